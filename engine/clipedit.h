@@ -1,0 +1,20 @@
+#pragma once
+// Clip editing on top of the samplers and the player: resampling a range into a new clip,
+// cropping a placed block, appending one block's span to another with the transition baked in.
+
+#include <cstdint>
+
+class MvBlock;
+
+// Samples src every 33 ms over [from, to] (last sample at to) into dst, starting at time 0 and
+// at the horizontal origin.
+void resampleRange(int dst, int src, int32_t from, int32_t to);
+
+// Replaces the block's clip by a new clip of its in- to out-point. False when no handle is left.
+bool cropClip(MvBlock* block);
+
+// Appends next's span to block's (built) clip, cross-fading from block's end pose.
+void appendClip(MvBlock* block, MvBlock* next);
+
+// Adds the node table's current values of every bone src drives as keys of dst at a time.
+void snapshotKeys(int dst, int src, int32_t time);

@@ -1,0 +1,97 @@
+#pragma once
+// Clip files (".mva") and their in-memory chunk lists.
+//
+// File layout (all numbers little-endian 32-bit unless noted):
+//   A clip file is a sequence of chunks; the first starts at offset 0. Each chunk is a 24-byte
+//   header followed by its payload.
+//     0  nodeHash    u32  nameHash of the bone the chunk drives
+//     4  chunkType   u32  1 position, 2 axis-angle, 3 rotation vector, 5 packed rotation;
+//                         anything else is carried along and never sampled
+//     8  keyCount    u32  keys of types 1, 2, 3 (unused by type 5)
+//    12  cursor      u32  0 in files; the sampler's resume position in memory
+//    16  nodeRef     u32  in files the same hash as nodeHash
+//    20  nextOffset  u32  file offset of the next chunk header, 0 for the last chunk
+//   Payloads:
+//     type 1: keyCount x 16 bytes: time (i32 ms), x, y, z (fixed)
+//     type 3: keyCount x 16 bytes: time (i32 ms), rx, ry, rz (fixed; unit axis * degrees)
+//     type 2: keyCount x 36 bytes: time, angle (fixed deg), axis x, y, z (fixed), 16 unused bytes
+//     type 5: u32 stream end E (from payload start), five i32 decoder state words
+//             (time, angle, axis x, y, z of the last key passed), then records up to E:
+//             absolute (top bit 0), 14 bytes: time u15 BE | angle u24 BE | ax, ay, az s24 BE
+//             delta (top bit 1), 10 bytes: time step (low 7 bits) | angle u24 BE (absolute) |
+//                                          dax, day, daz s16 BE steps in 1/65536
+//
+// In memory a chunk list is an MvClipList: either the whole file in one buffer (read lists) or
+// chunks built one by one with room for kBuiltChunkKeys keys each (built lists). The header
+// fields live in MvChunk; payload bytes stay in file layout, so key records are read in place.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct MvNodeEntry;
+
+enum MvChunkType : uint32_t {
+    kPositionTrack = 1,
+    kAxisAngleTrack = 2,
+    kRotationVectorTrack = 3,
+    kPackedRotationTrack = 5,
+};
+
+constexpr uint32_t kChunkHeaderSize = 24;
+constexpr uint32_t kVectorKeySize = 16;     // types 1 and 3
+constexpr uint32_t kAxisAngleKeySize = 36;  // type 2
+constexpr uint32_t kPackedStateSize = 24;   // type 5: stream end + five state words
+constexpr uint32_t kBuiltChunkKeys = 6000;  // room in every chunk a built list creates
+constexpr size_t kClipPathBufferSize = 1024; // paths (with ".mva") must fit, terminator included
+
+struct MvChunk
+{
+    uint32_t nodeHash = 0;
+    uint32_t chunkType = 0;
+    uint32_t keyCount = 0;
+    uint32_t cursor = 0;             // key index (types 1-3) or byte offset (type 5)
+    MvNodeEntry* nodeRef = nullptr;  // resolved node-table entry, or none
+    MvChunk* next = nullptr;
+    uint8_t* payload = nullptr;      // payload bytes in file layout (writable: cursors, state)
+    uint32_t payloadBytes = 0;       // bytes of payload that lie inside the buffer
+    uint32_t keyCapacity = 0;        // built chunks: kBuiltChunkKeys; read chunks: 0
+};
+
+// One clip's chunks. Owns the file buffer of a read list or the key storage of a built list.
+class MvClipList
+{
+public:
+    MvChunk* head() { return chunks.empty() ? nullptr : chunks.front().get(); }
+    const MvChunk* head() const { return chunks.empty() ? nullptr : chunks.front().get(); }
+
+    std::vector<std::unique_ptr<MvChunk>> chunks;            // list order
+    std::unique_ptr<uint8_t[]> buffer;                        // read lists: the whole file
+    size_t bufferSize = 0;
+    std::vector<std::unique_ptr<uint8_t[]>> builtStorage;    // built lists: one block per chunk
+};
+
+// Little-endian 32-bit access to payload bytes (no alignment assumed).
+int32_t readLe32(const uint8_t* p);
+void writeLe32(uint8_t* p, int32_t v);
+
+// Links and checks a clip held in memory. Never reads outside [data, data + size): rejects files
+// shorter than one header, a nextOffset without room for a header or not moving forward, and
+// payloads of types 1, 2, 3 and the packed header and stream end of type 5 outside the file.
+// Node references are left empty (the caller resolves them).
+std::unique_ptr<MvClipList> readClipBytes(const uint8_t* data, size_t size);
+
+// Reads a whole clip file; nothing when it cannot be read or is rejected.
+std::unique_ptr<MvClipList> readClipFile(const std::string& path);
+
+// The path the writer uses: ".mva" appended unless the path already holds it anywhere
+// (case-sensitive). Empty when the result does not fit kClipPathBufferSize with its terminator.
+std::string clipFilePath(const std::string& path);
+
+// Writes the handle's list to the path (extension added when missing) through a temporary
+// file in the same folder renamed over the target, then releases the handle's list and replaces
+// it by the file read back, with node references resolved against the node table.
+// Returns false when nothing could be written (the existing file is then left intact).
+bool writeClipFile(int handle, const std::string& path);

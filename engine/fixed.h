@@ -1,0 +1,57 @@
+#pragma once
+// 16.16 signed fixed point: the clip engine's number format.
+//
+// Every primitive works on signed 32-bit values with 64-bit intermediates, so results are
+// exactly reproducible on every machine. Conversions from float truncate toward zero.
+
+#include <cstdint>
+
+using fixed = int32_t;
+
+constexpr fixed kFixedOne = 65536;
+constexpr fixed kFixedPiOver4 = 51471;      // pi / 4
+constexpr fixed kFixed3PiOver4 = 154413;    // 3 pi / 4
+constexpr fixed kFixedRadToDeg = 3754936;   // 180 / pi
+constexpr double kDegToRad = 0.017453292519943295;
+
+// value * 65536, truncated toward zero.
+inline fixed fxFromFloat(double v) { return static_cast<fixed>(v * 65536.0); }
+// value / 65536 as a single-precision float.
+inline float fxToFloat(fixed v) { return static_cast<float>(v) * 1.52587890625e-5f; }
+
+// (a * b) >> 16, arithmetic shift.
+inline fixed fxMul(fixed a, fixed b)
+{
+    return static_cast<fixed>((static_cast<int64_t>(a) * b) >> 16);
+}
+
+// (a * 65536) / b, truncating toward zero. A zero divisor gives 0 rather than a trap;
+// callers branch around it where the result matters.
+inline fixed fxDiv(fixed a, fixed b)
+{
+    if (b == 0)
+        return 0;
+    return static_cast<fixed>((static_cast<int64_t>(a) * 65536) / b);
+}
+
+// 2^32 / x, truncating toward zero: the fixed value 1/x. Zero gives 0.
+inline fixed fxRecip(fixed x)
+{
+    if (x == 0)
+        return 0;
+    return static_cast<fixed>((int64_t(1) << 32) / x);
+}
+
+// Largest r (24 result bits) with r * r <= x * 65536: the fixed square root of a fixed value.
+// Negative input gives 0. Takes 64 bits so that a sum of squares never wraps before the root.
+fixed fxSqrt(int64_t x);
+
+// 2 * sqrt((x/2)^2 + (y/2)^2 + (z/2)^2), each component halved by an arithmetic shift first.
+fixed fxLength(fixed x, fixed y, fixed z);
+
+// Sine and cosine of a fixed angle in degrees, taken in floating point.
+fixed fxSinDeg(fixed degrees);
+fixed fxCosDeg(fixed degrees);
+
+// Approximate arctangent of y / x in fixed degrees (the heading rule of the sampler).
+fixed atan2Deg(fixed y, fixed x);

@@ -1,0 +1,37 @@
+#pragma once
+// Sampling clip lists into the node table, and the pose operations built on it: mirroring,
+// placement of the hip, reading one bone, and whole-clip samples with the snapped heading.
+// All chunk arithmetic is 16.16 fixed point; no allocation on any of these paths.
+
+#include "clipfile.h"
+#include "fixed.h"
+
+#include <cstdint>
+#include <string_view>
+
+// Hip position (clip units) and heading (degrees, a multiple of 45) about headingAxis (0, 1, 0).
+struct MvHipSample
+{
+    float pos[3] = {0, 0, 0};
+    float heading = 0;
+    float headingAxis[3] = {0, 1, 0};
+};
+
+// Samples every chunk of a list at a clip time (ms), in list order. Chunks without a node
+// reference, without keys, or of other types are skipped.
+void sampleClipList(MvChunk* head, int32_t time);
+
+// Reflects the node table through the plane x = 0 and exchanges left and right rotations.
+void mirrorPose();
+
+// Applies a placement (x, y, z fixed; angle fixed degrees; axis x, y, z fixed) to the hip entry.
+void applyPlacement(const fixed placement[7]);
+
+// sampleClipList, optional mirror, loop offset then placement; the hip and its snapped heading.
+MvHipSample sampleClip(int handle, int32_t time, const float placement[7],
+                       const float loopOffset[3], bool mirror);
+
+// One bone's result; false (out untouched) unless the entry was updated in this pass and holds
+// a position (rotation).
+bool getNodePosition(std::string_view name, float pos[3]);
+bool getNodeRotation(std::string_view name, float* angle, float axis[3]);
