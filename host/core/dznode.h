@@ -1,0 +1,154 @@
+#pragma once
+
+#include "dzelement.h"
+#include "dzmatrix3.h"
+#include "dzquat.h"
+#include "dzrotationorder.h"
+#include "dzvec3.h"
+
+#include <QList>
+
+class DzFloatProperty;
+class DzObject;
+class DzScene;
+class DzSkeleton;
+
+// A node of the scene hierarchy with the nine transform channels (X/Y/Z translate, rotate and
+// scale) plus a general scale.
+//
+// Transform model:
+// - The origin is the node's pivot at rest, in scene space (a figure's bones carry their joint
+//   positions). It is not a channel and is not animated.
+// - The local position is the translate channels (x, y, z): the offset from rest, in the
+//   parent's frame. The local rotation is the rotate channels, Euler angles in degrees composed
+//   in the node's rotation order (see DzRotationOrder), about the origin.
+// - World transform: rot_ws = parent rot_ws * local rot;
+//   pos_ws = parent pos_ws + parent rot_ws * (origin - parent origin + local pos).
+//   Scale channels are stored and keyed but do not enter the world transform.
+//
+// "Now" means the scene's current time. Writing with a time sets keys there; writing without a
+// time sets the channels' values now (a key at the current time on an animated channel).
+// Children are owned by their parent (QObject children).
+class DzNode : public DzElement
+{
+    Q_OBJECT
+public:
+    explicit DzNode(const QString& name = QString());
+    ~DzNode() override;
+
+    // User-visible name; defaults to the name.
+    QString getLabel() const;
+    void setLabel(const QString& label);
+
+    // Hierarchy.
+    DzNode* getNodeParent() const { return m_parent; }
+    int getNumNodeChildren() const { return m_children.size(); }
+    // Child i, or null for an index out of range.
+    DzNode* getNodeChild(int i) const;
+    int indexOfNodeChild(const DzNode* child) const;
+    // The first child named name; with recurse, depth first over the whole subtree (children in
+    // order, each child before its own children). Null when none.
+    DzNode* findNodeChild(const QString& name, bool recurse = false) const;
+    // Appends child (taking it from a previous parent, taking ownership). Refused (false) for
+    // null, this node, or one of this node's ancestors. When this node is in a scene the child's
+    // subtree joins the scene.
+    bool addNodeChild(DzNode* child);
+    // Detaches child; the caller owns it. When in a scene the subtree leaves it.
+    bool removeNodeChild(DzNode* child);
+    // The scene the node is in, or null.
+    DzScene* getScene() const { return m_scene; }
+
+    // The nearest figure: this node when it is a skeleton, else the nearest skeleton among the
+    // ancestors; null for a node outside any figure.
+    virtual DzSkeleton* getSkeleton() const;
+
+    // Geometry at rest.
+    DzVec3 getOrigin() const { return m_origin; }
+    void setOrigin(const DzVec3& origin);
+
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden);
+
+    bool isSelected() const { return m_selected; }
+    // Selects or deselects the node in its scene (also works outside a scene).
+    void select(bool onOff);
+
+    DzRotationOrder getRotationOrder() const { return m_rotationOrder; }
+    void setRotationOrder(const DzRotationOrder& order) { m_rotationOrder = order; }
+
+    // Transform channels (owned by the node, never null).
+    DzFloatProperty* getXPosControl() const { return m_xPos; }
+    DzFloatProperty* getYPosControl() const { return m_yPos; }
+    DzFloatProperty* getZPosControl() const { return m_zPos; }
+    DzFloatProperty* getXRotControl() const { return m_xRot; }
+    DzFloatProperty* getYRotControl() const { return m_yRot; }
+    DzFloatProperty* getZRotControl() const { return m_zRot; }
+    DzFloatProperty* getXScaleControl() const { return m_xScale; }
+    DzFloatProperty* getYScaleControl() const { return m_yScale; }
+    DzFloatProperty* getZScaleControl() const { return m_zScale; }
+    DzFloatProperty* getScaleControl() const { return m_scale; }
+
+    // Local transform from the channels.
+    DzVec3 getLocalPos() const;
+    DzVec3 getLocalPos(DzTime t) const;
+    DzQuat getLocalRot() const;
+    DzQuat getLocalRot(DzTime t) const;
+    DzVec3 getLocalScale() const;
+    DzVec3 getLocalScale(DzTime t) const;
+
+    void setLocalPos(const DzVec3& pos);
+    void setLocalPos(DzTime t, const DzVec3& pos);
+    // Converts rot to Euler degrees in the node's rotation order and writes the three rotate
+    // channels.
+    void setLocalRot(const DzQuat& rot);
+    void setLocalRot(DzTime t, const DzQuat& rot);
+    void setLocalScale(const DzVec3& scale);
+    // Position and rotation as above, the X/Y/Z scale channels from the diagonal of scale, and
+    // the general scale; all now.
+    void setLocalTransform(const DzVec3& pos, const DzQuat& rot, const DzMatrix3& scale,
+                           double generalScale);
+
+    // Scene-space pose (see the transform model above).
+    DzVec3 getWSPos() const;
+    DzVec3 getWSPos(DzTime t) const;
+    DzQuat getWSRot() const;
+    DzQuat getWSRot(DzTime t) const;
+
+    // The node's geometry object (a figure's morphs live there), or null. The node owns it.
+    DzObject* getObject() const { return m_object; }
+    // Replaces (and deletes) the previous object; takes ownership.
+    void setObject(DzObject* object);
+
+signals:
+    void childListChanged();
+    void originChanged();
+    void hiddenChanged(bool hidden);
+    void selectionStateChanged(DzNode* node, bool selected);
+    void transformChanged();
+
+private:
+    friend class DzScene;
+    DzFloatProperty* makeChannel(const QString& name, const QString& label, int interest,
+                                 float value);
+    void setRotChannels(const DzVec3& degrees, bool timed, DzTime t);
+
+    QList<DzNode*> m_children;
+    DzNode* m_parent = nullptr;
+    DzScene* m_scene = nullptr;
+    DzObject* m_object = nullptr;
+    QString m_label;
+    DzVec3 m_origin;
+    DzRotationOrder m_rotationOrder;
+    DzFloatProperty* m_xPos;
+    DzFloatProperty* m_yPos;
+    DzFloatProperty* m_zPos;
+    DzFloatProperty* m_xRot;
+    DzFloatProperty* m_yRot;
+    DzFloatProperty* m_zRot;
+    DzFloatProperty* m_xScale;
+    DzFloatProperty* m_yScale;
+    DzFloatProperty* m_zScale;
+    DzFloatProperty* m_scale;
+    bool m_hidden = false;
+    bool m_selected = false;
+};

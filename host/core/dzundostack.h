@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// One undoable change. The stack calls undo() and redo(); while it does so canPushItems() is
+// false, so the operations an item calls record nothing new.
+class DzUndoItem
+{
+public:
+    DzUndoItem() = default;
+    virtual ~DzUndoItem();
+    DzUndoItem(const DzUndoItem&) = delete;
+    DzUndoItem& operator=(const DzUndoItem&) = delete;
+
+    virtual void undo() = 0;
+    virtual void redo() = 0;
+    // A short text for menus; the step's caption is what the user sees.
+    virtual QString getDescription() const;
+    // Approximate memory held by the item, in bytes.
+    virtual int size() const;
+};
+
+// The host's undo stack: a list of named steps, each a group of items.
+//
+// Items are accepted only while a hold is open (beginHold / DzUndoStackHold); everything pushed
+// until the outermost hold is accepted becomes one step. Outside a hold, and while a step is being
+// undone or redone, canPushItems() is false and push() discards the item. So plain edits (for
+// example keys written by playback or evaluation) never fill the stack; commands that want to be
+// undoable open a hold.
+//
+// Accepting a step discards the redo steps. The stack keeps at most getMaxSteps() steps, dropping
+// the oldest.
+class DzUndoStack : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DzUndoStack(QObject* parent = nullptr);
+    ~DzUndoStack() override;
+
+    // True while a hold is open and no step is being undone or redone.
+    bool canPushItems() const;
+    // Takes ownership. Returns false (and deletes the item) when items cannot be pushed now.
+    bool push(DzUndoItem* item);
+
+    // Opens a hold; holds nest.
+    void beginHold();
+    // Closes the innermost hold. Closing the outermost one makes one step named caption out of
+    // the items pushed since it opened (no step when none were pushed). Returns false when no
+    // hold was open.
+    bool accept(const QString& caption);
+    // Closes the innermost hold; closing the outermost undoes the items pushed since it opened
+    // and discards them.
+    bool cancel();
+    // Closes the innermost hold; closing the outermost discards the items without undoing them
+    // (the changes stay but cannot be undone).
+    bool drop();
+    bool isHolding() const { return m_holdDepth > 0; }
+
+    bool canUndo() const;
+    bool canRedo() const;
+    // Undo the newest step / redo the step undone last. Refused (false) while a hold is open or
+    // nothing is there.
+    bool undo();
+    bool redo();
+    QString getUndoCaption() const;
+    QString getRedoCaption() const;
+    // Steps that can be undone / redone.
+    int getNumUndoSteps() const;
+    int getNumRedoSteps() const;
+    bool isUndoing() const { return m_undoing; }
+    bool isRedoing() const { return m_redoing; }
+
+    int getMaxSteps() const { return m_maxSteps; }
+    void setMaxSteps(int steps);
+
+    // Drops every step and any open hold (used when the scene is cleared).
+    void clear();
+
+signals:
+    void stackChanged();
+
+private:
+    struct Step
+    {
+        QString caption;
+        std::vector<std::unique_ptr<DzUndoItem>> items;
+    };
+    void closeOutermost(bool keep, bool undoItems, const QString& caption);
+    void trim();
+
+    std::vector<Step> m_undo;
+    std::vector<Step> m_redo;
+    std::vector<std::unique_ptr<DzUndoItem>> m_open;
+    int m_holdDepth = 0;
+    int m_maxSteps = 1000;
+    bool m_undoing = false;
+    bool m_redoing = false;
+};
+
+// The process-wide undo stack, created on first use.
+class DzUndoStackHandle
+{
+public:
+    DzUndoStack* get() const;
+    DzUndoStack* operator->() const { return get(); }
+    operator DzUndoStack*() const { return get(); }
+};
+extern const DzUndoStackHandle dzUndoStack;
+
+// Opens a hold on the process-wide stack for its lifetime. accept(caption) closes it and names the
+// step; a hold destroyed without accept() or cancel() is dropped (its changes stay, not undoable).
+class DzUndoStackHold
+{
+public:
+    DzUndoStackHold();
+    ~DzUndoStackHold();
+    DzUndoStackHold(const DzUndoStackHold&) = delete;
+    DzUndoStackHold& operator=(const DzUndoStackHold&) = delete;
+
+    void accept(const QString& caption);
+    void cancel();
+    bool isOpen() const { return m_open; }
+
+private:
+    bool m_open = true;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dzvec3.h"
+
+class DzQuat;
+
+// A 3 x 3 matrix of doubles, row-major, acting on column vectors (v' = M v). Used for
+// rotations (from and back to DzQuat) and for scale.
+class DzMatrix3
+{
+public:
+    // m[row][col]
+    double m[3][3];
+
+    // The identity.
+    DzMatrix3();
+    // The identity when identity is true, otherwise all zeros.
+    explicit DzMatrix3(bool identity);
+    // The rotation matrix of q (q need not be unit length; it is normalised first).
+    explicit DzMatrix3(const DzQuat& q);
+    DzMatrix3(double m00, double m01, double m02, double m10, double m11, double m12, double m20,
+              double m21, double m22);
+
+    void makeIdentity();
+    // A diagonal scale matrix.
+    static DzMatrix3 scale(const DzVec3& s);
+
+    double operator()(int row, int col) const { return m[row][col]; }
+    double& operator()(int row, int col) { return m[row][col]; }
+
+    DzMatrix3 operator*(const DzMatrix3& o) const;
+    // this = this * o
+    DzMatrix3& operator*=(const DzMatrix3& o);
+    // M v
+    DzVec3 multVec(const DzVec3& v) const;
+    DzMatrix3 transposed() const;
+    double determinant() const;
+
+    // The rotation of this matrix (assumed orthonormal with determinant 1).
+    DzQuat toQuat() const;
+
+    bool equals(const DzMatrix3& o, double tolerance = 1e-9) const;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "dzrotationorder.h"
+#include "dzvec3.h"
+
+class DzMatrix3;
+
+// A rotation quaternion with components x, y, z (vector part) and w (scalar part), held in
+// doubles. Rotations act on column vectors: v' = q v q*. The product a * b is the rotation that
+// applies b first and then a, so DzMatrix3(a * b) == DzMatrix3(a) * DzMatrix3(b).
+class DzQuat
+{
+public:
+    double m_x = 0.0;
+    double m_y = 0.0;
+    double m_z = 0.0;
+    double m_w = 1.0;
+
+    // The identity rotation.
+    DzQuat() = default;
+    // From four components as given; when normalize is true the result is scaled to unit length
+    // (an all-zero input becomes the identity).
+    DzQuat(double x, double y, double z, double w, bool normalize = false);
+    // Rotation by angleRadians about axis (any length; a zero axis gives the identity). The
+    // right-hand rule applies: a positive angle turns counter-clockwise looking down the axis.
+    DzQuat(const DzVec3& axis, double angleRadians);
+    // From Euler angles in radians (x, y, z) composed in the given order.
+    DzQuat(const DzRotationOrder& order, const DzVec3& anglesRadians);
+    // The rotation of a pure rotation matrix.
+    explicit DzQuat(const DzMatrix3& m);
+
+    double x() const { return m_x; }
+    double y() const { return m_y; }
+    double z() const { return m_z; }
+    double w() const { return m_w; }
+
+    void setValue(double x, double y, double z, double w, bool normalize = false);
+    void setValue(const DzVec3& axis, double angleRadians);
+    void setValue(const DzRotationOrder& order, const DzVec3& anglesRadians);
+    void setValue(const DzMatrix3& m);
+
+    // The four components.
+    void getValue(double& x, double& y, double& z, double& w) const;
+    // Axis (unit length) and angle in radians, angle in [0, 2*pi]. The identity gives the axis
+    // (0, 0, 1) and the angle 0.
+    void getValue(DzVec3& axis, double& angleRadians) const;
+    // Euler angles in radians (x, y, z) for the given order, such that
+    // DzQuat(order, angles) is this rotation. The first and last angles lie in (-pi, pi], the
+    // middle one in [-pi/2, pi/2]. At gimbal lock the last angle is 0.
+    DzVec3 getValue(const DzRotationOrder& order) const;
+
+    void makeIdentity();
+    // True when this is the identity rotation within tolerance (q and -q are the same rotation).
+    bool isIdentity(double tolerance = 1e-6) const;
+
+    // this = this * q (q applied first, then the old this).
+    DzQuat& operator*=(const DzQuat& q);
+    DzQuat operator*(const DzQuat& q) const;
+    // (-x, -y, -z, w): the inverse of a unit quaternion.
+    [[nodiscard]] DzQuat conjugate() const;
+    [[nodiscard]] DzQuat inverse() const;
+    double length() const;
+    void normalize();
+    [[nodiscard]] DzQuat normalized() const;
+    double dot(const DzQuat& q) const;
+
+    // The vector v rotated by this (unit) quaternion.
+    DzVec3 multVec(const DzVec3& v) const;
+
+    // Componentwise equality.
+    bool operator==(const DzQuat& q) const;
+    bool operator!=(const DzQuat& q) const { return !(*this == q); }
+    // True when this and q describe the same rotation within tolerance (q or -q).
+    bool sameRotation(const DzQuat& q, double tolerance = 1e-6) const;
+
+    // Spherical linear interpolation along the shorter arc; t in [0, 1].
+    static DzQuat slerp(const DzQuat& a, const DzQuat& b, double t);
+};

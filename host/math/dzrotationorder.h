@@ -1,0 +1,38 @@
+#pragma once
+
+// The order in which a node's three Euler rotations are composed.
+//
+// An order names three distinct axes A, B, C (0 = x, 1 = y, 2 = z). The rotation it describes is
+// R = R_A(a) * R_B(b) * R_C(c) acting on column vectors: the first axis is the outermost (the
+// parent-most) rotation and the last axis is applied to the vector first. The middle axis is the
+// one whose angle is limited to [-90, 90] degrees when angles are extracted; gimbal lock is at
+// +-90 degrees on it. The angles themselves are always stored and passed as (x, y, z).
+class DzRotationOrder
+{
+public:
+    enum Order { XYZ, XZY, YXZ, YZX, ZXY, ZYX };
+
+    DzRotationOrder() = default;
+    DzRotationOrder(Order order) : m_order(order) {}
+
+    Order getOrder() const { return m_order; }
+    void setOrder(Order order) { m_order = order; }
+
+    int firstAxis() const;  // 0, 1 or 2
+    int secondAxis() const;
+    int thirdAxis() const;
+    // True for XYZ, YZX and ZXY (the axes run in cyclic order).
+    bool isCyclic() const;
+
+    // "XYZ", "YZX", ...
+    const char* toString() const;
+    // Parses the three-letter name (upper case); returns false and leaves order untouched on
+    // anything else.
+    static bool fromString(const char* name, DzRotationOrder& order);
+
+    bool operator==(const DzRotationOrder& o) const { return m_order == o.m_order; }
+    bool operator!=(const DzRotationOrder& o) const { return m_order != o.m_order; }
+
+private:
+    Order m_order = XYZ;
+};
