@@ -54,9 +54,13 @@ struct MvChunk
     uint32_t keyCount = 0;
     uint32_t cursor = 0;             // key index (types 1-3) or byte offset (type 5)
     MvNodeEntry* nodeRef = nullptr;  // resolved node-table entry, or none
+    uint32_t refHash = 0;            // the hash a file holds at offset 16, resolved into nodeRef
     MvChunk* next = nullptr;
     uint8_t* payload = nullptr;      // payload bytes in file layout (writable: cursors, state)
-    uint32_t payloadBytes = 0;       // bytes of payload that lie inside the buffer
+    // Bytes at payload that may be read and written: read chunks hold their track's length
+    // (keys x 16 or x 36, the stream end E of type 5, for other types the bytes up to the next
+    // header or the end of the file); built chunks hold keyCapacity x 16.
+    uint32_t payloadBytes = 0;
     uint32_t keyCapacity = 0;        // built chunks: kBuiltChunkKeys; read chunks: 0
 };
 

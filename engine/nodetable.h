@@ -41,7 +41,7 @@ int nodeCount();
 MvNodeEntry* nodeEntry(int index);           // nullptr outside 0 .. nodeCount() - 1
 int findNodeIndex(uint32_t hash);            // -1 when absent
 MvNodeEntry* findNode(uint32_t hash);        // nullptr when absent
-MvNodeEntry* findNodeByName(std::string_view name);
+MvNodeEntry* findNodeByName(std::string_view name); // the first entry with the name's hash
 
 // Adds an entry; returns its index, or -1 when the table is full (nothing is added).
 int addNode(uint32_t hash, uint32_t flags);                          // no name
@@ -55,6 +55,9 @@ void clearNodePassFlags();
 // Registers "mvanims_root" (flags kNodeRoot) and the 53 standard bones (flags 0), in the
 // standard order, as the main pane does. Entries already present are not added twice.
 void registerStandardNodes();
+
+// Empties the table (resetEngineForTests uses it).
+void resetNodeTableForTests();
 
 // The standard bone names in table order, without the root (53 names, "hip" first).
 extern const char* const kStandardBoneNames[53];

@@ -1,0 +1,263 @@
+#include "clipfile.h"
+
+#include "clipstore.h"
+#include "nodetable.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <system_error>
+
+namespace {
+
+uint32_t readU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// Bytes of payload a chunk type declares, or false when they do not fit the `available` bytes
+// between the payload start and the end of the buffer.
+bool payloadLength(uint32_t type, uint32_t keyCount, const uint8_t* payload, uint64_t available,
+                   uint64_t untilNext, uint64_t* length)
+{
+    switch (type) {
+    case kPositionTrack:
+    case kRotationVectorTrack:
+        *length = uint64_t(keyCount) * kVectorKeySize;
+        return *length <= available;
+    case kAxisAngleTrack:
+        *length = uint64_t(keyCount) * kAxisAngleKeySize;
+        return *length <= available;
+    case kPackedRotationTrack: {
+        if (available < kPackedStateSize)
+            return false;
+        const uint32_t end = readU32(payload);
+        // The records start after the state words; a stream end before them is malformed.
+        if (end < kPackedStateSize || end > available)
+            return false;
+        *length = end;
+        return true;
+    }
+    default:
+        // Carried along untouched: whatever lies up to the next header (or the end of the file).
+        *length = untilNext;
+        return true;
+    }
+}
+
+// Whether a cursor held in a file points inside its track; the samplers resume from it.
+bool cursorInTrack(const MvChunk& chunk)
+{
+    switch (chunk.chunkType) {
+    case kPositionTrack:
+    case kRotationVectorTrack:
+    case kAxisAngleTrack:
+        return chunk.cursor == 0 || chunk.cursor < chunk.keyCount;
+    case kPackedRotationTrack:
+        return chunk.cursor == 0 ||
+               (chunk.cursor >= kPackedStateSize && chunk.cursor <= chunk.payloadBytes);
+    default:
+        return true;
+    }
+}
+
+// Links the chunks of a whole file held in `buffer`. Every offset and count is checked against
+// the buffer before it is trusted.
+std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, size_t size)
+{
+    if (size < kChunkHeaderSize)
+        return nullptr;
+    auto list = std::make_unique<MvClipList>();
+    uint8_t* base = buffer.get();
+    uint64_t offset = 0;
+    for (;;) {
+        const uint8_t* h = base + offset;
+        auto chunk = std::make_unique<MvChunk>();
+        chunk->nodeHash = readU32(h);
+        chunk->chunkType = readU32(h + 4);
+        chunk->keyCount = readU32(h + 8);
+        chunk->cursor = readU32(h + 12);
+        chunk->refHash = readU32(h + 16);
+        const uint64_t next = readU32(h + 20);
+        // A next header must lie further on and fit whole, so the walk ends and stays inside.
+        if (next != 0 && (next <= offset || next + kChunkHeaderSize > size))
+            return nullptr;
+        const uint64_t payloadStart = offset + kChunkHeaderSize;
+        const uint64_t available = size - payloadStart;
+        const uint64_t untilNext =
+            next > payloadStart ? next - payloadStart : (next == 0 ? available : 0);
+        uint64_t length = 0;
+        if (!payloadLength(chunk->chunkType, chunk->keyCount, base + payloadStart, available,
+                           untilNext, &length))
+            return nullptr;
+        chunk->payload = base + payloadStart;
+        chunk->payloadBytes = static_cast<uint32_t>(length);
+        if (!cursorInTrack(*chunk))
+            return nullptr;
+        if (!list->chunks.empty())
+            list->chunks.back()->next = chunk.get();
+        list->chunks.push_back(std::move(chunk));
+        if (next == 0)
+            break;
+        offset = next;
+    }
+    list->buffer = std::move(buffer);
+    list->bufferSize = size;
+    return list;
+}
+
+} // namespace
+
+int32_t readLe32(const uint8_t* p)
+{
+    return static_cast<int32_t>(readU32(p));
+}
+
+void writeLe32(uint8_t* p, int32_t v)
+{
+    const uint32_t u = static_cast<uint32_t>(v);
+    p[0] = static_cast<uint8_t>(u);
+    p[1] = static_cast<uint8_t>(u >> 8);
+    p[2] = static_cast<uint8_t>(u >> 16);
+    p[3] = static_cast<uint8_t>(u >> 24);
+}
+
+std::unique_ptr<MvClipList> readClipBytes(const uint8_t* data, size_t size)
+{
+    if (!data || size < kChunkHeaderSize)
+        return nullptr;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
+    if (!buffer)
+        return nullptr;
+    std::copy(data, data + size, buffer.get());
+    return linkClipBuffer(std::move(buffer), size);
+}
+
+std::unique_ptr<MvClipList> readClipFile(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return nullptr;
+    const uintmax_t fileSize = std::filesystem::file_size(path, ec);
+    if (ec || fileSize < kChunkHeaderSize || fileSize > UINT32_MAX)
+        return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return nullptr;
+    const size_t size = static_cast<size_t>(fileSize);
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
+    if (!buffer)
+        return nullptr;
+    in.read(reinterpret_cast<char*>(buffer.get()), static_cast<std::streamsize>(size));
+    if (static_cast<size_t>(in.gcount()) != size)
+        return nullptr;
+    return linkClipBuffer(std::move(buffer), size);
+}
+
+std::string clipFilePath(const std::string& path)
+{
+    std::string full = path;
+    if (full.find(".mva") == std::string::npos)
+        full += ".mva";
+    if (full.size() + 1 > kClipPathBufferSize)
+        return std::string();
+    return full;
+}
+
+namespace {
+
+// Payload bytes the writer lays out for a chunk; never more than the chunk holds.
+uint32_t writtenPayloadBytes(const MvChunk& chunk)
+{
+    uint64_t length = 0;
+    switch (chunk.chunkType) {
+    case kPositionTrack:
+    case kRotationVectorTrack:
+        length = uint64_t(chunk.keyCount) * kVectorKeySize;
+        break;
+    case kAxisAngleTrack:
+        length = uint64_t(chunk.keyCount) * kAxisAngleKeySize;
+        break;
+    case kPackedRotationTrack:
+        length = chunk.payloadBytes >= 4 ? readU32(chunk.payload) : 0;
+        break;
+    default:
+        length = chunk.payloadBytes;
+        break;
+    }
+    return static_cast<uint32_t>(std::min<uint64_t>(length, chunk.payloadBytes));
+}
+
+void putU32(std::ofstream& out, uint32_t v)
+{
+    uint8_t b[4];
+    writeLe32(b, static_cast<int32_t>(v));
+    out.write(reinterpret_cast<const char*>(b), 4);
+}
+
+bool writeChunks(const MvChunk* head, const std::string& target)
+{
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    uint64_t offset = 0;
+    for (const MvChunk* c = head; c; c = c->next) {
+        const uint32_t length = writtenPayloadBytes(*c);
+        const uint64_t end = offset + kChunkHeaderSize + length;
+        if (end > UINT32_MAX)
+            return false;
+        putU32(out, c->nodeHash);
+        putU32(out, c->chunkType);
+        putU32(out, c->keyCount);
+        putU32(out, 0);
+        putU32(out, c->nodeHash);
+        putU32(out, c->next ? static_cast<uint32_t>(end) : 0);
+        out.write(reinterpret_cast<const char*>(c->payload), length);
+        offset = end;
+    }
+    out.close();
+    return !out.fail();
+}
+
+// A name beside the target that no file holds yet.
+std::string temporaryPathFor(const std::string& target)
+{
+    static unsigned serial = 0;
+    std::error_code ec;
+    for (;;) {
+        std::string candidate = target + ".tmp" + std::to_string(++serial);
+        if (!std::filesystem::exists(candidate, ec))
+            return candidate;
+    }
+}
+
+} // namespace
+
+bool writeClipFile(int handle, const std::string& path)
+{
+    const std::string target = clipFilePath(path);
+    if (target.empty())
+        return false;
+    // The file is written beside the target and renamed over it, so a failed write leaves the
+    // clip that was there intact.
+    const std::string temp = temporaryPathFor(target);
+    const MvChunk* head = clipListHead(handle);
+    bool written = writeChunks(head, temp);
+    std::error_code ec;
+    if (written) {
+        std::filesystem::rename(temp, target, ec);
+        written = !ec;
+    }
+    if (!written)
+        std::filesystem::remove(temp, ec);
+
+    setClipList(handle, nullptr);
+    std::unique_ptr<MvClipList> back = readClipFile(target);
+    if (back)
+        for (auto& chunk : back->chunks)
+            chunk->nodeRef = findNode(chunk->refHash);
+    setClipList(handle, std::move(back));
+    return written;
+}
