@@ -14,8 +14,24 @@ constexpr fixed kFixed3PiOver4 = 154413;    // 3 pi / 4
 constexpr fixed kFixedRadToDeg = 3754936;   // 180 / pi
 constexpr double kDegToRad = 0.017453292519943295;
 
-// value * 65536, truncated toward zero.
-inline fixed fxFromFloat(double v) { return static_cast<fixed>(v * 65536.0); }
+// value * 65536, truncated toward zero. NaN and values outside the 32-bit range give
+// INT32_MIN (what the hardware conversion gives) instead of undefined behaviour.
+inline fixed fxFromFloat(double v)
+{
+    const double s = v * 65536.0;
+    if (!(s > -2147483649.0 && s < 2147483648.0))
+        return INT32_MIN;
+    return static_cast<fixed>(s);
+}
+
+// A float truncated toward zero to a 32-bit integer (ms values, pass lengths); NaN and values
+// outside the range give INT32_MIN, as the hardware conversion does.
+inline int32_t truncToInt(double v)
+{
+    if (!(v > -2147483649.0 && v < 2147483648.0))
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
 // value / 65536 as a single-precision float.
 inline float fxToFloat(fixed v) { return static_cast<float>(v) * 1.52587890625e-5f; }
 

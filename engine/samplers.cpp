@@ -1,0 +1,313 @@
+// The four chunk samplers and the pass over a clip list. Key records are read in place from
+// the payload (file layout); nothing here allocates.
+
+#include "fxvec.h"
+#include "nodetable.h"
+#include "sampling.h"
+
+namespace {
+
+using fx::le32;
+
+// Where a time falls among a track's keys: the key index i, the key the sample moves toward
+// (i itself at or past the last key and for keys of equal time) and the fraction toward it.
+struct KeySpan
+{
+    uint32_t i;
+    uint32_t next;
+    fixed u;
+};
+
+inline int32_t keyTime(const uint8_t* keys, uint32_t stride, uint32_t i)
+{
+    return le32(keys + size_t(i) * stride);
+}
+
+// The walk from the chunk's cursor. n must be at least 1.
+KeySpan walkKeys(const uint8_t* keys, uint32_t stride, uint32_t n, uint32_t cursor, int32_t time)
+{
+    uint32_t i = cursor < n ? cursor : 0;
+    if (time < keyTime(keys, stride, i))
+        i = 0;
+    while (i < n - 1 && time > keyTime(keys, stride, i + 1))
+        ++i;
+    if (i == n - 1)
+        return {i, i, 0};
+    const int32_t t0 = keyTime(keys, stride, i);
+    const int32_t t1 = keyTime(keys, stride, i + 1);
+    if (t1 == t0)
+        return {i, i + 1, 0};
+    return {i, i + 1, fx::ratio(int64_t(time) - t0, int64_t(t1) - t0)};
+}
+
+// Keys that actually lie inside the payload; a count beyond it is never trusted.
+inline uint32_t usableKeys(const MvChunk& c, uint32_t stride)
+{
+    const uint32_t room = c.payload ? c.payloadBytes / stride : 0;
+    return c.keyCount < room ? c.keyCount : room;
+}
+
+inline void readVec(fixed out[3], const uint8_t* p)
+{
+    out[0] = le32(p);
+    out[1] = le32(p + 4);
+    out[2] = le32(p + 8);
+}
+
+// Angle m = |r| and axis r / m through the fixed reciprocal.
+inline void setRotationFromVector(MvNodeEntry& e, const fixed r[3], fixed m)
+{
+    const fixed inv = fxRecip(m);
+    e.angle = m;
+    e.axis[0] = fxMul(r[0], inv);
+    e.axis[1] = fxMul(r[1], inv);
+    e.axis[2] = fxMul(r[2], inv);
+}
+
+void samplePosition(MvChunk& c, MvNodeEntry& e, int32_t time)
+{
+    const uint32_t n = usableKeys(c, kVectorKeySize);
+    if (n == 0)
+        return;
+    // The cursor is only read: positions always search from the stored cursor.
+    KeySpan s = walkKeys(c.payload, kVectorKeySize, n, c.cursor, time);
+    if (s.u < 0)
+        s.u = 0;
+    fixed a[3], b[3];
+    readVec(a, c.payload + size_t(s.i) * kVectorKeySize + 4);
+    readVec(b, c.payload + size_t(s.next) * kVectorKeySize + 4);
+    fx::lerp(e.pos, a, b, s.u);
+    e.flags |= kNodeHasPosition | kNodeUpdated;
+}
+
+void sampleRotationVector(MvChunk& c, MvNodeEntry& e, int32_t time)
+{
+    const uint32_t n = usableKeys(c, kVectorKeySize);
+    if (n == 0)
+        return;
+    const KeySpan s = walkKeys(c.payload, kVectorKeySize, n, c.cursor, time);
+    fixed r0[3], r1[3];
+    readVec(r0, c.payload + size_t(s.i) * kVectorKeySize + 4);
+    readVec(r1, c.payload + size_t(s.next) * kVectorKeySize + 4);
+
+    // Far apart: the target may be shorter the other way round the circle.
+    if (fx::l1(r0, r1) > fx::k180) {
+        const fixed m = fxLength(r1[0], r1[1], r1[2]);
+        if (m != 0) {
+            const fixed inv = fxRecip(m);
+            const fixed unit[3] = {fxMul(r1[0], inv), fxMul(r1[1], inv), fxMul(r1[2], inv)};
+            fixed ra[3], rb[3];
+            fx::scale(ra, unit, fx::sub(m, fx::k360));
+            fx::scale(rb, unit, fx::add(m, fx::k360));
+            int64_t d = fx::l1(r0, r1);
+            const int64_t db = fx::l1(r0, rb);
+            if (db < d) {
+                r1[0] = rb[0], r1[1] = rb[1], r1[2] = rb[2];
+                d = db;
+            }
+            if (fx::l1(r0, ra) < d)
+                r1[0] = ra[0], r1[1] = ra[1], r1[2] = ra[2];
+        }
+    }
+
+    fixed r[3];
+    fx::lerp(r, r0, r1, s.u);
+    const fixed m = fxLength(r[0], r[1], r[2]);
+    if (m != 0) {
+        setRotationFromVector(e, r, m);
+    } else {
+        e.angle = 0;
+        e.axis[0] = 0;
+        e.axis[1] = kFixedOne;
+        e.axis[2] = 0;
+    }
+    e.flags |= kNodeHasRotation | kNodeUpdated;
+    c.cursor = s.i;
+}
+
+void sampleAxisAngle(MvChunk& c, MvNodeEntry& e, int32_t time)
+{
+    const uint32_t n = usableKeys(c, kAxisAngleKeySize);
+    if (n == 0)
+        return;
+    KeySpan s = walkKeys(c.payload, kAxisAngleKeySize, n, c.cursor, time);
+    if (s.u < 0)
+        s.u = 0;
+    if (s.u > kFixedOne)
+        s.u = kFixedOne;
+    const uint8_t* k0 = c.payload + size_t(s.i) * kAxisAngleKeySize;
+    const uint8_t* k1 = c.payload + size_t(s.next) * kAxisAngleKeySize;
+    const fixed a0 = le32(k0 + 4);
+    const fixed a1 = le32(k1 + 4);
+    fixed v0[3], v1[3];
+    readVec(v0, k0 + 8);
+    readVec(v1, k1 + 8);
+
+    fixed r0[3], r1[3], alt[3];
+    fx::scale(r0, v0, a0);
+    fx::scale(r1, v1, a1);
+    fx::scale(alt, v1, a1 <= 0 ? fx::add(a1, fx::k360) : fx::sub(a1, fx::k360));
+    const fixed* target = fx::l1(r0, alt) < fx::l1(r0, r1) ? alt : r1;
+
+    fixed r[3];
+    fx::lerp(r, r0, target, s.u);
+    const fixed m = fxLength(r[0], r[1], r[2]);
+    if (m <= fx::kSmallAngle) {
+        e.angle = a0;
+        e.axis[0] = v0[0];
+        e.axis[1] = v0[1];
+        e.axis[2] = v0[2];
+    } else {
+        setRotationFromVector(e, r, m);
+    }
+    e.flags |= kNodeHasRotation | kNodeUpdated;
+    c.cursor = s.i;
+}
+
+// Packed rotation records (big-endian groups).
+constexpr uint32_t kAbsoluteRecord = 14;
+constexpr uint32_t kDeltaRecord = 10;
+
+struct PackedKey
+{
+    int32_t time;
+    fixed angle;
+    fixed axis[3];
+};
+
+inline uint32_t be24(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
+}
+inline int32_t signed24(const uint8_t* p)
+{
+    const uint32_t v = be24(p);
+    return (v & 0x800000u) ? static_cast<int32_t>(v) - 0x1000000 : static_cast<int32_t>(v);
+}
+inline int32_t signed16(const uint8_t* p)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(uint32_t(p[0]) << 8 | p[1]));
+}
+inline uint32_t recordSize(uint8_t first)
+{
+    return (first & 0x80) ? kDeltaRecord : kAbsoluteRecord;
+}
+
+// Applies one record to the running key. The caller has checked that it fits.
+void decodeRecord(const uint8_t* p, PackedKey& k)
+{
+    if (p[0] & 0x80) {
+        k.time = fx::add(k.time, p[0] & 0x7f);
+        k.angle = static_cast<fixed>(be24(p + 1));
+        k.axis[0] = fx::add(k.axis[0], signed16(p + 4));
+        k.axis[1] = fx::add(k.axis[1], signed16(p + 6));
+        k.axis[2] = fx::add(k.axis[2], signed16(p + 8));
+    } else {
+        k.time = static_cast<int32_t>(uint32_t(p[0]) << 8 | p[1]);
+        k.angle = static_cast<fixed>(be24(p + 2));
+        k.axis[0] = signed24(p + 5);
+        k.axis[1] = signed24(p + 8);
+        k.axis[2] = signed24(p + 11);
+    }
+}
+
+void samplePacked(MvChunk& c, MvNodeEntry& e, int32_t time)
+{
+    if (!c.payload || c.payloadBytes < kPackedStateSize)
+        return;
+    uint8_t* p = c.payload;
+    // Records are decoded only up to the stream end and never past the payload.
+    uint32_t limit = static_cast<uint32_t>(le32(p));
+    if (limit > c.payloadBytes)
+        limit = c.payloadBytes;
+    // No whole record: a track without keys.
+    if (limit <= kPackedStateSize || kPackedStateSize + recordSize(p[kPackedStateSize]) > limit)
+        return;
+
+    PackedKey state{le32(p + 4), le32(p + 8), {le32(p + 12), le32(p + 16), le32(p + 20)}};
+    uint32_t cursor = c.cursor;
+    if (time < state.time)
+        cursor = 0;
+    // A cursor that does not point into the stream cannot be resumed from.
+    if (cursor != 0 && (cursor < kPackedStateSize || cursor > limit))
+        cursor = 0;
+    PackedKey prev = state;
+    if (cursor == 0) {
+        cursor = kPackedStateSize;
+        prev = PackedKey{0, 0, {0, 0, 0}};
+    }
+    PackedKey running = state;
+    PackedKey next = prev;
+    bool haveNext = false;
+    while (cursor < limit) {
+        const uint32_t size = recordSize(p[cursor]);
+        if (size > limit - cursor)
+            break;
+        decodeRecord(p + cursor, running);
+        if (running.time > time) {
+            next = running;
+            haveNext = true;
+            break;
+        }
+        prev = running;
+        cursor += size;
+    }
+    if (!haveNext)
+        next = prev;
+
+    fixed r0[3], r1[3], alt[3];
+    fx::scale(r0, prev.axis, prev.angle);
+    fx::scale(r1, next.axis, next.angle);
+    fx::scale(alt, next.axis,
+              next.angle > 0 ? fx::sub(next.angle, fx::k360) : fx::add(next.angle, fx::k360));
+    const fixed* target = fx::l1(r0, alt) < fx::l1(r0, r1) ? alt : r1;
+    const fixed u = next.time == prev.time
+                        ? 0
+                        : fx::ratio(int64_t(time) - prev.time, int64_t(next.time) - prev.time);
+    fixed r[3];
+    fx::lerp(r, r0, target, u);
+    const fixed m = fxLength(r[0], r[1], r[2]);
+    if (m > fx::kSmallAngle) {
+        setRotationFromVector(e, r, m);
+    } else {
+        e.angle = prev.angle;
+        e.axis[0] = prev.axis[0];
+        e.axis[1] = prev.axis[1];
+        e.axis[2] = prev.axis[2];
+    }
+    e.flags |= kNodeHasRotation | kNodeUpdated;
+
+    fx::setLe32(p + 4, prev.time);
+    fx::setLe32(p + 8, prev.angle);
+    fx::setLe32(p + 12, prev.axis[0]);
+    fx::setLe32(p + 16, prev.axis[1]);
+    fx::setLe32(p + 20, prev.axis[2]);
+    c.cursor = cursor;
+}
+
+} // namespace
+
+void sampleClipList(MvChunk* head, int32_t time)
+{
+    for (MvChunk* c = head; c; c = c->next) {
+        MvNodeEntry* e = c->nodeRef;
+        if (!e)
+            continue;
+        switch (c->chunkType) {
+        case kPositionTrack:
+            samplePosition(*c, *e, time);
+            break;
+        case kRotationVectorTrack:
+            sampleRotationVector(*c, *e, time);
+            break;
+        case kAxisAngleTrack:
+            sampleAxisAngle(*c, *e, time);
+            break;
+        case kPackedRotationTrack:
+            samplePacked(*c, *e, time);
+            break;
+        default:
+            break;
+        }
+    }
+}
