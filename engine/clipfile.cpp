@@ -221,15 +221,18 @@ bool writeChunks(const MvChunk* head, const std::string& target)
     return !out.fail();
 }
 
-// A name beside the target that no file holds yet.
+// A short name in the target's folder that no file holds yet (short, so that a target whose
+// name is already at the file-system limit can still be written).
 std::string temporaryPathFor(const std::string& target)
 {
     static unsigned serial = 0;
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
     std::error_code ec;
     for (;;) {
-        std::string candidate = target + ".tmp" + std::to_string(++serial);
+        const std::filesystem::path candidate =
+            folder / (".vivclip" + std::to_string(++serial) + ".tmp");
         if (!std::filesystem::exists(candidate, ec))
-            return candidate;
+            return candidate.string();
     }
 }
 
