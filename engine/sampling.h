@@ -31,6 +31,14 @@ void applyPlacement(const fixed placement[7]);
 MvHipSample sampleClip(int handle, int32_t time, const float placement[7],
                        const float loopOffset[3], bool mirror);
 
+// The heading of a rotation (fixed degrees, angle and unit axis): 90 degrees minus the
+// approximate arctangent angle of the image of +z projected on the ground plane, so +z faces 0
+// and +x faces 90; 0 when that projection is shorter than 257 (about 1/255).
+fixed rawHeading(fixed angle, const fixed axis[3]);
+// Snaps a fixed heading to a multiple of 45 (whole degrees, not fixed): the nearest one, with
+// the integer degrees floored before the division on either side.
+int32_t snapHeading45(fixed heading);
+
 // One bone's result; false (out untouched) unless the entry was updated in this pass and holds
 // a position (rotation).
 bool getNodePosition(std::string_view name, float pos[3]);

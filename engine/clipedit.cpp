@@ -1,0 +1,161 @@
+// Clip editing: resampling a range of one clip into another, cropping a placed block and
+// appending one block's span to another through the player.
+
+#include "clipedit.h"
+
+#include "clipstore.h"
+#include "nodetable.h"
+#include "player.h"
+#include "sampling.h"
+
+#include <dzmatrix3.h>
+#include <dzquat.h>
+#include <dzvec3.h>
+
+namespace {
+
+constexpr int32_t kResampleStep = 33;
+
+// Whether a chunk's bone has a key to copy: a named entry, a sampled track type, and (for
+// the counted types) at least one key, since a track without keys leaves its entry untouched.
+bool copiesKeys(const MvChunk& c)
+{
+    if (!c.nodeRef || !c.nodeRef->hasName)
+        return false;
+    switch (c.chunkType) {
+    case kPositionTrack:
+    case kRotationVectorTrack:
+        return c.keyCount > 0;
+    case kPackedRotationTrack:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The one-pass length on the timeline; 0 when the speed makes it meaningless.
+int32_t passLengthOf(const MvBlock& b)
+{
+    return truncToInt(static_cast<float>(b.mDuration) / b.mSpeed);
+}
+
+} // namespace
+
+void resampleRange(int dst, int src, int32_t from, int32_t to)
+{
+    const int32_t n = static_cast<int32_t>((int64_t(to) - from) / kResampleStep);
+    bool haveOrigin = false;
+    fixed x0 = 0;
+    fixed z0 = 0;
+    for (int32_t i = 0; i <= n; ++i) {
+        const int32_t t = i == n ? static_cast<int32_t>(int64_t(to) - from) : i * kResampleStep;
+        sampleClipList(clipListHead(src), static_cast<int32_t>(int64_t(from) + t));
+        for (MvChunk* c = clipListHead(src); c; c = c->next) {
+            if (!copiesKeys(*c))
+                continue;
+            const MvNodeEntry& e = *c->nodeRef;
+            if (c->chunkType == kPositionTrack) {
+                if (!haveOrigin && i == 0) {
+                    x0 = e.pos[0];
+                    z0 = e.pos[2];
+                    haveOrigin = true;
+                }
+                // The difference is taken in fixed, where it is exact.
+                addPositionKey(dst, e.name, t, fxToFloat(e.pos[0] - x0), fxToFloat(e.pos[1]),
+                               fxToFloat(e.pos[2] - z0));
+            } else {
+                addRotationKey(dst, e.name, t, fxToFloat(e.angle), fxToFloat(e.axis[0]),
+                               fxToFloat(e.axis[1]), fxToFloat(e.axis[2]));
+            }
+        }
+    }
+}
+
+bool cropClip(MvBlock* block)
+{
+    if (!block)
+        return false;
+    const int handle = newClipHandle();
+    if (handle < 0)
+        return false;
+    resampleRange(handle, block->mHandle,
+                  truncToInt(static_cast<float>(block->mStart) * block->mSpeed),
+                  truncToInt(static_cast<float>(block->mLength) * block->mSpeed));
+    block->mHandle = handle;
+    block->mStart = 0;
+    block->mDuration = clipDuration(handle);
+    block->mLength = truncToInt(static_cast<float>(block->mDuration) / block->mSpeed);
+    return true;
+}
+
+void appendClip(MvBlock* block, MvBlock* next)
+{
+    if (!block || !next)
+        return;
+    const MvHipSample end = block->sampleBlockEnd(true);
+
+    float placement[7] = {0, 0, 0, 0, 0, 1, 0};
+    if (next->mFlags & kBlockHor) {
+        placement[0] = end.pos[0];
+        placement[2] = end.pos[2];
+    }
+    if (next->mFlags & kBlockFacing) {
+        placement[3] = end.heading;
+        placement[4] = end.headingAxis[0];
+        placement[5] = end.headingAxis[1];
+        placement[6] = end.headingAxis[2];
+    }
+    placement[3] += next->mFacingOffset;
+    const DzQuat turn(DzVec3(placement[4], placement[5], placement[6]),
+                      -static_cast<double>(placement[3]) * kDegToRad);
+    const DzVec3 offset = DzMatrix3(turn).multVec(
+        DzVec3(next->mPosOffset[0], next->mPosOffset[1], next->mPosOffset[2]));
+    placement[0] += offset.x();
+    placement[1] += offset.y();
+    placement[2] += offset.z();
+
+    const bool mirror = block->mMirror != next->mMirror;
+    const float noLoop[3] = {0, 0, 0};
+    const float noPlacement[7] = {0, 0, 0, 0, 0, 0, 0};
+
+    const int32_t span = next->mLength - next->mStart;
+    const int32_t n = span / kResampleStep;
+    if (n + 1 >= 1) {
+        // The cued end pose of block: the last millisecond of its last pass.
+        const int32_t pass = passLengthOf(*block);
+        const int32_t rest = pass >= 1 ? (block->mLength - 1) % pass : block->mLength - 1;
+        const int32_t cueTime = truncToInt(static_cast<float>(rest + 1) * block->mSpeed);
+        const int32_t nextSpeedStart = truncToInt(static_cast<float>(next->mStart) * next->mSpeed);
+        const int32_t blendIn = truncToInt(static_cast<float>(next->mBlendIn) * next->mSpeed);
+        const int32_t internalBlend =
+            truncToInt(static_cast<float>(next->mInternalBlend) * next->mSpeed);
+        const int32_t baseTime = block->mLength;
+        for (int32_t i = 0; i <= n; ++i) {
+            const int32_t t = i == n ? span : i * kResampleStep;
+            setCurrentBlock(next);
+            startClip(next->mHandle,
+                      truncToInt(static_cast<float>(next->mStart + t) * next->mSpeed), 0,
+                      blendIn, internalBlend, placement, noLoop, mirror);
+            cueFromPose(block->mHandle, cueTime, nextSpeedStart, noPlacement, noLoop, false);
+            advancePlayer(0);
+            snapshotKeys(block->mHandle, next->mHandle, baseTime + t);
+        }
+    }
+    block->mDuration = clipDuration(block->mHandle);
+    block->mLength = truncToInt(static_cast<float>(block->mDuration) / block->mSpeed);
+}
+
+void snapshotKeys(int dst, int src, int32_t time)
+{
+    for (MvChunk* c = clipListHead(src); c; c = c->next) {
+        if (!copiesKeys(*c))
+            continue;
+        const MvNodeEntry& e = *c->nodeRef;
+        if (c->chunkType == kPositionTrack)
+            addPositionKey(dst, e.name, time, fxToFloat(e.pos[0]), fxToFloat(e.pos[1]),
+                           fxToFloat(e.pos[2]));
+        else
+            addRotationKey(dst, e.name, time, fxToFloat(e.angle), fxToFloat(e.axis[0]),
+                           fxToFloat(e.axis[1]), fxToFloat(e.axis[2]));
+    }
+}
