@@ -61,7 +61,7 @@ public:
 
     // Selection. Setting the primary selection selects the node (null clears the primary
     // selection and leaves the other selected nodes); primarySelectionChanged fires on a change.
-    DzNode* getPrimarySelection() const { return m_primary; }
+    DzNode* getPrimarySelection() const;
     void setPrimarySelection(DzNode* node);
     QList<DzNode*> getSelectedNodeList() const;
     int getNumSelectedNodes() const;

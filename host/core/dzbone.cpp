@@ -1,0 +1,10 @@
+#include "dzbone.h"
+
+DzBone::DzBone(const QString& name) : DzNode(name) {}
+
+DzBone::~DzBone() = default;
+
+void DzBone::setFollowBone(DzBone* bone)
+{
+    m_followBone = bone == this ? nullptr : bone;
+}

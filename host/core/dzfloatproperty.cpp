@@ -1,0 +1,343 @@
+#include "dzfloatproperty.h"
+
+#include "dzscene.h"
+#include "dzundostack.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+bool byTime(const DzFloatKey& k, DzTime t)
+{
+    return k.time < t;
+}
+} // namespace
+
+// One recorded change of a float channel. Holds the channel weakly: a channel deleted since the
+// edit makes the item a no-op instead of a dangling write.
+class DzFloatPropertyUndo : public DzUndoItem
+{
+public:
+    enum Kind { SetKey, SetUnkeyed, DeleteKeys, ReplaceKeys };
+
+    DzFloatPropertyUndo(DzFloatProperty* prop, Kind kind) : m_prop(prop), m_kind(kind) {}
+
+    static void setKey(DzFloatProperty* p, DzTime t, bool hadOld, float oldValue, float newValue)
+    {
+        auto* item = new DzFloatPropertyUndo(p, SetKey);
+        item->m_time = t;
+        item->m_hadOld = hadOld;
+        item->m_old = oldValue;
+        item->m_new = newValue;
+        dzUndoStack->push(item);
+    }
+    static void setUnkeyed(DzFloatProperty* p, float oldValue, float newValue)
+    {
+        auto* item = new DzFloatPropertyUndo(p, SetUnkeyed);
+        item->m_old = oldValue;
+        item->m_new = newValue;
+        dzUndoStack->push(item);
+    }
+    static void deleteKeys(DzFloatProperty* p, const DzTimeRange& range,
+                           std::vector<DzFloatKey> removed)
+    {
+        auto* item = new DzFloatPropertyUndo(p, DeleteKeys);
+        item->m_range = range;
+        item->m_oldKeys = std::move(removed);
+        dzUndoStack->push(item);
+    }
+    static void replaceKeys(DzFloatProperty* p, std::vector<DzFloatKey> oldKeys,
+                            std::vector<DzFloatKey> newKeys)
+    {
+        auto* item = new DzFloatPropertyUndo(p, ReplaceKeys);
+        item->m_oldKeys = std::move(oldKeys);
+        item->m_newKeys = std::move(newKeys);
+        dzUndoStack->push(item);
+    }
+
+    void undo() override
+    {
+        DzFloatProperty* p = m_prop.data();
+        if (!p) {
+            return;
+        }
+        switch (m_kind) {
+        case SetKey:
+            if (m_hadOld) {
+                p->rawSetKey(m_time, m_old);
+            } else {
+                p->rawDeleteKey(m_time);
+            }
+            break;
+        case SetUnkeyed:
+            p->rawSetValue(m_old);
+            break;
+        case DeleteKeys:
+            for (const DzFloatKey& k : m_oldKeys) {
+                p->rawSetKey(k.time, k.value);
+            }
+            break;
+        case ReplaceKeys:
+            p->rawSetKeys(m_oldKeys);
+            break;
+        }
+    }
+
+    void redo() override
+    {
+        DzFloatProperty* p = m_prop.data();
+        if (!p) {
+            return;
+        }
+        switch (m_kind) {
+        case SetKey:
+            p->rawSetKey(m_time, m_new);
+            break;
+        case SetUnkeyed:
+            p->rawSetValue(m_new);
+            break;
+        case DeleteKeys:
+            for (const DzFloatKey& k : m_oldKeys) {
+                p->rawDeleteKey(k.time);
+            }
+            break;
+        case ReplaceKeys:
+            p->rawSetKeys(m_newKeys);
+            break;
+        }
+    }
+
+    QString getDescription() const override
+    {
+        return m_prop ? QStringLiteral("Change %1").arg(m_prop->getLabel()) : QString();
+    }
+
+    int size() const override
+    {
+        return static_cast<int>(sizeof(*this) +
+                                (m_oldKeys.size() + m_newKeys.size()) * sizeof(DzFloatKey));
+    }
+
+private:
+    QPointer<DzFloatProperty> m_prop;
+    Kind m_kind;
+    DzTime m_time = 0;
+    bool m_hadOld = false;
+    float m_old = 0.0f;
+    float m_new = 0.0f;
+    DzTimeRange m_range;
+    std::vector<DzFloatKey> m_oldKeys;
+    std::vector<DzFloatKey> m_newKeys;
+};
+
+DzFloatProperty::DzFloatProperty(const QString& name, bool canAnimate, float defaultValue)
+    : DzNumericProperty(name, canAnimate), m_value(defaultValue), m_default(defaultValue)
+{
+}
+
+DzFloatProperty::~DzFloatProperty() = default;
+
+float DzFloatProperty::getValue() const
+{
+    return getValue(dzScene->getTime());
+}
+
+float DzFloatProperty::getValue(DzTime t) const
+{
+    if (m_keys.empty()) {
+        return m_value;
+    }
+    if (t <= m_keys.front().time) {
+        return m_keys.front().value;
+    }
+    if (t >= m_keys.back().time) {
+        return m_keys.back().value;
+    }
+    // First key after t; the one before it is at or before t.
+    const auto next = std::upper_bound(m_keys.begin(), m_keys.end(), t,
+                                       [](DzTime time, const DzFloatKey& k) { return time < k.time; });
+    const DzFloatKey& k1 = *next;
+    const DzFloatKey& k0 = *(next - 1);
+    if (k0.time == t) {
+        return k0.value;
+    }
+    const double f = double(t - k0.time) / double(k1.time - k0.time);
+    return static_cast<float>(k0.value + (double(k1.value) - k0.value) * f);
+}
+
+void DzFloatProperty::setValue(float v)
+{
+    if (m_keys.empty() || !canAnimate()) {
+        const float nv = static_cast<float>(constrain(v));
+        if (dzUndoStack->canPushItems()) {
+            DzFloatPropertyUndo::setUnkeyed(this, m_value, nv);
+        }
+        rawSetValue(nv);
+        return;
+    }
+    setValue(dzScene->getTime(), v);
+}
+
+void DzFloatProperty::setValue(DzTime t, float v)
+{
+    if (!canAnimate()) {
+        setValue(v);
+        return;
+    }
+    const float nv = static_cast<float>(constrain(v));
+    if (dzUndoStack->canPushItems()) {
+        const int i = getKeyIndex(t);
+        DzFloatPropertyUndo::setKey(this, t, i >= 0, i >= 0 ? m_keys[i].value : 0.0f, nv);
+    }
+    rawSetKey(t, nv);
+}
+
+void DzFloatProperty::setUnkeyedValue(float v)
+{
+    rawSetValue(v);
+}
+
+DzTime DzFloatProperty::getKeyTime(int i) const
+{
+    return i >= 0 && i < getNumKeys() ? m_keys[i].time : 0;
+}
+
+float DzFloatProperty::getKeyValue(int i) const
+{
+    return i >= 0 && i < getNumKeys() ? m_keys[i].value : 0.0f;
+}
+
+int DzFloatProperty::getKeyIndex(DzTime t) const
+{
+    if (m_keys.empty() || t > m_keys.back().time) {
+        return -1;
+    }
+    const auto it = std::lower_bound(m_keys.begin(), m_keys.end(), t, byTime);
+    if (it != m_keys.end() && it->time == t) {
+        return static_cast<int>(it - m_keys.begin());
+    }
+    return -1;
+}
+
+int DzFloatProperty::findKeyIndexAtOrBefore(DzTime t) const
+{
+    const auto it = std::upper_bound(m_keys.begin(), m_keys.end(), t,
+                                     [](DzTime time, const DzFloatKey& k) { return time < k.time; });
+    return static_cast<int>(it - m_keys.begin()) - 1;
+}
+
+DzTimeRange DzFloatProperty::getKeyRange() const
+{
+    if (m_keys.empty()) {
+        return DzTimeRange(0, 0);
+    }
+    return DzTimeRange(m_keys.front().time, m_keys.back().time);
+}
+
+void DzFloatProperty::setKeyValue(int i, float v)
+{
+    if (i < 0 || i >= getNumKeys()) {
+        return;
+    }
+    setValue(m_keys[i].time, v);
+}
+
+bool DzFloatProperty::deleteKeyAt(DzTime t)
+{
+    const int i = getKeyIndex(t);
+    if (i < 0) {
+        return false;
+    }
+    if (dzUndoStack->canPushItems()) {
+        DzFloatPropertyUndo::deleteKeys(this, DzTimeRange(t, t), {m_keys[i]});
+    }
+    rawDeleteKey(t);
+    return true;
+}
+
+void DzFloatProperty::deleteKeys(const DzTimeRange& range)
+{
+    if (range.isEmpty() || m_keys.empty()) {
+        return;
+    }
+    const auto first = std::lower_bound(m_keys.begin(), m_keys.end(), range.getStart(), byTime);
+    const auto last = std::upper_bound(m_keys.begin(), m_keys.end(), range.getEnd(),
+                                       [](DzTime time, const DzFloatKey& k) { return time < k.time; });
+    if (first >= last) {
+        return;
+    }
+    if (dzUndoStack->canPushItems()) {
+        DzFloatPropertyUndo::deleteKeys(this, range, std::vector<DzFloatKey>(first, last));
+    }
+    m_keys.erase(first, last);
+    changed(true);
+}
+
+bool DzFloatProperty::setKeys(const std::vector<DzFloatKey>& keys)
+{
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (keys[i].time <= keys[i - 1].time) {
+            return false;
+        }
+    }
+    if (dzUndoStack->canPushItems()) {
+        DzFloatPropertyUndo::replaceKeys(this, m_keys, keys);
+    }
+    rawSetKeys(keys);
+    return true;
+}
+
+void DzFloatProperty::reserveKeys(int n)
+{
+    if (n > 0) {
+        m_keys.reserve(static_cast<size_t>(n));
+    }
+}
+
+void DzFloatProperty::rawSetKey(DzTime t, float v)
+{
+    // Appending in time order is the common case (recording, baking, loading).
+    if (m_keys.empty() || t > m_keys.back().time) {
+        m_keys.push_back(DzFloatKey{t, v});
+    } else {
+        const auto it = std::lower_bound(m_keys.begin(), m_keys.end(), t, byTime);
+        if (it != m_keys.end() && it->time == t) {
+            it->value = v;
+        } else {
+            m_keys.insert(it, DzFloatKey{t, v});
+        }
+    }
+    changed(true);
+}
+
+bool DzFloatProperty::rawDeleteKey(DzTime t)
+{
+    const int i = getKeyIndex(t);
+    if (i < 0) {
+        return false;
+    }
+    m_keys.erase(m_keys.begin() + i);
+    changed(true);
+    return true;
+}
+
+void DzFloatProperty::rawSetValue(float v)
+{
+    m_value = v;
+    changed(false);
+}
+
+void DzFloatProperty::rawSetKeys(std::vector<DzFloatKey> keys)
+{
+    m_keys = std::move(keys);
+    changed(true);
+}
+
+void DzFloatProperty::changed(bool keys)
+{
+    if (keys) {
+        emit keysChanged();
+    }
+    emit currentValueChanged();
+}

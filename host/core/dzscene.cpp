@@ -1,0 +1,448 @@
+#include "dzscene.h"
+
+#include "dzaudioclip.h"
+#include "dznode.h"
+#include "dzscenedata.h"
+#include "dzundostack.h"
+
+#include <QTimer>
+
+namespace {
+constexpr DzTime kDefaultTimeStep = 160;
+} // namespace
+
+DzNodeListIterator::DzNodeListIterator(const QList<DzNode*>& nodes)
+{
+    m_nodes.reserve(nodes.size());
+    for (DzNode* n : nodes) {
+        m_nodes.append(QPointer<DzNode>(n));
+    }
+}
+
+void DzNodeListIterator::skipDeleted()
+{
+    while (m_index < m_nodes.size() && m_nodes.at(m_index).isNull()) {
+        ++m_index;
+    }
+}
+
+bool DzNodeListIterator::hasNext() const
+{
+    for (int i = m_index; i < m_nodes.size(); ++i) {
+        if (!m_nodes.at(i).isNull()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+DzNode* DzNodeListIterator::next()
+{
+    skipDeleted();
+    if (m_index >= m_nodes.size()) {
+        return nullptr;
+    }
+    return m_nodes.at(m_index++).data();
+}
+
+DzScene::DzScene(QObject* parent) : DzBase(parent)
+{
+    setObjectName(QStringLiteral("Scene"));
+    qRegisterMetaType<DzTime>("DzTime");
+    qRegisterMetaType<DzTimeRange>("DzTimeRange");
+}
+
+DzScene::~DzScene()
+{
+    // Delete what the scene owns while it is still a scene (node destructors call back).
+    const QList<DzNode*> nodes = m_nodes;
+    for (DzNode* n : nodes) {
+        n->m_scene = nullptr;
+    }
+    m_nodes.clear();
+    for (DzNode* n : nodes) {
+        if (n->parent() == this) {
+            delete n;
+        }
+    }
+    qDeleteAll(m_dataItems);
+    m_dataItems.clear();
+    delete m_audio;
+    m_audio = nullptr;
+}
+
+bool DzScene::addNode(DzNode* node)
+{
+    if (!node || node->m_scene) {
+        return false;
+    }
+    if (!node->parent()) {
+        node->setParent(this);
+    }
+    addSubtree(node);
+    if (node->isSelected()) {
+        nodeSelectionChanged(node, true);
+    }
+    emit nodeListChanged();
+    return true;
+}
+
+void DzScene::addSubtree(DzNode* node)
+{
+    m_nodes.append(node);
+    node->m_scene = this;
+    emit nodeAdded(node);
+    for (int i = 0; i < node->getNumNodeChildren(); ++i) {
+        DzNode* kid = node->getNodeChild(i);
+        if (!kid->m_scene) {
+            addSubtree(kid);
+        }
+    }
+}
+
+bool DzScene::removeNode(DzNode* node)
+{
+    if (!node || node->m_scene != this) {
+        return false;
+    }
+    removeSubtree(node);
+    if (node->parent() == this) {
+        node->setParent(nullptr);
+    }
+    emit nodeListChanged();
+    return true;
+}
+
+void DzScene::removeSubtree(DzNode* node)
+{
+    for (int i = node->getNumNodeChildren() - 1; i >= 0; --i) {
+        DzNode* kid = node->getNodeChild(i);
+        if (kid->m_scene == this) {
+            removeSubtree(kid);
+        }
+    }
+    m_nodes.removeOne(node);
+    node->m_scene = nullptr;
+    if (m_primary == node) {
+        m_primary = nullptr;
+        emit primarySelectionChanged(nullptr);
+    }
+    emit nodeRemoved(node);
+}
+
+void DzScene::forgetNode(DzNode* node)
+{
+    // The node is being deleted without having been removed: drop it and its subtree quietly
+    // (its derived parts are already gone, so observers must not see it).
+    for (int i = 0; i < node->getNumNodeChildren(); ++i) {
+        DzNode* kid = node->getNodeChild(i);
+        if (kid->m_scene == this) {
+            forgetNode(kid);
+        }
+    }
+    m_nodes.removeOne(node);
+    node->m_scene = nullptr;
+    if (m_primary == node) {
+        m_primary = nullptr;
+        emit primarySelectionChanged(nullptr);
+    }
+    emit nodeListChanged();
+}
+
+DzNode* DzScene::getNode(int i) const
+{
+    return i >= 0 && i < m_nodes.size() ? m_nodes.at(i) : nullptr;
+}
+
+DzNodeListIterator DzScene::nodeListIterator() const
+{
+    return DzNodeListIterator(m_nodes);
+}
+
+DzNode* DzScene::findNode(const QString& name) const
+{
+    for (DzNode* n : m_nodes) {
+        if (n->objectName() == name) {
+            return n;
+        }
+    }
+    return nullptr;
+}
+
+bool DzScene::contains(const DzNode* node) const
+{
+    return node && node->m_scene == this;
+}
+
+void DzScene::setPrimarySelection(DzNode* node)
+{
+    if (node == m_primary.data()) {
+        return;
+    }
+    if (node && node->m_scene != this) {
+        return;
+    }
+    m_primary = node;
+    if (node && !node->m_selected) {
+        node->m_selected = true;
+        emit node->selectionStateChanged(node, true);
+        emit nodeSelectionListChanged();
+    }
+    emit primarySelectionChanged(node);
+}
+
+void DzScene::nodeSelectionChanged(DzNode* node, bool selected)
+{
+    if (selected) {
+        if (!m_primary) {
+            m_primary = node;
+            emit primarySelectionChanged(node);
+        }
+    } else if (m_primary == node) {
+        DzNode* next = nullptr;
+        for (DzNode* n : m_nodes) {
+            if (n != node && n->m_selected) {
+                next = n;
+                break;
+            }
+        }
+        m_primary = next;
+        emit primarySelectionChanged(next);
+    }
+    emit nodeSelectionListChanged();
+}
+
+QList<DzNode*> DzScene::getSelectedNodeList() const
+{
+    QList<DzNode*> out;
+    for (DzNode* n : m_nodes) {
+        if (n->m_selected) {
+            out.append(n);
+        }
+    }
+    return out;
+}
+
+int DzScene::getNumSelectedNodes() const
+{
+    return getSelectedNodeList().size();
+}
+
+void DzScene::selectAllNodes(bool onOff)
+{
+    const QList<DzNode*> nodes = m_nodes;
+    for (DzNode* n : nodes) {
+        n->select(onOff);
+    }
+}
+
+void DzScene::setTime(DzTime t)
+{
+    if (t == m_time) {
+        return;
+    }
+    m_time = t;
+    emit timeChanged(t);
+}
+
+void DzScene::setTimeStep(DzTime step)
+{
+    if (step < 1 || step == m_timeStep) {
+        return;
+    }
+    m_timeStep = step;
+    if (m_playTimer && m_playTimer->interval() > 0) {
+        m_playTimer->setInterval(std::max(1, int(qint64(step) * 1000 / DZ_TICKS_PER_SECOND)));
+    }
+    emit timeStepChanged(step);
+}
+
+void DzScene::setPlayRange(const DzTimeRange& range)
+{
+    if (range == m_playRange) {
+        return;
+    }
+    m_playRange = range;
+    emit playRangeChanged(range);
+}
+
+void DzScene::setAnimRange(const DzTimeRange& range)
+{
+    if (range == m_animRange) {
+        return;
+    }
+    m_animRange = range;
+    emit animRangeChanged(range);
+}
+
+void DzScene::play(bool realTime)
+{
+    if (isPlaying()) {
+        return;
+    }
+    if (!m_playTimer) {
+        m_playTimer = new QTimer(this);
+        connect(m_playTimer, &QTimer::timeout, this, &DzScene::stepPlayback);
+    }
+    if (!m_playRange.contains(m_time)) {
+        setTime(m_playRange.getStart());
+    }
+    const int ms = realTime ? std::max(1, int(qint64(m_timeStep) * 1000 / DZ_TICKS_PER_SECOND)) : 0;
+    m_playTimer->start(ms);
+    emit playbackStarted();
+}
+
+void DzScene::pause()
+{
+    if (!isPlaying()) {
+        return;
+    }
+    m_playTimer->stop();
+    emit playbackFinished();
+}
+
+bool DzScene::isPlaying() const
+{
+    return m_playTimer && m_playTimer->isActive();
+}
+
+void DzScene::stepPlayback()
+{
+    const qint64 next = qint64(m_time) + m_timeStep;
+    if (next > m_playRange.getEnd()) {
+        if (m_loop) {
+            setTime(m_playRange.getStart());
+        } else {
+            setTime(m_playRange.getEnd());
+            pause();
+        }
+        return;
+    }
+    setTime(DzTime(next));
+}
+
+bool DzScene::addDataItem(DzSceneData* item)
+{
+    if (!item || m_dataItems.contains(item)) {
+        return false;
+    }
+    item->setParent(this);
+    m_dataItems.append(item);
+    emit dataItemListChanged();
+    return true;
+}
+
+DzSceneData* DzScene::findDataItem(const QString& name) const
+{
+    for (DzSceneData* item : m_dataItems) {
+        if (item->objectName() == name) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+DzSceneData* DzScene::getDataItem(int i) const
+{
+    return i >= 0 && i < m_dataItems.size() ? m_dataItems.at(i) : nullptr;
+}
+
+bool DzScene::removeDataItem(DzSceneData* item)
+{
+    if (!takeDataItem(item)) {
+        return false;
+    }
+    delete item;
+    return true;
+}
+
+bool DzScene::takeDataItem(DzSceneData* item)
+{
+    if (!item || !m_dataItems.removeOne(item)) {
+        return false;
+    }
+    item->setParent(nullptr);
+    emit dataItemListChanged();
+    return true;
+}
+
+void DzScene::setAudio(DzAudioClip* clip, int startFrame)
+{
+    if (clip != m_audio) {
+        delete m_audio;
+        m_audio = clip;
+        if (m_audio) {
+            m_audio->setParent(this);
+        }
+    }
+    m_audioStartFrame = startFrame;
+}
+
+void DzScene::update()
+{
+    emit sceneUpdated();
+}
+
+void DzScene::clear()
+{
+    m_clearing = true;
+    emit sceneClearStarting();
+    pause();
+
+    // Remove top-level nodes one by one (each takes its subtree); delete those the scene owns.
+    while (!m_nodes.isEmpty()) {
+        DzNode* top = m_nodes.last();
+        while (top->getNodeParent() && top->getNodeParent()->m_scene == this) {
+            top = top->getNodeParent();
+        }
+        const bool owned = top->parent() == this;
+        removeNode(top);
+        if (owned) {
+            delete top;
+        }
+    }
+    m_primary = nullptr;
+
+    if (!m_dataItems.isEmpty()) {
+        const QList<DzSceneData*> items = m_dataItems;
+        m_dataItems.clear();
+        qDeleteAll(items);
+        emit dataItemListChanged();
+    }
+    setAudio(nullptr, 0);
+
+    setTime(0);
+    setTimeStep(kDefaultTimeStep);
+    setPlayRange(DzTimeRange(0, DZ_TICKS_PER_SECOND));
+    setAnimRange(DzTimeRange(0, DZ_TICKS_PER_SECOND));
+    m_loop = false;
+    dzUndoStack->clear();
+
+    m_clearing = false;
+    emit sceneCleared();
+}
+
+void DzScene::beginSceneLoad()
+{
+    m_loading = true;
+    emit sceneLoadStarting();
+}
+
+void DzScene::endSceneLoad()
+{
+    m_loading = false;
+    emit sceneLoaded();
+}
+
+DzScene* DzSceneHandle::get() const
+{
+    static DzScene* scene = new DzScene;
+    return scene;
+}
+
+const DzSceneHandle dzScene;
+
+DzNode* DzScene::getPrimarySelection() const
+{
+    return m_primary.data();
+}
