@@ -1,0 +1,275 @@
+#include "dzhostwindow.h"
+
+#include "dzaction.h"
+#include "dzactionmgr.h"
+#include "dzapp.h"
+#include "dzappsettings.h"
+#include "dzclassfactory.h"
+#include "dzpane.h"
+#include "dzpaneaction.h"
+#include "dzpanemgr.h"
+#include "dzplugin.h"
+#include "dzscene.h"
+#include "dzscenefile.h"
+#include "dzskeleton.h"
+#include "dzstandardfigure.h"
+#include "dzundostack.h"
+
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+
+DzHostWindow::DzHostWindow(QWidget* parent) : DzMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("dzhost"));
+    resize(1280, 800);
+
+    m_sceneSummary = new QLabel(this);
+    m_sceneSummary->setAlignment(Qt::AlignCenter);
+    m_sceneSummary->setMinimumSize(320, 200);
+    setCentralWidget(m_sceneSummary);
+
+    buildMenus();
+
+    DzScene* scene = dzScene;
+    connect(scene, &DzScene::nodeListChanged, this, &DzHostWindow::updateSceneSummary);
+    connect(scene, &DzScene::primarySelectionChanged, this, &DzHostWindow::updateSceneSummary);
+    connect(scene, &DzScene::timeChanged, this, &DzHostWindow::updateSceneSummary);
+    connect(dzUndoStack.get(), &DzUndoStack::stackChanged, this, &DzHostWindow::updateUndoActions);
+    updateSceneSummary();
+    updateUndoActions();
+    statusBar()->showMessage(tr("Ready"));
+}
+
+DzHostWindow::~DzHostWindow() = default;
+
+void DzHostWindow::buildMenus()
+{
+    m_fileMenu = menuBar()->addMenu(tr("&File"));
+    m_fileMenu->addAction(tr("&New"), QKeySequence::New, this, &DzHostWindow::newScene);
+    m_fileMenu->addAction(tr("&Open..."), QKeySequence::Open, this, &DzHostWindow::chooseOpenScene);
+    m_fileMenu->addAction(tr("&Save"), QKeySequence::Save, this, [this] { saveScene(); });
+    m_fileMenu->addAction(tr("Save &As..."), QKeySequence::SaveAs, this,
+                          &DzHostWindow::chooseSaveSceneAs);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+
+    m_editMenu = menuBar()->addMenu(tr("&Edit"));
+    m_undoAction =
+        m_editMenu->addAction(tr("&Undo"), QKeySequence::Undo, this, [] { dzUndoStack->undo(); });
+    m_redoAction =
+        m_editMenu->addAction(tr("&Redo"), QKeySequence::Redo, this, [] { dzUndoStack->redo(); });
+
+    m_createMenu = menuBar()->addMenu(tr("&Create"));
+    m_createMenu->addAction(tr("Add &Figure"), this, [this] { addFigure(); });
+
+    m_windowMenu = menuBar()->addMenu(tr("&Window"));
+}
+
+int DzHostWindow::installPlugin(const DzPlugin* plugin)
+{
+    if (!plugin)
+        return 0;
+    int made = 0;
+    bool firstPane = true;
+    for (DzClassFactory* factory : plugin->getClassFactories()) {
+        const QMetaObject* mo = factory->getMetaObject();
+        if (!mo)
+            continue;
+        // Only interface objects are made here; data objects come from scene files.
+        const bool isPane = mo->inherits(&DzPane::staticMetaObject);
+        const bool isAction = mo->inherits(&DzAction::staticMetaObject);
+        if (!isPane && !isAction)
+            continue;
+        QObject* object = factory->createInstance();
+        if (auto* pane = qobject_cast<DzPane*>(object)) {
+            addPaneDock(pane, firstPane ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea);
+            firstPane = false;
+            ++made;
+        } else if (auto* action = qobject_cast<DzAction*>(object)) {
+            getActionMgr()->addAction(action);
+            ++made;
+        } else {
+            delete object;
+        }
+    }
+
+    DzAppSettingsMgr* settings = dzApp ? dzApp->getAppSettingsMgr() : nullptr;
+    restoreLayout(settings);
+    // Panes restore after every action exists, so they can set their toggles; actions initialise
+    // after that and take their state from the restored panes.
+    restorePaneSettings(settings);
+    getActionMgr()->initActions();
+
+    if (!m_pluginMenu) {
+        m_pluginMenu = new QMenu(plugin->getName(), this);
+        menuBar()->insertMenu(m_windowMenu->menuAction(), m_pluginMenu);
+    }
+    QMap<QString, QMenu*> groups;
+    for (DzAction* action : getActionMgr()->getActions()) {
+        if (qobject_cast<DzPaneAction*>(action))
+            continue;
+        const QString group = action->getActionGroup();
+        QMenu* menu = m_pluginMenu;
+        if (!group.isEmpty()) {
+            menu = groups.value(group);
+            if (!menu) {
+                menu = m_pluginMenu->addMenu(group);
+                groups.insert(group, menu);
+            }
+        }
+        menu->addAction(action);
+    }
+    buildPaneMenus();
+    return made;
+}
+
+void DzHostWindow::buildPaneMenus()
+{
+    m_windowMenu->clear();
+    for (DzAction* action : getActionMgr()->getActions()) {
+        if (qobject_cast<DzPaneAction*>(action))
+            m_windowMenu->addAction(action);
+    }
+    // Each pane's options menu is built when opened, so it shows the actions as they are then.
+    bool separated = false;
+    for (int i = 0; i < getPaneMgr()->getNumPanes(); ++i) {
+        DzPane* pane = getPaneMgr()->getPane(i);
+        if (!pane->getOptionsMenuFlags())
+            continue;
+        if (!separated)
+            m_windowMenu->addSeparator();
+        separated = true;
+        QMenu* options = m_windowMenu->addMenu(tr("%1 Options").arg(pane->getTitle()));
+        QPointer<DzPane> guard(pane);
+        connect(options, &QMenu::aboutToShow, this, [this, options, guard] {
+            options->clear();
+            fillPaneOptionsMenu(guard, options);
+        });
+    }
+}
+
+void DzHostWindow::saveSettings()
+{
+    DzAppSettingsMgr* settings = dzApp ? dzApp->getAppSettingsMgr() : nullptr;
+    if (!settings)
+        return;
+    savePaneSettings(settings);
+    saveLayout(settings);
+    if (!settings->sync())
+        statusBar()->showMessage(
+            tr("The settings could not be written to %1").arg(settings->getFilePath()));
+}
+
+void DzHostWindow::closeEvent(QCloseEvent* event)
+{
+    saveSettings();
+    event->accept();
+}
+
+void DzHostWindow::newScene()
+{
+    dzScene->clear();
+    m_scenePath.clear();
+    statusBar()->showMessage(tr("New scene"));
+}
+
+bool DzHostWindow::openScene(const QString& path)
+{
+    QString error;
+    if (!dzLoadScene(path, &error)) {
+        statusBar()->showMessage(tr("Cannot open %1: %2").arg(path, error));
+        return false;
+    }
+    m_scenePath = path;
+    statusBar()->showMessage(tr("Opened %1").arg(path));
+    return true;
+}
+
+bool DzHostWindow::saveScene()
+{
+    if (m_scenePath.isEmpty()) {
+        chooseSaveSceneAs();
+        return !m_scenePath.isEmpty();
+    }
+    return saveSceneAs(m_scenePath);
+}
+
+bool DzHostWindow::saveSceneAs(const QString& path)
+{
+    QString error;
+    if (!dzSaveScene(path, &error)) {
+        statusBar()->showMessage(tr("Cannot save %1: %2").arg(path, error));
+        return false;
+    }
+    m_scenePath = path;
+    statusBar()->showMessage(tr("Saved %1").arg(path));
+    return true;
+}
+
+void DzHostWindow::chooseOpenScene()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open Scene"), m_scenePath,
+                                                      tr("Scenes (*.dzs);;All files (*)"));
+    if (!path.isEmpty())
+        openScene(path);
+}
+
+void DzHostWindow::chooseSaveSceneAs()
+{
+    QString path = QFileDialog::getSaveFileName(this, tr("Save Scene As"), m_scenePath,
+                                                tr("Scenes (*.dzs);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    if (!path.contains(QLatin1Char('.')))
+        path += QStringLiteral(".dzs");
+    saveSceneAs(path);
+}
+
+DzNode* DzHostWindow::addFigure()
+{
+    int n = 1;
+    QString name = QStringLiteral("Figure");
+    while (dzScene->findNode(name))
+        name = QStringLiteral("Figure %1").arg(++n);
+    DzSkeleton* figure = dzCreateStandardFigure(1.0, name);
+    if (!figure || !dzScene->addNode(figure)) {
+        delete figure;
+        statusBar()->showMessage(tr("The figure could not be added"));
+        return nullptr;
+    }
+    dzScene->setPrimarySelection(figure);
+    statusBar()->showMessage(tr("Added %1").arg(figure->getLabel()));
+    return figure;
+}
+
+void DzHostWindow::updateSceneSummary()
+{
+    DzScene* scene = dzScene;
+    int figures = 0;
+    for (DzNode* node : scene->getNodeList())
+        figures += node->inherits("DzSkeleton") ? 1 : 0;
+    DzNode* selected = scene->getPrimarySelection();
+    m_sceneSummary->setText(tr("Scene: %1 nodes, %2 figures\nSelected: %3\nTime: frame %4")
+                                .arg(scene->getNumNodes())
+                                .arg(figures)
+                                .arg(selected ? selected->getLabel() : tr("nothing"))
+                                .arg(scene->getTime() / scene->getTimeStep()));
+}
+
+void DzHostWindow::updateUndoActions()
+{
+    DzUndoStack* stack = dzUndoStack;
+    m_undoAction->setEnabled(stack->canUndo());
+    m_redoAction->setEnabled(stack->canRedo());
+    m_undoAction->setText(stack->canUndo() ? tr("&Undo %1").arg(stack->getUndoCaption())
+                                           : tr("&Undo"));
+    m_redoAction->setText(stack->canRedo() ? tr("&Redo %1").arg(stack->getRedoCaption())
+                                           : tr("&Redo"));
+}

@@ -1,0 +1,179 @@
+// dzhost: the host application. Loads the plug-in, shows its panes and actions, and offers the
+// scene commands. With --plugin-info it only reports what the plug-in registers.
+
+#include "dzapp.h"
+#include "dzcontentmgr.h"
+#include "dzhostwindow.h"
+#include "dzplugin.h"
+#include "dzplugininfo.h"
+#include "dzpluginloader.h"
+#include "dzscene.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The plug-in of the build tree: lib/ beside the bin/ folder of this program, else where the
+// build put it.
+QString defaultPluginPath()
+{
+    const QString beside = QDir(QCoreApplication::applicationDirPath())
+                               .absoluteFilePath(QStringLiteral("../lib/libvivanto.so"));
+    if (QFileInfo::exists(beside))
+        return QDir::cleanPath(beside);
+#ifdef VIVANTO_PLUGIN_BUILD_PATH
+    return QStringLiteral(VIVANTO_PLUGIN_BUILD_PATH);
+#else
+    return QDir::cleanPath(beside);
+#endif
+}
+
+QString defaultSettingsPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        .absoluteFilePath(QStringLiteral("dzhost.ini"));
+}
+
+struct Options
+{
+    bool pluginInfo = false;
+    bool addFigure = false;
+    QString pluginPath;
+    QString settingsPath;
+    QString contentPath;
+    QString scenePath;
+};
+
+// Parses without an application object, so --plugin-info can stay free of any display.
+bool parseOptions(const QStringList& args, Options* options, QString* error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The host application of the plug-in."));
+    parser.addHelpOption();
+    const QCommandLineOption pluginInfo(QStringLiteral("plugin-info"),
+                                        QStringLiteral("Print what the plug-in registers."));
+    const QCommandLineOption plugin(QStringLiteral("plugin"),
+                                    QStringLiteral("The plug-in library to load."),
+                                    QStringLiteral("path"));
+    const QCommandLineOption settings(QStringLiteral("settings"),
+                                      QStringLiteral("The settings file to use."),
+                                      QStringLiteral("file"));
+    const QCommandLineOption content(QStringLiteral("content"),
+                                     QStringLiteral("The default content folder."),
+                                     QStringLiteral("folder"));
+    const QCommandLineOption addFigure(
+        QStringLiteral("add-figure"),
+        QStringLiteral("Start with a standard figure in the scene, selected."));
+    parser.addOptions({pluginInfo, plugin, settings, content, addFigure});
+    parser.addPositionalArgument(QStringLiteral("scene"), QStringLiteral("A scene file to open."),
+                                 QStringLiteral("[scene]"));
+    if (!parser.parse(args)) {
+        *error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        *error = parser.helpText();
+        return false;
+    }
+    if (parser.positionalArguments().size() > 1) {
+        *error = QStringLiteral("Only one scene file can be opened.");
+        return false;
+    }
+    options->pluginInfo = parser.isSet(pluginInfo);
+    options->addFigure = parser.isSet(addFigure);
+    options->pluginPath = parser.value(plugin);
+    options->settingsPath = parser.value(settings);
+    options->contentPath = parser.value(content);
+    if (!parser.positionalArguments().isEmpty())
+        options->scenePath = parser.positionalArguments().constFirst();
+    return true;
+}
+
+int printPluginInfo(const QString& pluginPath)
+{
+    DzPluginLoader loader;
+    if (!loader.load(pluginPath)) {
+        std::fprintf(stderr, "dzhost: %s\n", qPrintable(loader.errorString()));
+        return 1;
+    }
+    QTextStream out(stdout);
+    out << dzPluginInfoText(*loader.getPlugin());
+    out.flush();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    Options options;
+    QString error;
+    if (!parseOptions(args, &options, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h")) ? 0
+                                                                                              : 2;
+    }
+
+    if (options.pluginInfo) {
+        QCoreApplication app(argc, argv);
+        return printPluginInfo(options.pluginPath.isEmpty() ? defaultPluginPath()
+                                                            : options.pluginPath);
+    }
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vivanto"));
+    QCoreApplication::setApplicationName(QStringLiteral("dzhost"));
+
+    auto dz = std::make_unique<DzApp>(options.settingsPath.isEmpty() ? defaultSettingsPath()
+                                                                     : options.settingsPath);
+    QString content = options.contentPath;
+#ifdef VIVANTO_CONTENT_DIR
+    if (content.isEmpty())
+        content = QStringLiteral(VIVANTO_CONTENT_DIR);
+#endif
+    if (!content.isEmpty())
+        dz->getContentMgr()->setDefaultContentDirectoryPath(content);
+
+    int status = 0;
+    {
+        DzHostWindow window;
+        dz->setInterface(&window);
+
+        DzPluginLoader loader;
+        const QString pluginPath =
+            options.pluginPath.isEmpty() ? defaultPluginPath() : options.pluginPath;
+        if (loader.load(pluginPath)) {
+            window.installPlugin(loader.getPlugin());
+        } else {
+            std::fprintf(stderr, "dzhost: %s\n", qPrintable(loader.errorString()));
+            window.statusBar()->showMessage(loader.errorString());
+        }
+
+        if (!options.scenePath.isEmpty())
+            window.openScene(options.scenePath);
+        if (options.addFigure)
+            window.addFigure();
+
+        window.show();
+        status = app.exec();
+
+        // The plug-in's objects go before the scene they watch and the services they call.
+        dzScene->clear();
+        dz->setInterface(nullptr);
+    }
+    dz.reset();
+    return status;
+}

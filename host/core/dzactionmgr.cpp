@@ -1,0 +1,73 @@
+#include "dzactionmgr.h"
+
+#include "dzaction.h"
+
+#include <QMenu>
+
+DzActionMgr::DzActionMgr(QObject* parent) : QObject(parent) {}
+
+DzActionMgr::~DzActionMgr() = default;
+
+void DzActionMgr::addAction(DzAction* action)
+{
+    if (!action || m_actions.contains(action))
+        return;
+    action->setParent(this);
+    m_actions.append(action);
+    connect(action, &QObject::destroyed, this, [this](QObject* o) {
+        const int i = m_actions.indexOf(static_cast<DzAction*>(o));
+        if (i < 0)
+            return;
+        m_actions.removeAt(i);
+        if (i < m_initialised)
+            --m_initialised;
+    });
+    emit actionAdded(action);
+}
+
+void DzActionMgr::initActions()
+{
+    // init() may add actions; those are initialised by this loop too.
+    while (m_initialised < m_actions.size())
+        m_actions.at(m_initialised++)->init();
+}
+
+DzAction* DzActionMgr::getAction(int index) const
+{
+    return index >= 0 && index < m_actions.size() ? m_actions.at(index) : nullptr;
+}
+
+DzAction* DzActionMgr::findAction(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (DzAction* a : m_actions) {
+        if (a->objectName() == name)
+            return a;
+    }
+    return findActionByClass(name);
+}
+
+DzAction* DzActionMgr::findActionByClass(const QString& className) const
+{
+    if (className.isEmpty())
+        return nullptr;
+    for (DzAction* a : m_actions) {
+        if (QLatin1String(a->metaObject()->className()) == className)
+            return a;
+    }
+    return nullptr;
+}
+
+bool DzActionMgr::addActionToMenu(QMenu* menu, const QString& className) const
+{
+    if (!menu)
+        return false;
+    DzAction* action = findActionByClass(className);
+    if (!action)
+        action = findAction(className);
+    if (!action)
+        return false;
+    menu->addAction(action);
+    return true;
+}

@@ -1,0 +1,5 @@
+#include "mvpadelementdata.h"
+
+MvPadElementData::MvPadElementData() : DzElementData(QStringLiteral("vivPadData"), true) {}
+
+MvPadElementData::~MvPadElementData() = default;

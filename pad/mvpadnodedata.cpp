@@ -1,0 +1,5 @@
+#include "mvpadnodedata.h"
+
+MvPadNodeData::MvPadNodeData(QObject* parent) : DzBase(parent) {}
+
+MvPadNodeData::~MvPadNodeData() = default;

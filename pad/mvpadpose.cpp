@@ -1,0 +1,5 @@
+#include "mvpadpose.h"
+
+MvPadPose::MvPadPose(QObject* parent) : DzBase(parent) {}
+
+MvPadPose::~MvPadPose() = default;

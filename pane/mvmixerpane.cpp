@@ -1,0 +1,5 @@
+#include "mvmixerpane.h"
+
+MvMixerPane::MvMixerPane(QWidget* parent) : DzPane(QStringLiteral("vivTimeline"), parent) {}
+
+MvMixerPane::~MvMixerPane() = default;

@@ -1,0 +1,8 @@
+#include "mvmixerpaneaction.h"
+
+MvMixerPaneAction::MvMixerPaneAction(QObject* parent)
+    : DzPaneAction(QStringLiteral("MvMixerPane"), parent)
+{
+}
+
+MvMixerPaneAction::~MvMixerPaneAction() = default;

@@ -1,0 +1,5 @@
+#include "mvmixerserial.h"
+
+MvMixerSerial::MvMixerSerial() : DzSceneData(QStringLiteral("MvMixer-data")) {}
+
+MvMixerSerial::~MvMixerSerial() = default;

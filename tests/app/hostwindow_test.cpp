@@ -1,0 +1,181 @@
+#include "dzaction.h"
+#include "dzactionmgr.h"
+#include "dzapp.h"
+#include "dzhostwindow.h"
+#include "dzpane.h"
+#include "dzpaneaction.h"
+#include "dzpanemgr.h"
+#include "dzplugin.h"
+#include "dzpluginloader.h"
+#include "dzscene.h"
+#include "dzskeleton.h"
+
+#include <QDockWidget>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QStringList entryTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+class HostWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dzScene->clear();
+        ASSERT_TRUE(m_loader.load(QStringLiteral(VIVANTO_PLUGIN_PATH)))
+            << qPrintable(m_loader.errorString());
+        startRun();
+    }
+    void TearDown() override
+    {
+        endRun();
+        dzScene->clear();
+    }
+    // One run of the host: application services, window, plug-in installed.
+    void startRun()
+    {
+        m_app = std::make_unique<DzApp>(m_dir.filePath(QStringLiteral("dzhost.ini")));
+        m_window = std::make_unique<DzHostWindow>();
+        m_app->setInterface(m_window.get());
+        m_window->installPlugin(m_loader.getPlugin());
+    }
+    void endRun()
+    {
+        if (m_window)
+            m_window->close();
+        m_window.reset();
+        m_app.reset();
+    }
+
+    QTemporaryDir m_dir;
+    DzPluginLoader m_loader;
+    std::unique_ptr<DzApp> m_app;
+    std::unique_ptr<DzHostWindow> m_window;
+};
+
+} // namespace
+
+TEST_F(HostWindowTest, PanesAreDockedUnderTheirTitles)
+{
+    DzPaneMgr* panes = m_window->getPaneMgr();
+    ASSERT_EQ(panes->getNumPanes(), 2);
+    for (const char* name : {"MvMixerPane", "MvPadPane"}) {
+        SCOPED_TRACE(name);
+        DzPane* pane = panes->findPane(QLatin1String(name));
+        ASSERT_NE(pane, nullptr);
+        QDockWidget* dock = m_window->getPaneDock(pane);
+        ASSERT_NE(dock, nullptr);
+        EXPECT_EQ(dock->windowTitle(), pane->getTitle());
+    }
+    EXPECT_EQ(panes->findPane(QStringLiteral("MvMixerPane"))->getTitle(),
+              QStringLiteral("vivTimeline"));
+    EXPECT_EQ(panes->findPane(QStringLiteral("vivPad")),
+              panes->findPane(QStringLiteral("MvPadPane")));
+}
+
+TEST_F(HostWindowTest, EveryActionIsMadeAndSitsInAMenu)
+{
+    DzActionMgr* actions = m_window->getActionMgr();
+    EXPECT_EQ(actions->getNumActions(), 29);
+    EXPECT_NE(actions->findAction(QStringLiteral("MvMasterSkimming")), nullptr);
+    EXPECT_NE(actions->findAction(QStringLiteral("MvMasterBake")), nullptr);
+
+    // The Window menu opens and closes each pane.
+    const QStringList window = entryTexts(m_window->getWindowMenu());
+    EXPECT_TRUE(window.contains(QStringLiteral("vivTimeline"))) << qPrintable(window.join(','));
+    EXPECT_TRUE(window.contains(QStringLiteral("vivPad")));
+
+    QMenu* plugin = m_window->getPluginMenu();
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->title(), QStringLiteral("Vivanto"));
+    const QStringList top = entryTexts(plugin);
+    EXPECT_TRUE(top.contains(QStringLiteral("Bake vivTimelines to DS Keyframes")));
+    EXPECT_TRUE(top.contains(QStringLiteral("Enable Previewing with Mouse")));
+    ASSERT_TRUE(top.contains(QStringLiteral("vivPad")));
+    QMenu* pad = nullptr;
+    for (QAction* a : plugin->actions()) {
+        if (a->menu() && a->text() == QStringLiteral("vivPad"))
+            pad = a->menu();
+    }
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->actions().size(), 12);
+
+    // Each action of the plug-in is reachable from a menu exactly once.
+    int placed = 0;
+    for (DzAction* a : actions->getActions()) {
+        const int inMenus = int(m_window->getWindowMenu()->actions().count(a)) +
+                            int(plugin->actions().count(a)) + int(pad->actions().count(a));
+        EXPECT_EQ(inMenus, 1) << qPrintable(a->text());
+        placed += inMenus;
+    }
+    EXPECT_EQ(placed, 29);
+}
+
+TEST_F(HostWindowTest, PaneActionHidesAndShowsItsPane)
+{
+    DzAction* action =
+        m_window->getActionMgr()->findActionByClass(QStringLiteral("MvPadPaneAction"));
+    ASSERT_NE(action, nullptr);
+    DzPane* pane = m_window->getPaneMgr()->findPane(QStringLiteral("MvPadPane"));
+    EXPECT_TRUE(action->isChecked());
+    action->trigger();
+    EXPECT_TRUE(m_window->getPaneDock(pane)->isHidden());
+    EXPECT_FALSE(action->isChecked());
+    action->trigger();
+    EXPECT_FALSE(m_window->getPaneDock(pane)->isHidden());
+}
+
+TEST_F(HostWindowTest, AddFigureSelectsANewStandardFigure)
+{
+    DzNode* first = m_window->addFigure();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->inherits("DzSkeleton"));
+    EXPECT_EQ(dzScene->getPrimarySelection(), first);
+    DzNode* second = m_window->addFigure();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->getName(), first->getName());
+    EXPECT_EQ(dzScene->getPrimarySelection(), second);
+}
+
+TEST_F(HostWindowTest, SceneSurvivesSaveAndOpen)
+{
+    m_window->addFigure();
+    const QString path = m_dir.filePath(QStringLiteral("one.dzs"));
+    ASSERT_TRUE(m_window->saveSceneAs(path));
+    EXPECT_EQ(m_window->getScenePath(), path);
+    m_window->newScene();
+    EXPECT_EQ(dzScene->getNumNodes(), 0);
+    ASSERT_TRUE(m_window->openScene(path));
+    EXPECT_NE(dzScene->findNode(QStringLiteral("Figure")), nullptr);
+
+    // A file that is not a scene leaves the open scene alone.
+    const int before = dzScene->getNumNodes();
+    EXPECT_FALSE(m_window->openScene(QStringLiteral(DZHOST_PATH)));
+    EXPECT_EQ(dzScene->getNumNodes(), before);
+    EXPECT_EQ(m_window->getScenePath(), path);
+}
+
+TEST_F(HostWindowTest, LayoutAndPaneVisibilityPersistBetweenRuns)
+{
+    m_window->getPaneMgr()->showPane(QStringLiteral("MvPadPane"), false);
+    endRun();
+    startRun();
+    EXPECT_FALSE(m_window->getPaneMgr()->isPaneShown(QStringLiteral("MvPadPane")));
+    EXPECT_TRUE(m_window->getPaneMgr()->isPaneShown(QStringLiteral("MvMixerPane")));
+    DzAction* action =
+        m_window->getActionMgr()->findActionByClass(QStringLiteral("MvPadPaneAction"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_FALSE(action->isChecked());
+}

@@ -1,0 +1,91 @@
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HostRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+HostRun runHost(const QStringList& args)
+{
+    QProcess p;
+    // The information run must need no display at all.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(DZHOST_PATH), args);
+    HostRun r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+TEST(PluginInfo, ListsTheDefinitionAndEveryClassInOrder)
+{
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--plugin-info")},
+          QStringList{QStringLiteral("--plugin-info"), QStringLiteral("--plugin"),
+                      QStringLiteral(VIVANTO_PLUGIN_PATH)}}) {
+        SCOPED_TRACE(qPrintable(args.join(QLatin1Char(' '))));
+        const HostRun r = runHost(args);
+        ASSERT_EQ(r.status, 0) << qPrintable(r.err);
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 5);
+        EXPECT_EQ(lines.at(0), QStringLiteral("Name:        Vivanto"));
+        EXPECT_EQ(lines.at(1), QStringLiteral("Author:      Movaro LLC"));
+        EXPECT_TRUE(lines.at(2).contains(QStringLiteral("0x0100001E"))) << qPrintable(lines.at(2));
+        EXPECT_EQ(lines.at(3), QStringLiteral("Description: Vivanto allows you to compose "
+                                              "animations from animation building blocks. <br>"));
+
+        const QRegularExpression row(QStringLiteral(
+            R"(^\s*(\d+)\s+(\w+)\s+(pane|pane action|action|element data|host object|scene data)\s+(\{[0-9A-F-]{36}\})$)"));
+        QStringList classes;
+        QStringList kinds;
+        int position = 0;
+        for (const QString& line : lines.mid(5)) {
+            const auto m = row.match(line);
+            ASSERT_TRUE(m.hasMatch()) << qPrintable(line);
+            EXPECT_EQ(m.captured(1).toInt(), ++position);
+            classes.append(m.captured(2));
+            kinds.append(m.captured(3));
+        }
+        ASSERT_EQ(classes.size(), 36);
+        EXPECT_EQ(classes.first(), QStringLiteral("MvMixerPane"));
+        EXPECT_EQ(classes.at(3), QStringLiteral("MvPadPaneAction"));
+        EXPECT_EQ(kinds.at(3), QStringLiteral("pane action"));
+        EXPECT_EQ(classes.at(30), QStringLiteral("MvMasterBake"));
+        EXPECT_EQ(kinds.at(31), QStringLiteral("element data"));
+        EXPECT_EQ(kinds.at(32), QStringLiteral("host object"));
+        EXPECT_EQ(classes.last(), QStringLiteral("MvMixerSerial"));
+        EXPECT_EQ(kinds.last(), QStringLiteral("scene data"));
+    }
+}
+
+TEST(PluginInfo, AnUnloadablePluginFailsWithAMessage)
+{
+    const HostRun r = runHost({QStringLiteral("--plugin-info"), QStringLiteral("--plugin"),
+                               QStringLiteral("/nonexistent/libnothing.so")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains(QStringLiteral("/nonexistent/libnothing.so"))) << qPrintable(r.err);
+
+    // A library that is not a plug-in at all.
+    const HostRun core = runHost(
+        {QStringLiteral("--plugin-info"), QStringLiteral("--plugin"), QStringLiteral(DZHOST_PATH)});
+    EXPECT_EQ(core.status, 1);
+    EXPECT_TRUE(core.err.contains(QStringLiteral("Cannot load the plug-in")))
+        << qPrintable(core.err);
+}

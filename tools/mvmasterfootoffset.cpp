@@ -1,0 +1,8 @@
+#include "mvmasterfootoffset.h"
+
+MvMasterFootOffset::MvMasterFootOffset(QObject* parent)
+    : DzAction(QStringLiteral("High Heel Offset"), QStringLiteral("High Heel Offset"), parent)
+{
+}
+
+MvMasterFootOffset::~MvMasterFootOffset() = default;
