@@ -111,11 +111,11 @@ MvBlock* newClip()
     return raw;
 }
 
-bool loadClipList(const std::string& path, int handle)
+namespace {
+
+// Ties a read list to the node table, primes its cursors and puts it into the slot.
+bool installReadList(std::unique_ptr<MvClipList> list, int handle)
 {
-    if (!validHandle(handle))
-        return false;
-    std::unique_ptr<MvClipList> list = readClipFile(path);
     if (!list) {
         gSlots[handle].reset();
         return false;
@@ -129,6 +129,22 @@ bool loadClipList(const std::string& path, int handle)
     sampleClipList(list->head(), 0);
     gSlots[handle] = std::move(list);
     return true;
+}
+
+} // namespace
+
+bool loadClipList(const std::string& path, int handle)
+{
+    if (!validHandle(handle))
+        return false;
+    return installReadList(readClipFile(path), handle);
+}
+
+bool loadClipBytes(const uint8_t* data, size_t size, int handle)
+{
+    if (!validHandle(handle))
+        return false;
+    return installReadList(readClipBytes(data, size), handle);
 }
 
 MvBlock* findOrLoadClip(const std::string& path)

@@ -5,6 +5,7 @@
 
 #include "clipfile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,6 +78,8 @@ MvBlock* findOrLoadClip(const std::string& path);
 // Reads a file into a handle's slot, ties its chunks to the node table and primes the cursors
 // with a pass at time 0. On failure the slot is emptied and the result is false.
 bool loadClipList(const std::string& path, int handle);
+// The same for a clip held in memory (the bytes are copied).
+bool loadClipBytes(const uint8_t* data, size_t size, int handle);
 
 // Writes the block's list to its mPath and points the cache entry of that path at it (a clone
 // when the block is not itself cached). False when the file could not be written.

@@ -1,0 +1,53 @@
+#include "clipfuzz.h"
+
+#include "clipedit.h"
+#include "clipstore.h"
+#include "nodetable.h"
+#include "sampling.h"
+
+namespace {
+
+// Forward, then back before the first key, then forward again past the end.
+const int32_t kTimes[] = {0, 1, 17, 33, 34, 100, 250, 1000, 999, 50, -5, 0, 5000, 1 << 20,
+                          INT32_MAX, INT32_MIN, 66};
+
+} // namespace
+
+bool fuzzClipBytes(const uint8_t* data, size_t size)
+{
+    // Every input starts from the same engine, so a crash replays from its input alone.
+    resetEngineForTests();
+    registerStandardNodes();
+    const int handle = newClipHandle();
+    if (!loadClipBytes(data, size, handle))
+        return false;
+
+    MvChunk* head = clipListHead(handle);
+    float pos[3];
+    float angle;
+    float axis[3];
+    for (int32_t t : kTimes) {
+        clearNodePassFlags();
+        sampleClipList(head, t);
+        getNodePosition("hip", pos);
+        getNodeRotation("lHand", &angle, axis);
+    }
+    const int32_t duration = clipDuration(handle);
+    const float still[7] = {0, 0, 0, 0, 0, 1, 0};
+    const float placed[7] = {12.5f, -3, 40, 135, 0, 1, 0};
+    const float tilted[7] = {-1, 2, 3, -90, 1, 1, 0};
+    const float loop[3] = {30, 0, -7.25f};
+    const float noLoop[3] = {0, 0, 0};
+    for (int32_t t : {duration, duration / 2, 0, 40, -40}) {
+        sampleClip(handle, t, still, noLoop, false);
+        sampleClip(handle, t, placed, loop, true);
+        sampleClip(handle, t, tilted, loop, false);
+        mirrorPose();
+    }
+
+    // Resampling writes the sampled values back through the builders.
+    const int copy = newClipHandle();
+    resampleRange(copy, handle, -20, 120);
+    clipDuration(copy);
+    return true;
+}
