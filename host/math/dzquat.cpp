@@ -246,4 +246,3 @@ DzQuat DzQuat::slerp(const DzQuat& a, const DzQuat& b, double t)
     return DzQuat(sa * qa.m_x + sb * qb.m_x, sa * qa.m_y + sb * qb.m_y, sa * qa.m_z + sb * qb.m_z,
                   sa * qa.m_w + sb * qb.m_w, true);
 }
-

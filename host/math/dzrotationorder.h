@@ -18,7 +18,7 @@ public:
     Order getOrder() const { return m_order; }
     void setOrder(Order order) { m_order = order; }
 
-    int firstAxis() const;  // 0, 1 or 2
+    int firstAxis() const; // 0, 1 or 2
     int secondAxis() const;
     int thirdAxis() const;
     // True for XYZ, YZX and ZXY (the axes run in cyclic order).

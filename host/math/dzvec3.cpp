@@ -31,6 +31,7 @@ DzVec3 DzVec3::normalized() const
 
 bool DzVec3::equals(const DzVec3& o, double tolerance) const
 {
-    return std::fabs(double(m_x) - o.m_x) <= tolerance && std::fabs(double(m_y) - o.m_y) <= tolerance &&
+    return std::fabs(double(m_x) - o.m_x) <= tolerance &&
+           std::fabs(double(m_y) - o.m_y) <= tolerance &&
            std::fabs(double(m_z) - o.m_z) <= tolerance;
 }

@@ -36,8 +36,14 @@ public:
     float& operator[](int i) { return i == 0 ? m_x : (i == 1 ? m_y : m_z); }
     float operator[](int i) const { return i == 0 ? m_x : (i == 1 ? m_y : m_z); }
 
-    DzVec3 operator+(const DzVec3& o) const { return DzVec3(m_x + o.m_x, m_y + o.m_y, m_z + o.m_z); }
-    DzVec3 operator-(const DzVec3& o) const { return DzVec3(m_x - o.m_x, m_y - o.m_y, m_z - o.m_z); }
+    DzVec3 operator+(const DzVec3& o) const
+    {
+        return DzVec3(m_x + o.m_x, m_y + o.m_y, m_z + o.m_z);
+    }
+    DzVec3 operator-(const DzVec3& o) const
+    {
+        return DzVec3(m_x - o.m_x, m_y - o.m_y, m_z - o.m_z);
+    }
     DzVec3 operator-() const { return DzVec3(-m_x, -m_y, -m_z); }
     DzVec3 operator*(float s) const { return DzVec3(m_x * s, m_y * s, m_z * s); }
     DzVec3 operator/(float s) const { return DzVec3(m_x / s, m_y / s, m_z / s); }
@@ -62,10 +68,7 @@ public:
         m_z *= s;
         return *this;
     }
-    bool operator==(const DzVec3& o) const
-    {
-        return m_x == o.m_x && m_y == o.m_y && m_z == o.m_z;
-    }
+    bool operator==(const DzVec3& o) const { return m_x == o.m_x && m_y == o.m_y && m_z == o.m_z; }
     bool operator!=(const DzVec3& o) const { return !(*this == o); }
 
     double dot(const DzVec3& o) const;

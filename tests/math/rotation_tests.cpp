@@ -57,10 +57,10 @@ TEST(DzQuat, AxisAngleConstructionMatchesHandValues)
     };
     const Case cases[] = {
         {DzVec3(0.0f, 0.0f, 1.0f), 90, 0, 0, kHalf, kHalf},
-        {DzVec3(2.0f, 0.0f, 0.0f), 180, 1, 0, 0, 0},           // axis length does not matter
+        {DzVec3(2.0f, 0.0f, 0.0f), 180, 1, 0, 0, 0}, // axis length does not matter
         {DzVec3(0.0f, -1.0f, 0.0f), 60, 0, -0.5, 0, std::sqrt(0.75)},
         {DzVec3(1.0f, 1.0f, 1.0f), 120, 0.5, 0.5, 0.5, 0.5},
-        {DzVec3(0.0f, 0.0f, 0.0f), 45, 0, 0, 0, 1},            // no axis: identity
+        {DzVec3(0.0f, 0.0f, 0.0f), 45, 0, 0, 0, 1}, // no axis: identity
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
@@ -135,9 +135,9 @@ TEST(DzQuat, AxisAngleRoundTrip)
         double degrees;
     };
     const Case cases[] = {
-        {DzVec3(0.0f, 1.0f, 0.0f), 30},     {DzVec3(1.0f, 2.0f, -3.0f), 1e-4},
-        {DzVec3(1.0f, 0.0f, 0.0f), 179.9},  {DzVec3(0.0f, 0.0f, -1.0f), 180.0},
-        {DzVec3(0.6f, 0.0f, 0.8f), 180.1},  {DzVec3(-1.0f, 1.0f, 0.0f), 359.0},
+        {DzVec3(0.0f, 1.0f, 0.0f), 30},    {DzVec3(1.0f, 2.0f, -3.0f), 1e-4},
+        {DzVec3(1.0f, 0.0f, 0.0f), 179.9}, {DzVec3(0.0f, 0.0f, -1.0f), 180.0},
+        {DzVec3(0.6f, 0.0f, 0.8f), 180.1}, {DzVec3(-1.0f, 1.0f, 0.0f), 359.0},
         {DzVec3(0.0f, 1.0f, 0.0f), -90},
     };
     for (const Case& c : cases) {
@@ -173,7 +173,8 @@ TEST(DzMatrix3, FromQuatMatchesHandMatrices)
         for (double deg : {90.0, -30.0, 180.0}) {
             DzVec3 a;
             a[axis] = 1.0f;
-            EXPECT_TRUE(DzMatrix3(DzQuat(a, deg * kDeg)).equals(axisMatrix(axis, deg * kDeg), 1e-12))
+            EXPECT_TRUE(
+                DzMatrix3(DzQuat(a, deg * kDeg)).equals(axisMatrix(axis, deg * kDeg), 1e-12))
                 << axis << " " << deg;
         }
     }
@@ -186,8 +187,9 @@ TEST(DzMatrix3, FromQuatMatchesHandMatrices)
 
 TEST(DzMatrix3, ProductMatchesQuatProduct)
 {
-    const DzQuat qs[] = {DzQuat(DzVec3(1.0f, 2.0f, 3.0f), 0.7), DzQuat(DzVec3(-1.0f, 0.0f, 1.0f), 2.9),
-                         DzQuat(DzVec3(0.0f, 1.0f, 0.0f), -1.1), DzQuat(DzVec3(0.3f, 0.3f, -1.0f), kPi)};
+    const DzQuat qs[] = {
+        DzQuat(DzVec3(1.0f, 2.0f, 3.0f), 0.7), DzQuat(DzVec3(-1.0f, 0.0f, 1.0f), 2.9),
+        DzQuat(DzVec3(0.0f, 1.0f, 0.0f), -1.1), DzQuat(DzVec3(0.3f, 0.3f, -1.0f), kPi)};
     for (const DzQuat& a : qs) {
         for (const DzQuat& b : qs) {
             DzMatrix3 m(a);
@@ -208,10 +210,10 @@ TEST(DzMatrix3, BackToQuatIncludingHalfTurns)
         DzVec3 axis;
         double degrees;
     } cases[] = {
-        {DzVec3(1.0f, 0.0f, 0.0f), 180},  {DzVec3(0.0f, 1.0f, 0.0f), 180}, {DzVec3(0.0f, 0.0f, 1.0f), 180},
-        {DzVec3(1.0f, 1.0f, 0.0f), 180},  {DzVec3(1.0f, -2.0f, 0.5f), 179.99},
-        {DzVec3(0.2f, 0.9f, -0.1f), 10},  {DzVec3(0.0f, 0.0f, 1.0f), 0},
-        {DzVec3(-0.5f, 0.5f, 0.7f), 300},
+        {DzVec3(1.0f, 0.0f, 0.0f), 180},     {DzVec3(0.0f, 1.0f, 0.0f), 180},
+        {DzVec3(0.0f, 0.0f, 1.0f), 180},     {DzVec3(1.0f, 1.0f, 0.0f), 180},
+        {DzVec3(1.0f, -2.0f, 0.5f), 179.99}, {DzVec3(0.2f, 0.9f, -0.1f), 10},
+        {DzVec3(0.0f, 0.0f, 1.0f), 0},       {DzVec3(-0.5f, 0.5f, 0.7f), 300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.degrees);
@@ -230,7 +232,8 @@ TEST(DzQuatEuler, ComposesAxesInOrderFirstOutermost)
     // YZX with x = 30, y = 40, z = 50 degrees is R_y(40) R_z(50) R_x(30).
     const DzVec3 angles(30 * kDeg, 40 * kDeg, 50 * kDeg);
     const DzQuat q(DzRotationOrder(DzRotationOrder::YZX), angles);
-    const DzMatrix3 hand = axisMatrix(1, 40 * kDeg) * axisMatrix(2, 50 * kDeg) * axisMatrix(0, 30 * kDeg);
+    const DzMatrix3 hand =
+        axisMatrix(1, 40 * kDeg) * axisMatrix(2, 50 * kDeg) * axisMatrix(0, 30 * kDeg);
     EXPECT_TRUE(DzMatrix3(q).equals(hand, 1e-7));
 
     // A single angle is a plain axis rotation whatever the order.
@@ -249,9 +252,8 @@ TEST(DzQuatEuler, RoundTripForEveryOrder)
         double first, middle, last;
     };
     const Case cases[] = {
-        {10, 20, 30},      {-45, 60, -120},   {179.9, 10, -5},   {-179.9, -30, 179.9},
-        {90, 89.9, -90},   {5, -89.99, 40},   {0, 0, 0},         {135, -45, 170},
-        {-0.001, 0.002, 0},
+        {10, 20, 30},    {-45, 60, -120}, {179.9, 10, -5}, {-179.9, -30, 179.9}, {90, 89.9, -90},
+        {5, -89.99, 40}, {0, 0, 0},       {135, -45, 170}, {-0.001, 0.002, 0},
     };
     for (DzRotationOrder::Order o : kAllOrders) {
         const DzRotationOrder order(o);
@@ -280,8 +282,8 @@ TEST(DzQuatEuler, GimbalLockAndOutOfRangeAnglesKeepTheRotation)
         double first, middle, last;
     };
     const Case cases[] = {
-        {30, 90, 20},    {-70, -90, 45},  {0, 90, 0},     {200, 10, 0},
-        {10, 100, 30},   {-10, 270, 400}, {179, 90, -179},
+        {30, 90, 20},  {-70, -90, 45},  {0, 90, 0},      {200, 10, 0},
+        {10, 100, 30}, {-10, 270, 400}, {179, 90, -179},
     };
     for (DzRotationOrder::Order o : kAllOrders) {
         const DzRotationOrder order(o);
@@ -311,8 +313,8 @@ TEST(DzRotationOrder, NamesAndAxes)
         int a, b, c;
         bool cyclic;
     };
-    const Case cases[] = {{"XYZ", 0, 1, 2, true},  {"XZY", 0, 2, 1, false}, {"YXZ", 1, 0, 2, false},
-                          {"YZX", 1, 2, 0, true},  {"ZXY", 2, 0, 1, true},  {"ZYX", 2, 1, 0, false}};
+    const Case cases[] = {{"XYZ", 0, 1, 2, true}, {"XZY", 0, 2, 1, false}, {"YXZ", 1, 0, 2, false},
+                          {"YZX", 1, 2, 0, true}, {"ZXY", 2, 0, 1, true},  {"ZYX", 2, 1, 0, false}};
     for (const Case& c : cases) {
         DzRotationOrder order;
         ASSERT_TRUE(DzRotationOrder::fromString(c.name, order)) << c.name;
