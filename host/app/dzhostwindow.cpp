@@ -78,6 +78,8 @@ int DzHostWindow::installPlugin(const DzPlugin* plugin)
         return 0;
     int made = 0;
     bool firstPane = true;
+    QList<QDockWidget*> bottom;
+    QList<QDockWidget*> right;
     for (DzClassFactory* factory : plugin->getClassFactories()) {
         const QMetaObject* mo = factory->getMetaObject();
         if (!mo)
@@ -89,7 +91,10 @@ int DzHostWindow::installPlugin(const DzPlugin* plugin)
             continue;
         QObject* object = factory->createInstance();
         if (auto* pane = qobject_cast<DzPane*>(object)) {
-            addPaneDock(pane, firstPane ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea);
+            // The first pane (the plug-in's main one) spans the bottom; the others stand right.
+            QDockWidget* dock =
+                addPaneDock(pane, firstPane ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea);
+            (firstPane ? bottom : right).append(dock);
             firstPane = false;
             ++made;
         } else if (auto* action = qobject_cast<DzAction*>(object)) {
@@ -99,6 +104,12 @@ int DzHostWindow::installPlugin(const DzPlugin* plugin)
             delete object;
         }
     }
+
+    // Room to work in on the first run; a stored layout replaces it.
+    if (!bottom.isEmpty())
+        resizeDocks(bottom, QList<int>(bottom.size(), height() * 2 / 5), Qt::Vertical);
+    if (!right.isEmpty())
+        resizeDocks(right, QList<int>(right.size(), 300), Qt::Horizontal);
 
     DzAppSettingsMgr* settings = dzApp ? dzApp->getAppSettingsMgr() : nullptr;
     restoreLayout(settings);
@@ -256,7 +267,7 @@ void DzHostWindow::updateSceneSummary()
     for (DzNode* node : scene->getNodeList())
         figures += node->inherits("DzSkeleton") ? 1 : 0;
     DzNode* selected = scene->getPrimarySelection();
-    m_sceneSummary->setText(tr("Scene: %1 nodes, %2 figures\nSelected: %3\nTime: frame %4")
+    m_sceneSummary->setText(tr("Scene: %1 node(s), %2 figure(s)\nSelected: %3\nTime: frame %4")
                                 .arg(scene->getNumNodes())
                                 .arg(figures)
                                 .arg(selected ? selected->getLabel() : tr("nothing"))

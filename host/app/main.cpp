@@ -52,6 +52,7 @@ struct Options
     QString settingsPath;
     QString contentPath;
     QString scenePath;
+    QString screenshotPath;
 };
 
 // Parses without an application object, so --plugin-info can stay free of any display.
@@ -74,7 +75,11 @@ bool parseOptions(const QStringList& args, Options* options, QString* error)
     const QCommandLineOption addFigure(
         QStringLiteral("add-figure"),
         QStringLiteral("Start with a standard figure in the scene, selected."));
-    parser.addOptions({pluginInfo, plugin, settings, content, addFigure});
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Show the window, save a picture of it to the file and quit."),
+        QStringLiteral("file"));
+    parser.addOptions({pluginInfo, plugin, settings, content, addFigure, screenshot});
     parser.addPositionalArgument(QStringLiteral("scene"), QStringLiteral("A scene file to open."),
                                  QStringLiteral("[scene]"));
     if (!parser.parse(args)) {
@@ -82,7 +87,9 @@ bool parseOptions(const QStringList& args, Options* options, QString* error)
         return false;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        *error = parser.helpText();
+        // Without an application object Qt cannot name the program.
+        *error = parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                           QStringLiteral("dzhost"));
         return false;
     }
     if (parser.positionalArguments().size() > 1) {
@@ -94,6 +101,7 @@ bool parseOptions(const QStringList& args, Options* options, QString* error)
     options->pluginPath = parser.value(plugin);
     options->settingsPath = parser.value(settings);
     options->contentPath = parser.value(content);
+    options->screenshotPath = parser.value(screenshot);
     if (!parser.positionalArguments().isEmpty())
         options->scenePath = parser.positionalArguments().constFirst();
     return true;
@@ -168,7 +176,17 @@ int main(int argc, char** argv)
             window.addFigure();
 
         window.show();
-        status = app.exec();
+        if (options.screenshotPath.isEmpty()) {
+            status = app.exec();
+        } else {
+            QCoreApplication::processEvents();
+            if (!window.grab().save(options.screenshotPath)) {
+                std::fprintf(stderr, "dzhost: cannot write %s\n",
+                             qPrintable(options.screenshotPath));
+                status = 1;
+            }
+            window.close();
+        }
 
         // The plug-in's objects go before the scene they watch and the services they call.
         dzScene->clear();

@@ -9,6 +9,7 @@
 #include "dzpane.h"
 #include "dzpaneaction.h"
 #include "dzpanemgr.h"
+#include "dzpanesettings.h"
 #include "dzrendermgr.h"
 #include "dzviewportmgr.h"
 
@@ -76,6 +77,31 @@ public:
         menu->insertAction(QStringLiteral("CountingAction"));
         menu->insertSeparator();
     }
+};
+
+// A pane with settings of each type, to see them come back in the next run.
+class SettingsPane : public DzPane
+{
+    Q_OBJECT
+public:
+    SettingsPane() : DzPane(QStringLiteral("Settings Pane")) {}
+    void saveSettings(DzPaneSettings& settings) const override
+    {
+        settings.setBoolValue(QStringLiteral("mFlag"), flag);
+        settings.setIntValue(QStringLiteral("mCount"), count);
+        settings.setStringValue(QStringLiteral("mText"), text);
+    }
+    void restoreSettings(const DzPaneSettings& settings) override
+    {
+        ++restores;
+        flag = settings.getBoolValue(QStringLiteral("mFlag"), true);
+        count = settings.getIntValue(QStringLiteral("mCount"), 13);
+        text = settings.getStringValue(QStringLiteral("mText"), QStringLiteral("default"));
+    }
+    bool flag = true;
+    int count = 13;
+    QString text = QStringLiteral("default");
+    int restores = 0;
 };
 
 class TestPaneAction : public DzPaneAction
@@ -296,6 +322,32 @@ TEST_F(AppTest, PanesAreFoundByClassAndShownByTheirPaneAction)
     delete pane;
     EXPECT_EQ(panes->findPane(QStringLiteral("TestPane")), nullptr);
     EXPECT_EQ(panes->getNumPanes(), 0);
+}
+
+TEST_F(AppTest, PaneSettingsComeBackInTheNextRun)
+{
+    {
+        DzMainWindow window;
+        auto* pane = new SettingsPane;
+        window.addPaneDock(pane);
+        // First run: nothing stored, so the pane's defaults apply.
+        window.restorePaneSettings(m_app->getAppSettingsMgr());
+        EXPECT_EQ(pane->restores, 1);
+        EXPECT_EQ(pane->count, 13);
+        pane->flag = false;
+        pane->count = 9;
+        pane->text = QStringLiteral("kept");
+        window.savePaneSettings(m_app->getAppSettingsMgr());
+    }
+    m_app.reset();
+    m_app = std::make_unique<DzApp>(m_dir.filePath(QStringLiteral("settings.ini")));
+    DzMainWindow window;
+    auto* pane = new SettingsPane;
+    window.addPaneDock(pane);
+    window.restorePaneSettings(m_app->getAppSettingsMgr());
+    EXPECT_FALSE(pane->flag);
+    EXPECT_EQ(pane->count, 9);
+    EXPECT_EQ(pane->text, QStringLiteral("kept"));
 }
 
 #include "appservices_test.moc"
