@@ -180,6 +180,8 @@ void DzHostWindow::saveSettings()
 
 void DzHostWindow::closeEvent(QCloseEvent* event)
 {
+    if (dzApp)
+        dzApp->writeStateScript();
     saveSettings();
     event->accept();
 }
@@ -194,7 +196,13 @@ void DzHostWindow::newScene()
 bool DzHostWindow::openScene(const QString& path)
 {
     QString error;
-    if (!dzLoadScene(path, &error)) {
+    // Listeners hold their own work while a progress shows.
+    if (dzApp)
+        dzApp->beginProgress(tr("Loading %1").arg(path));
+    const bool loaded = dzLoadScene(path, &error);
+    if (dzApp)
+        dzApp->endProgress();
+    if (!loaded) {
         statusBar()->showMessage(tr("Cannot open %1: %2").arg(path, error));
         return false;
     }
