@@ -197,13 +197,15 @@ void advancePlayer(int32_t dt)
     clearNodePassFlags();
 
     if (inFade && k >= 1) {
-        // Fade from the end of the previous pass into the start of this one.
+        // Fade from the end of the previous pass into the start of this one. Both passes are
+        // the current clip, so the end pose is mirrored as the current clip is (the previous
+        // clip's mirror would flip the source pose whenever the two differ).
         MvChunk* head = currentHead();
         p.fading = head != nullptr;
         p.fadeStart = fx::add(p.clipStart, fx::mulInt(p.passLength, k));
         p.fadeLength = p.internalBlend;
         sampleClipList(head, p.passLength);
-        if (p.prevMirror)
+        if (p.mirror)
             mirrorPose();
         placePose(p.loopOffset, k - 1, p.placement);
         takeSnapshot(0);

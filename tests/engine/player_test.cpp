@@ -183,6 +183,21 @@ TEST_F(Player, LoopsFadeAtEachPassAndStepTheLoopOffset)
     }
 }
 
+TEST_F(Player, MirroredLoopFadesFromItsOwnMirroredPassEnd)
+{
+    // The clip before was not mirrored; the looping clip is. The pass-end pose it fades from
+    // is its own, so it is mirrored too: x -10 at the pass boundary, not +10.
+    start(from, 0, 0);
+    advancePlayer(0);
+    startClip(walk, 0, 0, 0, 100, kNoPlacement, kNoLoop, true);
+    advancePlayer(1000);
+    EXPECT_NEAR(hipX(), -10, 2e-3);
+    EXPECT_NEAR(neck(), 50, 0.05);
+    EXPECT_LT(node("neck").axis[1], 0);
+    advancePlayer(50);
+    EXPECT_NEAR(hipX(), -5.25f, 2e-3);
+}
+
 TEST_F(Player, ZeroLengthClipIsASinglePass)
 {
     // Ends at time 0 (pass length 0) or starts with a rotation track (pass length -1): never
