@@ -95,9 +95,8 @@ bool DzInFile::setBlock(const QByteArray& data, qsizetype offset, qsizetype leng
             const unsigned char type = static_cast<unsigned char>(*p++);
             const qsizetype n = payloadSize(p, sectionEnd, type);
             if (n < 0)
-                return fail(QStringLiteral("section %1 at byte %2 holds a damaged value")
-                                .arg(id)
-                                .arg(pos));
+                return fail(
+                    QStringLiteral("section %1 at byte %2 holds a damaged value").arg(id).arg(pos));
             if (type == DzOutFile::PointerValue) {
                 const quint32 target = qFromLittleEndian<quint32>(p);
                 if (target != DzOutFile::NullObjectId && target >= objectCount)

@@ -145,8 +145,8 @@ void registerHostFactories()
     static HostFactory<DzModifier> modifier("{5A0D1C2E-7B41-4C7E-9E0A-3C1B7D2F6A05}");
     static HostFactory<DzMorph> morph("{5A0D1C2E-7B41-4C7E-9E0A-3C1B7D2F6A06}");
     static const bool done = [] {
-        for (DzClassFactory* f : std::initializer_list<DzClassFactory*>{
-                 &node, &skeleton, &bone, &object, &modifier, &morph})
+        for (DzClassFactory* f : std::initializer_list<DzClassFactory*>{&node, &skeleton, &bone,
+                                                                        &object, &modifier, &morph})
             DzClassFactory::registerFactory(f);
         return true;
     }();
@@ -429,8 +429,7 @@ bool isElementKind(quint8 k)
 }
 
 // Checks everything about the file that can be checked without creating objects.
-bool parseFile(const QByteArray& data, std::vector<FileEntry>& entries, int* version,
-               QString* why)
+bool parseFile(const QByteArray& data, std::vector<FileEntry>& entries, int* version, QString* why)
 {
     auto fail = [why](const QString& text) {
         *why = text;
@@ -483,18 +482,27 @@ bool parseFile(const QByteArray& data, std::vector<FileEntry>& entries, int* ver
         bool ownerOk = false;
         const quint8 ownerKind = e.owner < i ? quint8(entries[e.owner].kind) : 0;
         switch (kind) {
-        case SceneKind: ownerOk = i == 0 && e.owner == kNone; break;
+        case SceneKind:
+            ownerOk = i == 0 && e.owner == kNone;
+            break;
         case NodeKind:
         case SceneDataKind:
-        case ObjectKind: ownerOk = i > 0 && e.owner == kNone; break;
-        case GeometryKind: ownerOk = ownerKind == NodeKind; break;
-        case ModifierKind: ownerOk = ownerKind == GeometryKind; break;
+        case ObjectKind:
+            ownerOk = i > 0 && e.owner == kNone;
+            break;
+        case GeometryKind:
+            ownerOk = ownerKind == NodeKind;
+            break;
+        case ModifierKind:
+            ownerOk = ownerKind == GeometryKind;
+            break;
         case ChannelKind:
-        case ElementDataKind: ownerOk = isElementKind(ownerKind); break;
+        case ElementDataKind:
+            ownerOk = isElementKind(ownerKind);
+            break;
         default:
-            return fail(QStringLiteral("it is damaged (object %1: unknown kind %2)")
-                            .arg(i)
-                            .arg(kind));
+            return fail(
+                QStringLiteral("it is damaged (object %1: unknown kind %2)").arg(i).arg(kind));
         }
         if (i == 0 && kind != SceneKind)
             return fail(QStringLiteral("it is damaged (the object table does not start with the "
@@ -659,8 +667,12 @@ bool SceneLoader::readScene(DzInFile* in, QString* why)
         in->beginSection(s, nullptr);
         bool a = true, b = true;
         switch (in->getSectionId(s)) {
-        case SceneTime: m_settings.time = in->readInt(&a); break;
-        case SceneTimeStep: m_settings.timeStep = in->readInt(&a); break;
+        case SceneTime:
+            m_settings.time = in->readInt(&a);
+            break;
+        case SceneTimeStep:
+            m_settings.timeStep = in->readInt(&a);
+            break;
         case ScenePlayRange:
         case SceneAnimRange: {
             const DzTime start = in->readInt(&a);
@@ -669,11 +681,14 @@ bool SceneLoader::readScene(DzInFile* in, QString* why)
                 DzTimeRange(start, end);
             break;
         }
-        case SceneLoop: m_settings.loop = in->readBool(&a); break;
+        case SceneLoop:
+            m_settings.loop = in->readBool(&a);
+            break;
         case ScenePrimary:
             m_settings.primary = qobject_cast<DzNode*>(in->readPointerObject(nullptr, &a));
             break;
-        default: break; // from a later writer
+        default:
+            break; // from a later writer
         }
         in->endSection();
         ok = ok && a && b;
@@ -690,7 +705,9 @@ bool SceneLoader::readNode(DzInFile* in, DzNode* node, QString* why)
         const int id = in->getSectionId(s);
         in->beginSection(s, node);
         switch (id) {
-        case NodeLabel: node->setLabel(in->readString(&ok)); break;
+        case NodeLabel:
+            node->setLabel(in->readString(&ok));
+            break;
         case NodeParent: {
             DzBase* parent = in->readPointerObject(nullptr, &ok);
             if (ok && parent) {
@@ -699,14 +716,18 @@ bool SceneLoader::readNode(DzInFile* in, DzNode* node, QString* why)
             }
             break;
         }
-        case NodeOrigin: node->setOrigin(in->readVec(&ok)); break;
+        case NodeOrigin:
+            node->setOrigin(in->readVec(&ok));
+            break;
         case NodeRotOrder: {
             DzRotationOrder order;
             ok = DzRotationOrder::fromString(in->readString(&ok).toLatin1().constData(), order);
             node->setRotationOrder(order);
             break;
         }
-        case NodeHidden: node->setHidden(in->readBool(&ok)); break;
+        case NodeHidden:
+            node->setHidden(in->readBool(&ok));
+            break;
         case NodeSelected:
             if (in->readBool(&ok))
                 m_selected.append(node);
@@ -719,7 +740,9 @@ bool SceneLoader::readNode(DzInFile* in, DzNode* node, QString* why)
                 figure->setFollowTarget(qobject_cast<DzSkeleton*>(target));
             break;
         }
-        default: node->loadSection(in, id); break;
+        default:
+            node->loadSection(in, id);
+            break;
         }
         in->endSection();
     }
@@ -736,7 +759,9 @@ bool SceneLoader::readChannel(DzInFile* in, DzFloatProperty* p, QString* why)
         in->beginSection(s, p);
         bool a = true, b = true, c = true;
         switch (id) {
-        case ChanLabel: p->setLabel(in->readString(&a)); break;
+        case ChanLabel:
+            p->setLabel(in->readString(&a));
+            break;
         case ChanValues:
             p->setUnkeyedValue(in->readFloat(&a));
             p->setDefaultValue(in->readFloat(&b));
@@ -769,7 +794,9 @@ bool SceneLoader::readChannel(DzInFile* in, DzFloatProperty* p, QString* why)
             c = a && b && n >= 0 && p->setKeys(keys);
             break;
         }
-        default: p->loadSection(in, id); break;
+        default:
+            p->loadSection(in, id);
+            break;
         }
         in->endSection();
         ok = a && b && c;
@@ -790,12 +817,21 @@ bool SceneLoader::build(QString* why)
         DzBase* object = m_targets[int(i)];
         bool ok = true;
         switch (m_entries[i].kind) {
-        case SceneKind: ok = readScene(in, why); break;
-        case NodeKind: ok = readNode(in, static_cast<DzNode*>(object), why); break;
+        case SceneKind:
+            ok = readScene(in, why);
+            break;
+        case NodeKind:
+            ok = readNode(in, static_cast<DzNode*>(object), why);
+            break;
         case GeometryKind:
-        case ModifierKind: in->loadObject(object); break;
-        case ChannelKind: ok = readChannel(in, static_cast<DzFloatProperty*>(object), why); break;
-        default: break; // data objects are read once the scene is theirs
+        case ModifierKind:
+            in->loadObject(object);
+            break;
+        case ChannelKind:
+            ok = readChannel(in, static_cast<DzFloatProperty*>(object), why);
+            break;
+        default:
+            break; // data objects are read once the scene is theirs
         }
         if (!ok)
             return false;
@@ -832,7 +868,8 @@ void SceneLoader::install()
             kept = static_cast<DzElement*>(m_targets[int(m_entries[i].owner)])
                        ->addDataItem(static_cast<DzElementData*>(object));
         if (!kept) {
-            qWarning("dzLoadScene: data item %s was not accepted", object->metaObject()->className());
+            qWarning("dzLoadScene: data item %s was not accepted",
+                     object->metaObject()->className());
             delete object;
             m_targets[int(i)] = nullptr;
         }
@@ -894,8 +931,8 @@ bool dzLoadScene(const QString& path, QString* error)
     registerHostFactories();
     auto refuse = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("Could not open the scene \"%1\": %2.")
-                         .arg(fileLabel(path), why);
+            *error =
+                QStringLiteral("Could not open the scene \"%1\": %2.").arg(fileLabel(path), why);
         return false;
     };
     QFile file(path);

@@ -27,14 +27,14 @@ TEST(DzGUID, InvalidTextGivesNull)
 {
     const char* cases[] = {
         "",
-        "0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4F5",     // no braces
-        "{0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4F5",    // no closing brace
-        "{0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4F}",    // one digit short
-        "{0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4F55}",  // one digit long
-        "{0C1D2E3F-4A5B-6C7D-8E9FA-0B1C2D3E4F5}",   // dash misplaced
-        "{0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4G5}",   // non-hex digit
-        " {0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4F5}",  // leading blank
-        "{0C1D2E3F+4A5B-6C7D-8E9F-A0B1C2D3E4F5}",   // wrong separator
+        "0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4F5",    // no braces
+        "{0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4F5",   // no closing brace
+        "{0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4F}",   // one digit short
+        "{0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4F55}", // one digit long
+        "{0C1D2E3F-4A5B-6C7D-8E9FA-0B1C2D3E4F5}",  // dash misplaced
+        "{0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4G5}",  // non-hex digit
+        " {0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4F5}", // leading blank
+        "{0C1D2E3F+4A5B-6C7D-8E9F-A0B1C2D3E4F5}",  // wrong separator
     };
     for (const char* text : cases) {
         const DzGUID g = DzGUID::fromString(QString::fromLatin1(text));

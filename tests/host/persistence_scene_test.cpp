@@ -310,10 +310,7 @@ protected:
         for (DzClassFactory* f : factories())
             DzClassFactory::unregisterFactory(f);
     }
-    QList<DzClassFactory*> factories()
-    {
-        return {&itemFactory, &dataFactory, &sceneDataFactory};
-    }
+    QList<DzClassFactory*> factories() { return {&itemFactory, &dataFactory, &sceneDataFactory}; }
 
     // Two figures, posed and keyed, with the test data on the first pointing into it.
     void buildScene()
@@ -417,8 +414,8 @@ TEST_F(ScenePersistence, PosedKeyedFigureLoadsBackEqualWithPointersResolved)
 
     // The element data came back on its figure, through its factory, pointing at the new bone,
     // channel and re-created items.
-    auto* data = qobject_cast<PersistenceTestData*>(
-        newFigure->findDataItem("persistence test data"));
+    auto* data =
+        qobject_cast<PersistenceTestData*>(newFigure->findDataItem("persistence test data"));
     ASSERT_TRUE(data);
     EXPECT_EQ(data->getElement(), newFigure);
     EXPECT_EQ(data->text, QString::fromUtf8("Ma\xC3\xAFs"));
@@ -437,9 +434,9 @@ TEST_F(ScenePersistence, PosedKeyedFigureLoadsBackEqualWithPointersResolved)
     EXPECT_EQ(data->pointersAtOnce, 5);
     EXPECT_EQ(data->pointersLate, 0);
     EXPECT_EQ(data->log,
-              (QStringList{"section 10", "section 99", "section 11", "pointer 11/7",
-                           "pointer 11/8", "section 12", "pointer 12/0", "pointer 12/1",
-                           "pointer 12/2", "section 31354", "finishLoad", "loadComplete"}));
+              (QStringList{"section 10", "section 99", "section 11", "pointer 11/7", "pointer 11/8",
+                           "section 12", "pointer 12/0", "pointer 12/1", "pointer 12/2",
+                           "section 31354", "finishLoad", "loadComplete"}));
 
     auto* sceneData = qobject_cast<PersistenceTestSceneData*>(
         dzScene->findDataItem("persistence test scene data"));
@@ -496,7 +493,8 @@ TEST_F(ScenePersistence, DamagedOrForeignFilesAreRefusedAndTheSceneIsKept)
     ASSERT_EQ(referenceCrc32("123456789", 9), 0xCBF43926u);
 
     // The marker section of the element data: id 0x7A7A, 5 bytes (int tag + value).
-    const QByteArray marker = QByteArray::fromHex("7a7a05000000" "01c75e0000");
+    const QByteArray marker = QByteArray::fromHex("7a7a05000000"
+                                                  "01c75e0000");
     const qsizetype at = good.indexOf(marker);
     ASSERT_GT(at, 24);
     ASSERT_EQ(good.indexOf(marker, at + 1), -1);
@@ -514,8 +512,10 @@ TEST_F(ScenePersistence, DamagedOrForeignFilesAreRefusedAndTheSceneIsKept)
     ASSERT_LT(figureId, hipId);
     // A key section holding four keys, the first at time 0: id 0xFF24, 45 bytes: int 4, then
     // (int time, float value) pairs.
-    const qsizetype fourKeys =
-        good.indexOf(QByteArray::fromHex("24ff" "2d000000" "0104000000" "0100000000"));
+    const qsizetype fourKeys = good.indexOf(QByteArray::fromHex("24ff"
+                                                                "2d000000"
+                                                                "0104000000"
+                                                                "0100000000"));
     ASSERT_GT(fourKeys, 0);
     auto setU32 = [](QByteArray& b, qsizetype at, quint32 v) {
         qToLittleEndian<quint32>(v, b.data() + at);
@@ -532,8 +532,7 @@ TEST_F(ScenePersistence, DamagedOrForeignFilesAreRefusedAndTheSceneIsKept)
         {"hierarchy loop", [&](QByteArray& b) { setU32(b, figureParent, hipId); }},
         {"node its own parent", [&](QByteArray& b) { setU32(b, hipParent, hipId); }},
         {"pointer past the table", [&](QByteArray& b) { setU32(b, hipParent, 0x7FFFFFFF); }},
-        {"keys out of time order",
-         [&](QByteArray& b) { setU32(b, fourKeys + 12, 4801); }},
+        {"keys out of time order", [&](QByteArray& b) { setU32(b, fourKeys + 12, 4801); }},
         {"empty file", [](QByteArray& b) { b.clear(); }},
         {"cut inside the header", [](QByteArray& b) { b.truncate(10); }},
         {"header only", [](QByteArray& b) { b.truncate(24); }},
@@ -548,11 +547,31 @@ TEST_F(ScenePersistence, DamagedOrForeignFilesAreRefusedAndTheSceneIsKept)
         {"object count too large", [](QByteArray& b) { b[15] = char(0x40); }},
         {"object count too small",
          [](QByteArray& b) { qToLittleEndian<quint32>(3, b.data() + 12); }},
-        {"section length one too long", [at](QByteArray& b) { b[at + 2] = 6; reseal(b); }},
-        {"section length one too short", [at](QByteArray& b) { b[at + 2] = 4; reseal(b); }},
-        {"section length huge", [at](QByteArray& b) { b[at + 5] = char(0x7F); reseal(b); }},
-        {"value of unknown type", [at](QByteArray& b) { b[at + 6] = char(0x33); reseal(b); }},
-        {"first table entry not the scene", [](QByteArray& b) { b[24] = 2; reseal(b); }},
+        {"section length one too long",
+         [at](QByteArray& b) {
+             b[at + 2] = 6;
+             reseal(b);
+         }},
+        {"section length one too short",
+         [at](QByteArray& b) {
+             b[at + 2] = 4;
+             reseal(b);
+         }},
+        {"section length huge",
+         [at](QByteArray& b) {
+             b[at + 5] = char(0x7F);
+             reseal(b);
+         }},
+        {"value of unknown type",
+         [at](QByteArray& b) {
+             b[at + 6] = char(0x33);
+             reseal(b);
+         }},
+        {"first table entry not the scene",
+         [](QByteArray& b) {
+             b[24] = 2;
+             reseal(b);
+         }},
     };
 
     // The open scene has its own state, which no refused file may touch.
@@ -612,6 +631,93 @@ TEST_F(ScenePersistence, FailedSaveLeavesTheExistingFile)
     ASSERT_TRUE(dzSaveScene(path));
     EXPECT_NE(readAll(path), saved);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"scene.dzs"});
+}
+
+// A version 1 file, kept so later versions of the reader prove they still read it. It holds a
+// node "Prop" (label "A prop", origin (1, 2, 3), ZXY, X Rotate keys 0 -> 10 and 4800 -> 20) with
+// a child bone "Arm" (origin (4, 5, 6), Y Rotate -30 unkeyed), a geometry object "Shape" with
+// the morph "Smile" at 0.5, and the test data on "Prop": text "v1", pointers to "Arm" and its
+// Y Rotate channel, one item of value 42 pointing at "Prop". Scene time 2400.
+const char kSceneV1[] =
+    "RFpTQ04NChoBAAAAHAAAAIMMAADM30A0AQAAAAAAAAAAAAAAAAAAAAD/////AAAAAAIuHA1aQXt+TJ4KPBt9L2oB////"
+    "/wQAAABQcm9wBQAAAAAAAAAAAAAAAAAAAAABAAAACgAAAFhUcmFuc2xhdGUFAAAAAAAAAAAAAAAAAAAAAAEAAAAKAAAA"
+    "WVRyYW5zbGF0ZQUAAAAAAAAAAAAAAAAAAAAAAQAAAAoAAABaVHJhbnNsYXRlBQAAAAAAAAAAAAAAAAAAAAABAAAABwAA"
+    "AFhSb3RhdGUFAAAAAAAAAAAAAAAAAAAAAAEAAAAHAAAAWVJvdGF0ZQUAAAAAAAAAAAAAAAAAAAAAAQAAAAcAAABaUm90"
+    "YXRlBQAAAAAAAAAAAAAAAAAAAAABAAAABgAAAFhTY2FsZQUAAAAAAAAAAAAAAAAAAAAAAQAAAAYAAABZU2NhbGUFAAAA"
+    "AAAAAAAAAAAAAAAAAAEAAAAGAAAAWlNjYWxlBQAAAAAAAAAAAAAAAAAAAAABAAAABQAAAFNjYWxlAy4cDVpBe35Mngo8"
+    "G30vagQBAAAABQAAAFNoYXBlBC4cDVpBe35Mngo8G30vagYMAAAABQAAAFNtaWxlBQAAAAAAAAAAAAAAAAAAAAANAAAA"
+    "BQAAAFNtaWxlAi4cDVpBe35Mngo8G30vagP/////AwAAAEFybQUAAAAAAAAAAAAAAAAAAAAADwAAAAoAAABYVHJhbnNs"
+    "YXRlBQAAAAAAAAAAAAAAAAAAAAAPAAAACgAAAFlUcmFuc2xhdGUFAAAAAAAAAAAAAAAAAAAAAA8AAAAKAAAAWlRyYW5z"
+    "bGF0ZQUAAAAAAAAAAAAAAAAAAAAADwAAAAcAAABYUm90YXRlBQAAAAAAAAAAAAAAAAAAAAAPAAAABwAAAFlSb3RhdGUF"
+    "AAAAAAAAAAAAAAAAAAAAAA8AAAAHAAAAWlJvdGF0ZQUAAAAAAAAAAAAAAAAAAAAADwAAAAYAAABYU2NhbGUFAAAAAAAA"
+    "AAAAAAAAAAAAAA8AAAAGAAAAWVNjYWxlBQAAAAAAAAAAAAAAAAAAAAAPAAAABgAAAFpTY2FsZQUAAAAAAAAAAAAAAAAA"
+    "AAAADwAAAAUAAABTY2FsZQcADx5rERErSow9AAAAAAACAQAAAAAAAAAIAA8eaxERK0qMPQAAAAAAAf////8AAAAATQAA"
+    "AAH/BQAAAAFgCQAAAv8FAAAAAaAAAAAD/woAAAABAAAAAAHAEgAABP8KAAAAAQAAAAABwBIAAAX/AgAAAAQABv8JAAAA"
+    "B/////8AAAAAUQAAABD/CwAAAAUGAAAAQSBwcm9wEf8JAAAAB/////8AAAAAEv8NAAAABgAAgD8AAABAAABAQBP/CAAA"
+    "AAUDAAAAWlhZFP8CAAAABAAV/wIAAAAEAFoAAAAg/xAAAAAFCwAAAFggVHJhbnNsYXRlIf8KAAAAAgAAAAACAAAAACL/"
+    "FAAAAAQAAwAAAACAhC7BAwAAAACAhC5BI/8JAAAABAAEAQEBAAAAJP8FAAAAAQAAAABaAAAAIP8QAAAABQsAAABZIFRy"
+    "YW5zbGF0ZSH/CgAAAAIAAAAAAgAAAAAi/xQAAAAEAAMAAAAAgIQuwQMAAAAAgIQuQSP/CQAAAAQABAEBAgAAACT/BQAA"
+    "AAEAAAAAWgAAACD/EAAAAAULAAAAWiBUcmFuc2xhdGUh/woAAAACAAAAAAIAAAAAIv8UAAAABAADAAAAAICELsEDAAAA"
+    "AICELkEj/wkAAAAEAAQBAQMAAAAk/wUAAAABAAAAAGsAAAAg/w0AAAAFCAAAAFggUm90YXRlIf8KAAAAAgAAAAACAAAA"
+    "ACL/FAAAAAQAAwAAAACAhC7BAwAAAACAhC5BI/8JAAAABAAEAQEBAAAAJP8ZAAAAAQIAAAABAAAAAAIAACBBAcASAAAC"
+    "AACgQVcAAAAg/w0AAAAFCAAAAFkgUm90YXRlIf8KAAAAAgAAAAACAAAAACL/FAAAAAQAAwAAAACAhC7BAwAAAACAhC5B"
+    "I/8JAAAABAAEAQECAAAAJP8FAAAAAQAAAABXAAAAIP8NAAAABQgAAABaIFJvdGF0ZSH/CgAAAAIAAAAAAgAAAAAi/xQA"
+    "AAAEAAMAAAAAgIQuwQMAAAAAgIQuQSP/CQAAAAQABAEBAwAAACT/BQAAAAEAAAAAVgAAACD/DAAAAAUHAAAAWCBTY2Fs"
+    "ZSH/CgAAAAIAAIA/AgAAgD8i/xQAAAAEAAMAAAAAgIQuwQMAAAAAgIQuQSP/CQAAAAQABAEBAQAAACT/BQAAAAEAAAAA"
+    "VgAAACD/DAAAAAUHAAAAWSBTY2FsZSH/CgAAAAIAAIA/AgAAgD8i/xQAAAAEAAMAAAAAgIQuwQMAAAAAgIQuQSP/CQAA"
+    "AAQABAEBAgAAACT/BQAAAAEAAAAAVgAAACD/DAAAAAUHAAAAWiBTY2FsZSH/CgAAAAIAAIA/AgAAgD8i/xQAAAAEAAMA"
+    "AAAAgIQuwQMAAAAAgIQuQSP/CQAAAAQABAEBAwAAACT/BQAAAAEAAAAAVAAAACD/CgAAAAUFAAAAU2NhbGUh/woAAAAC"
+    "AACAPwIAAIA/Iv8UAAAABAADAAAAAICELsEDAAAAAICELkEj/wkAAAAEAAQBAQAAAAAk/wUAAAABAAAAAAAAAAAAAAAA"
+    "VAAAACD/CgAAAAUFAAAAU21pbGUh/woAAAACAAAAPwIAAAAAIv8UAAAABAADAAAAAAAAAAADAAAAAAAA8D8j/wkAAAAE"
+    "AAQBAQAAAAAk/wUAAAABAAAAAF0AAAAQ/wgAAAAFAwAAAEFybRH/CQAAAAcBAAAAAAAAABL/DQAAAAYAAIBAAACgQAAA"
+    "wEAT/wgAAAAFAwAAAFhZWhT/AgAAAAQAFf8CAAAABAAW/wkAAAAH/////wAAAABaAAAAIP8QAAAABQsAAABYIFRyYW5z"
+    "bGF0ZSH/CgAAAAIAAAAAAgAAAAAi/xQAAAAEAAMAAAAAgIQuwQMAAAAAgIQuQSP/CQAAAAQABAEBAQAAACT/BQAAAAEA"
+    "AAAAWgAAACD/EAAAAAULAAAAWSBUcmFuc2xhdGUh/woAAAACAAAAAAIAAAAAIv8UAAAABAADAAAAAICELsEDAAAAAICE"
+    "LkEj/wkAAAAEAAQBAQIAAAAk/wUAAAABAAAAAFoAAAAg/xAAAAAFCwAAAFogVHJhbnNsYXRlIf8KAAAAAgAAAAACAAAA"
+    "ACL/FAAAAAQAAwAAAACAhC7BAwAAAACAhC5BI/8JAAAABAAEAQEDAAAAJP8FAAAAAQAAAABXAAAAIP8NAAAABQgAAABY"
+    "IFJvdGF0ZSH/CgAAAAIAAAAAAgAAAAAi/xQAAAAEAAMAAAAAgIQuwQMAAAAAgIQuQSP/CQAAAAQABAEBAQAAACT/BQAA"
+    "AAEAAAAAVwAAACD/DQAAAAUIAAAAWSBSb3RhdGUh/woAAAACAADwwQIAAAAAIv8UAAAABAADAAAAAICELsEDAAAAAICE"
+    "LkEj/wkAAAAEAAQBAQIAAAAk/wUAAAABAAAAAFcAAAAg/w0AAAAFCAAAAFogUm90YXRlIf8KAAAAAgAAAAACAAAAACL/"
+    "FAAAAAQAAwAAAACAhC7BAwAAAACAhC5BI/8JAAAABAAEAQEDAAAAJP8FAAAAAQAAAABWAAAAIP8MAAAABQcAAABYIFNj"
+    "YWxlIf8KAAAAAgAAgD8CAACAPyL/FAAAAAQAAwAAAACAhC7BAwAAAACAhC5BI/8JAAAABAAEAQEBAAAAJP8FAAAAAQAA"
+    "AABWAAAAIP8MAAAABQcAAABZIFNjYWxlIf8KAAAAAgAAgD8CAACAPyL/FAAAAAQAAwAAAACAhC7BAwAAAACAhC5BI/8J"
+    "AAAABAAEAQECAAAAJP8FAAAAAQAAAABWAAAAIP8MAAAABQcAAABaIFNjYWxlIf8KAAAAAgAAgD8CAACAPyL/FAAAAAQA"
+    "AwAAAACAhC7BAwAAAACAhC5BI/8JAAAABAAEAQEDAAAAJP8FAAAAAQAAAABUAAAAIP8KAAAABQUAAABTY2FsZSH/CgAA"
+    "AAIAAIA/AgAAgD8i/xQAAAAEAAMAAAAAgIQuwQMAAAAAgIQuQSP/CQAAAAQABAEBAAAAACT/BQAAAAEAAAAAXgAAAAoA"
+    "BwAAAAUCAAAAdjFjABkAAAAFBwAAAGlnbm9yZWQGAACAPwAAAEAAAEBACwASAAAABw8AAAAHAAAABxQAAAAIAAAADAAJ"
+    "AAAABxsAAAAAAAAAenoFAAAAAcdeAAAaAAAAAQAFAAAAASoAAAACAAkAAAAHAQAAAAAAAAA=";
+
+TEST_F(ScenePersistence, ReadsVersion1Files)
+{
+    writeAll(path, QByteArray::fromBase64(kSceneV1));
+    QString error;
+    ASSERT_TRUE(dzLoadScene(path, &error)) << qPrintable(error);
+    EXPECT_EQ(dzScene->getTime(), 2400);
+    DzNode* prop = dzScene->findNode("Prop");
+    ASSERT_TRUE(prop);
+    EXPECT_EQ(prop->getLabel(), QString("A prop"));
+    EXPECT_EQ(prop->getOrigin().y(), 2.0f);
+    EXPECT_EQ(prop->getRotationOrder(), DzRotationOrder(DzRotationOrder::ZXY));
+    EXPECT_EQ(prop->getXRotControl()->getKeys(),
+              (std::vector<DzFloatKey>{{0, 10.0f}, {4800, 20.0f}}));
+    EXPECT_FLOAT_EQ(prop->getXRotControl()->getValue(2400), 15.0f);
+    auto* arm = qobject_cast<DzBone*>(prop->findNodeChild("Arm"));
+    ASSERT_TRUE(arm);
+    EXPECT_EQ(arm->getOrigin().z(), 6.0f);
+    EXPECT_EQ(arm->getYRotControl()->getValue(), -30.0f);
+    ASSERT_TRUE(prop->getObject());
+    auto* smile = qobject_cast<DzMorph*>(prop->getObject()->findModifier("Smile"));
+    ASSERT_TRUE(smile);
+    EXPECT_EQ(smile->getValueChannel()->getValue(), 0.5f);
+    auto* data = qobject_cast<PersistenceTestData*>(prop->findDataItem("persistence test data"));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->text, QString("v1"));
+    EXPECT_EQ(data->bone, arm);
+    EXPECT_EQ(data->channel, arm->getYRotControl());
+    ASSERT_EQ(data->items.size(), 1);
+    ASSERT_TRUE(data->items[0]);
+    EXPECT_EQ(data->items[0]->value, 42);
+    EXPECT_EQ(data->items[0]->figure, prop);
 }
 
 #include "persistence_scene_test.moc"

@@ -61,28 +61,61 @@ Value make(Value::Type type, const std::function<void(Value&)>& fill)
     fill(v);
     return v;
 }
-Value vInt(int i) { return make(Value::Int, [&](Value& v) { v.i = i; }); }
-Value vFloat(float f) { return make(Value::Float, [&](Value& v) { v.f = f; }); }
-Value vDouble(double d) { return make(Value::Double, [&](Value& v) { v.d = d; }); }
-Value vBool(bool b) { return make(Value::Bool, [&](Value& v) { v.b = b; }); }
-Value vString(const QString& s) { return make(Value::String, [&](Value& v) { v.s = s; }); }
+Value vInt(int i)
+{
+    return make(Value::Int, [&](Value& v) { v.i = i; });
+}
+Value vFloat(float f)
+{
+    return make(Value::Float, [&](Value& v) { v.f = f; });
+}
+Value vDouble(double d)
+{
+    return make(Value::Double, [&](Value& v) { v.d = d; });
+}
+Value vBool(bool b)
+{
+    return make(Value::Bool, [&](Value& v) { v.b = b; });
+}
+Value vString(const QString& s)
+{
+    return make(Value::String, [&](Value& v) { v.s = s; });
+}
 Value vVec(float x, float y, float z)
 {
     return make(Value::Vec, [&](Value& v) { v.v = DzVec3(x, y, z); });
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 void write(DzOutFile& out, const Value& v)
 {
     switch (v.type) {
-    case Value::Int: out.writeInt(v.i); break;
-    case Value::Float: out.writeFloat(v.f); break;
-    case Value::Double: out.writeDouble(v.d); break;
-    case Value::Bool: out.writeBool(v.b); break;
-    case Value::String: out.writeString(v.s); break;
-    case Value::Vec: out.writeVec(v.v); break;
+    case Value::Int:
+        out.writeInt(v.i);
+        break;
+    case Value::Float:
+        out.writeFloat(v.f);
+        break;
+    case Value::Double:
+        out.writeDouble(v.d);
+        break;
+    case Value::Bool:
+        out.writeBool(v.b);
+        break;
+    case Value::String:
+        out.writeString(v.s);
+        break;
+    case Value::Vec:
+        out.writeVec(v.v);
+        break;
     }
 }
 
@@ -91,11 +124,21 @@ void expectRead(DzInFile* in, const Value& v, int row)
 {
     bool ok = false;
     switch (v.type) {
-    case Value::Int: EXPECT_EQ(in->readInt(&ok), v.i) << row; break;
-    case Value::Float: EXPECT_TRUE(sameBits(in->readFloat(&ok), v.f)) << row; break;
-    case Value::Double: EXPECT_TRUE(sameBits(in->readDouble(&ok), v.d)) << row; break;
-    case Value::Bool: EXPECT_EQ(in->readBool(&ok), v.b) << row; break;
-    case Value::String: EXPECT_EQ(in->readString(&ok), v.s) << row; break;
+    case Value::Int:
+        EXPECT_EQ(in->readInt(&ok), v.i) << row;
+        break;
+    case Value::Float:
+        EXPECT_TRUE(sameBits(in->readFloat(&ok), v.f)) << row;
+        break;
+    case Value::Double:
+        EXPECT_TRUE(sameBits(in->readDouble(&ok), v.d)) << row;
+        break;
+    case Value::Bool:
+        EXPECT_EQ(in->readBool(&ok), v.b) << row;
+        break;
+    case Value::String:
+        EXPECT_EQ(in->readString(&ok), v.s) << row;
+        break;
     case Value::Vec: {
         const DzVec3 r = in->readVec(&ok);
         EXPECT_TRUE(sameBits(r.x(), v.v.x()) && sameBits(r.y(), v.v.y()) &&
@@ -176,9 +219,15 @@ TEST(DzOutFileValues, OneValueSectionsCarryTheirValue)
     Recorder r;
     r.onSection = [](DzInFile* in, int id) {
         switch (id) {
-        case 514: EXPECT_EQ(in->readString(), QString("Layer 1")); break;
-        case 521: EXPECT_FALSE(in->readBool()); break;
-        case 522: EXPECT_TRUE(in->readBool()); break;
+        case 514:
+            EXPECT_EQ(in->readString(), QString("Layer 1"));
+            break;
+        case 521:
+            EXPECT_FALSE(in->readBool());
+            break;
+        case 522:
+            EXPECT_TRUE(in->readBool());
+            break;
         case 531: {
             const DzVec3 v = in->readVec();
             EXPECT_EQ(v.x(), 1.0f);
@@ -186,7 +235,9 @@ TEST(DzOutFileValues, OneValueSectionsCarryTheirValue)
             EXPECT_EQ(v.z(), 3.0f);
             break;
         }
-        default: EXPECT_EQ(in->readPointer(), 0) << id; break;
+        default:
+            EXPECT_EQ(in->readPointer(), 0) << id;
+            break;
         }
         EXPECT_TRUE(in->atSectionEnd()) << id;
     };
@@ -317,7 +368,7 @@ TEST(DzInFileValues, UnknownAndPartlyReadSectionsAreSkipped)
 TEST(DzOutFileValues, MisuseIsRepairedSoTheBlockStaysReadable)
 {
     DzOutFile out;
-    out.writeInt(1); // outside a section: dropped
+    out.writeInt(1);  // outside a section: dropped
     out.endSection(); // nothing open: ignored
     out.startSection(5);
     out.writeInt(5);
