@@ -33,7 +33,10 @@ bool DzUndoStack::push(DzUndoItem* item)
 
 void DzUndoStack::beginHold()
 {
-    ++m_holdDepth;
+    // Undo and redo are unavailable while a hold is open, so views must hear of it.
+    if (m_holdDepth++ == 0) {
+        emit stackChanged();
+    }
 }
 
 bool DzUndoStack::accept(const QString& caption)
@@ -81,6 +84,7 @@ void DzUndoStack::closeOutermost(bool keep, bool undoItems, const QString& capti
         m_undoing = false;
     }
     if (!keep || items.empty()) {
+        emit stackChanged();
         return;
     }
     Step step;

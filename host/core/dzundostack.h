@@ -81,6 +81,7 @@ public:
     void clear();
 
 signals:
+    // Steps were added, undone, redone or dropped, or a hold opened or closed.
     void stackChanged();
 
 private:
@@ -101,7 +102,8 @@ private:
     bool m_redoing = false;
 };
 
-// The process-wide undo stack, created on first use.
+// The process-wide undo stack, created on first use. dzScene->clear() (or dzUndoStack->clear())
+// empties it; tests use that to start from a clean stack.
 class DzUndoStackHandle
 {
 public:

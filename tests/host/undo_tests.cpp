@@ -3,6 +3,8 @@
 #include "dzscene.h"
 #include "dzundostack.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -82,7 +84,8 @@ TEST_F(Undo, HoldMakesOneNamedStepOfManyEditsInReverseOnUndo)
     ASSERT_TRUE(dzUndoStack->undo());
     EXPECT_EQ(dzUndoStack->getRedoCaption(), QStringLiteral("Three"));
     ASSERT_TRUE(dzUndoStack->redo());
-    EXPECT_EQ(log, (std::vector<std::string>{"undo c", "undo b", "undo a", "redo a", "redo b", "redo c"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"undo c", "undo b", "undo a", "redo a", "redo b",
+                                             "redo c"}));
     EXPECT_FALSE(dzUndoStack->redo());
 }
 
@@ -142,7 +145,7 @@ TEST_F(Undo, UndoAndRedoOfKeyEdits)
         for (DzTime t = 0; t <= 480; t += 160) {
             node.setLocalRot(t, DzQuat(DzVec3(0.0f, 1.0f, 0.0f), (20.0 + t / 16.0) * kDeg));
         }
-        node.getXPosControl()->setValue(7.0f);         // unkeyed value
+        node.getXPosControl()->setValue(7.0f); // unkeyed value
         node.getZRotControl()->deleteKeys(DzTimeRange(320, 480));
         hold.accept(QStringLiteral("Pose Bone"));
     }
@@ -154,7 +157,8 @@ TEST_F(Undo, UndoAndRedoOfKeyEdits)
     ASSERT_TRUE(dzUndoStack->undo());
     EXPECT_EQ(keysOf(node.getXRotControl()), before);
     EXPECT_EQ(node.getZRotControl()->getNumKeys(), 1);
-    EXPECT_TRUE(node.getLocalRot(160).sameRotation(DzQuat(DzVec3(1.0f, 0.0f, 0.0f), 10 * kDeg), 1e-9));
+    EXPECT_TRUE(
+        node.getLocalRot(160).sameRotation(DzQuat(DzVec3(1.0f, 0.0f, 0.0f), 10 * kDeg), 1e-9));
     EXPECT_EQ(node.getXPosControl()->getValue(), 3.0f);
     EXPECT_FALSE(dzUndoStack->canPushItems()); // undo records nothing new
 
@@ -162,7 +166,8 @@ TEST_F(Undo, UndoAndRedoOfKeyEdits)
     EXPECT_EQ(keysOf(node.getXRotControl()), afterX);
     EXPECT_EQ(keysOf(node.getZRotControl()), afterZ);
     EXPECT_EQ(node.getXPosControl()->getValue(), 7.0f);
-    EXPECT_TRUE(node.getLocalRot(480).sameRotation(DzQuat(DzVec3(0.0f, 1.0f, 0.0f), 50 * kDeg), 1e-9));
+    EXPECT_TRUE(
+        node.getLocalRot(480).sameRotation(DzQuat(DzVec3(0.0f, 1.0f, 0.0f), 50 * kDeg), 1e-9));
 }
 
 TEST_F(Undo, ReplacedKeysAndSetKeysComeBack)
@@ -171,8 +176,8 @@ TEST_F(Undo, ReplacedKeysAndSetKeysComeBack)
     p.setKeys({{0, 1.0f}, {160, 2.0f}});
     {
         DzUndoStackHold hold;
-        p.setValue(160, 5.0f);              // replaces a key
-        p.setKeys({{10, 9.0f}});            // then replaces the list
+        p.setValue(160, 5.0f);   // replaces a key
+        p.setKeys({{10, 9.0f}}); // then replaces the list
         hold.accept(QStringLiteral("Edit"));
     }
     EXPECT_EQ(p.getNumKeys(), 1);
@@ -219,7 +224,8 @@ TEST_F(Undo, DeletedKeysComeBackWithTheirValues)
 {
     // Keys:  0   100  200  300  400, deleted 100..300 (both ends) and then the key at 400.
     DzFloatProperty p(QStringLiteral("p"));
-    const std::vector<DzFloatKey> all = {{0, 1.0f}, {100, 2.0f}, {200, 3.0f}, {300, 4.0f}, {400, 5.0f}};
+    const std::vector<DzFloatKey> all = {
+        {0, 1.0f}, {100, 2.0f}, {200, 3.0f}, {300, 4.0f}, {400, 5.0f}};
     ASSERT_TRUE(p.setKeys(all));
     {
         DzUndoStackHold hold;
@@ -246,4 +252,18 @@ TEST_F(Undo, DeletedKeysComeBackWithTheirValues)
     dzUndoStack->undo();
     EXPECT_EQ(node.getLocalPos(160), DzVec3(2.0f, 2.0f, 2.0f));
     EXPECT_EQ(node.getZPosControl()->getNumKeys(), 2);
+}
+
+TEST_F(Undo, ViewsHearWhenUndoBecomesAvailableOrNot)
+{
+    DzFloatProperty p(QStringLiteral("p"));
+    QSignalSpy changed(dzUndoStack.get(), &DzUndoStack::stackChanged);
+    DzUndoStackHold hold;
+    EXPECT_EQ(changed.count(), 1); // opening: undo is refused from now on
+    p.setValue(0, 1.0f);
+    hold.accept(QStringLiteral("Key"));
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_TRUE(dzUndoStack->canUndo());
+    dzUndoStack->undo();
+    EXPECT_EQ(changed.count(), 3);
 }
