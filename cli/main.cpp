@@ -144,8 +144,8 @@ int runInfo(const std::vector<std::string>& args)
         return failed(unreadableReason(path));
     const int handle = newClipHandle();
     setClipList(handle, std::move(list));
-    std::string out = "{\"ok\": true, \"duration\": " + std::to_string(clipDuration(handle)) +
-                      ", \"chunks\": [";
+    std::string out =
+        "{\"ok\": true, \"duration\": " + std::to_string(clipDuration(handle)) + ", \"chunks\": [";
     bool first = true;
     for (const MvChunk* c = clipListHead(handle); c; c = c->next) {
         if (!first)
@@ -167,8 +167,8 @@ std::string nodeJson(int index, const MvNodeEntry& e)
                       ", \"hash\": " + std::to_string(e.nameHash) +
                       ", \"flags\": " + std::to_string(e.flags);
     if (e.flags & kNodeHasPosition)
-        out += ", \"pos\": [" + std::to_string(e.pos[0]) + ", " + std::to_string(e.pos[1]) +
-               ", " + std::to_string(e.pos[2]) + "]";
+        out += ", \"pos\": [" + std::to_string(e.pos[0]) + ", " + std::to_string(e.pos[1]) + ", " +
+               std::to_string(e.pos[2]) + "]";
     if (e.flags & kNodeHasRotation)
         out += ", \"rot\": [" + std::to_string(e.angle) + ", " + std::to_string(e.axis[0]) + ", " +
                std::to_string(e.axis[1]) + ", " + std::to_string(e.axis[2]) + "]";
@@ -257,8 +257,8 @@ int runPose(const std::vector<std::string>& args)
         return failed(reason);
     const MvHipSample s = sampleClip(handle, t, placement, loop, mirror);
     const std::string out = "{\"hip\": [" + jsonFloat(s.pos[0]) + ", " + jsonFloat(s.pos[1]) +
-                            ", " + jsonFloat(s.pos[2]) + "], \"heading\": " +
-                            jsonFloat(s.heading) + "}\n";
+                            ", " + jsonFloat(s.pos[2]) + "], \"heading\": " + jsonFloat(s.heading) +
+                            "}\n";
     std::fputs(out.c_str(), stdout);
     return 0;
 }
@@ -305,7 +305,10 @@ int main(int argc, char** argv)
         return usageError("no command given");
     const std::string command = args[0];
     args.erase(args.begin());
-    if (command == "--help" || command == "-h" || command == "help") {
+    bool help = command == "--help" || command == "-h" || command == "help";
+    for (const std::string& a : args)
+        help = help || a == "--help";
+    if (help) {
         std::fputs(kUsage, stdout);
         return 0;
     }

@@ -62,7 +62,8 @@ void addVectorKey(MvChunk* chunk, int32_t time, const fixed v[3])
     if (n >= 2) {
         const uint8_t* last = keys + (n - 1) * kVectorKeySize;
         const uint8_t* before = keys + (n - 2) * kVectorKeySize;
-        if (std::memcmp(slot + 4, last + 4, 12) == 0 && std::memcmp(last + 4, before + 4, 12) == 0) {
+        if (std::memcmp(slot + 4, last + 4, 12) == 0 &&
+            std::memcmp(last + 4, before + 4, 12) == 0) {
             writeLe32(keys + (n - 1) * kVectorKeySize, time);
             return;
         }
@@ -122,8 +123,8 @@ void MvBlock::addPositionKey(const std::string& name, int32_t time, float x, flo
     ::addPositionKey(mHandle, name, time, x, y, z);
 }
 
-void MvBlock::addRotationKey(const std::string& name, int32_t time, float angle, float ax,
-                             float ay, float az)
+void MvBlock::addRotationKey(const std::string& name, int32_t time, float angle, float ax, float ay,
+                             float az)
 {
     ::addRotationKey(mHandle, name, time, angle, ax, ay, az);
 }

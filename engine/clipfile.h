@@ -41,10 +41,10 @@ enum MvChunkType : uint32_t {
 };
 
 constexpr uint32_t kChunkHeaderSize = 24;
-constexpr uint32_t kVectorKeySize = 16;     // types 1 and 3
-constexpr uint32_t kAxisAngleKeySize = 36;  // type 2
-constexpr uint32_t kPackedStateSize = 24;   // type 5: stream end + five state words
-constexpr uint32_t kBuiltChunkKeys = 6000;  // room in every chunk a built list creates
+constexpr uint32_t kVectorKeySize = 16;      // types 1 and 3
+constexpr uint32_t kAxisAngleKeySize = 36;   // type 2
+constexpr uint32_t kPackedStateSize = 24;    // type 5: stream end + five state words
+constexpr uint32_t kBuiltChunkKeys = 6000;   // room in every chunk a built list creates
 constexpr size_t kClipPathBufferSize = 1024; // paths (with ".mva") must fit, terminator included
 
 struct MvChunk
@@ -52,16 +52,16 @@ struct MvChunk
     uint32_t nodeHash = 0;
     uint32_t chunkType = 0;
     uint32_t keyCount = 0;
-    uint32_t cursor = 0;             // key index (types 1-3) or byte offset (type 5)
-    MvNodeEntry* nodeRef = nullptr;  // resolved node-table entry, or none
-    uint32_t refHash = 0;            // the hash a file holds at offset 16, resolved into nodeRef
+    uint32_t cursor = 0;            // key index (types 1-3) or byte offset (type 5)
+    MvNodeEntry* nodeRef = nullptr; // resolved node-table entry, or none
+    uint32_t refHash = 0;           // the hash a file holds at offset 16, resolved into nodeRef
     MvChunk* next = nullptr;
-    uint8_t* payload = nullptr;      // payload bytes in file layout (writable: cursors, state)
+    uint8_t* payload = nullptr; // payload bytes in file layout (writable: cursors, state)
     // Bytes at payload that may be read and written: read chunks hold their track's length
     // (keys x 16 or x 36, the stream end E of type 5, for other types the bytes up to the next
     // header or the end of the file); built chunks hold keyCapacity x 16.
     uint32_t payloadBytes = 0;
-    uint32_t keyCapacity = 0;        // built chunks: kBuiltChunkKeys; read chunks: 0
+    uint32_t keyCapacity = 0; // built chunks: kBuiltChunkKeys; read chunks: 0
 };
 
 // One clip's chunks. Owns the file buffer of a read list or the key storage of a built list.
@@ -71,10 +71,10 @@ public:
     MvChunk* head() { return chunks.empty() ? nullptr : chunks.front().get(); }
     const MvChunk* head() const { return chunks.empty() ? nullptr : chunks.front().get(); }
 
-    std::vector<std::unique_ptr<MvChunk>> chunks;            // list order
-    std::unique_ptr<uint8_t[]> buffer;                        // read lists: the whole file
+    std::vector<std::unique_ptr<MvChunk>> chunks; // list order
+    std::unique_ptr<uint8_t[]> buffer;            // read lists: the whole file
     size_t bufferSize = 0;
-    std::vector<std::unique_ptr<uint8_t[]>> builtStorage;    // built lists: one block per chunk
+    std::vector<std::unique_ptr<uint8_t[]>> builtStorage; // built lists: one block per chunk
 };
 
 // Little-endian 32-bit access to payload bytes (no alignment assumed).

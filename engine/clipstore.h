@@ -25,20 +25,20 @@ struct MvHipSample;
 class MvBlock
 {
 public:
-    std::string mPath;                 // clip file path; the cache key
-    std::string mName;                 // file name without folder, cut before its first dot
-    uint32_t mFlags = 13;              // kBlockHor | kBlockFacing | kBlockIHor by default
-    float mSpeed = 1.0f;               // playback speed factor
-    int32_t mStart = 0;                // in-point, timeline ms at this speed
-    int32_t mLength = 0;               // out-point, timeline ms at this speed
-    int32_t mBlendIn = 300;            // cross-fade from the previous block, ms
-    int32_t mInternalBlend = 100;      // cross-fade between passes of a looping block, ms
+    std::string mPath;            // clip file path; the cache key
+    std::string mName;            // file name without folder, cut before its first dot
+    uint32_t mFlags = 13;         // kBlockHor | kBlockFacing | kBlockIHor by default
+    float mSpeed = 1.0f;          // playback speed factor
+    int32_t mStart = 0;           // in-point, timeline ms at this speed
+    int32_t mLength = 0;          // out-point, timeline ms at this speed
+    int32_t mBlendIn = 300;       // cross-fade from the previous block, ms
+    int32_t mInternalBlend = 100; // cross-fade between passes of a looping block, ms
     float mPosOffset[3] = {0, 0, 0};
-    float mFacingOffset = 0;           // degrees about the vertical axis
+    float mFacingOffset = 0; // degrees about the vertical axis
     bool mMirror = false;
-    int32_t mSlide = 0;                // ms between the previous block's end and this start
-    float mPlacement[7] = {0, 0, 0, 0, 0, 1, 0};  // x, y, z, angle (deg), axis x, y, z
-    int32_t mDuration = 0;             // one pass at speed 1.0, ms
+    int32_t mSlide = 0; // ms between the previous block's end and this start
+    float mPlacement[7] = {0, 0, 0, 0, 0, 1, 0}; // x, y, z, angle (deg), axis x, y, z
+    int32_t mDuration = 0;                       // one pass at speed 1.0, ms
     int32_t mHandle = -1;
     float mCycleOffset[3] = {0, 0, 0}; // hip travel added once per completed pass
 
@@ -94,8 +94,7 @@ MvBlock* clipCacheAt(int index);
 
 // Builders (types 1 and 3). nullptr when the chunk cannot be made.
 MvChunk* findOrAddChunk(int handle, const std::string& name, uint32_t type);
-void addPositionKey(int handle, const std::string& name, int32_t time, float x, float y,
-                    float z);
+void addPositionKey(int handle, const std::string& name, int32_t time, float x, float y, float z);
 void addRotationKey(int handle, const std::string& name, int32_t time, float angle, float ax,
                     float ay, float az);
 

@@ -3,13 +3,13 @@
 #include <array>
 
 const char* const kStandardBoneNames[53] = {
-    "hip",     "abdomen", "chest",   "neck",    "head",    "rCollar", "rShldr",  "rForeArm",
-    "rHand",   "lCollar", "lShldr",  "lForeArm", "lHand",  "rButtock", "rThigh", "rShin",
-    "rFoot",   "rToe",    "lButtock", "lThigh", "lShin",   "lFoot",   "lToe",    "rThumb1",
-    "rThumb2", "rThumb3", "rIndex1", "rIndex2", "rIndex3", "rMid1",   "rMid2",   "rMid3",
-    "rRing1",  "rRing2",  "rRing3",  "rPinky1", "rPinky2", "rPinky3", "lThumb1", "lThumb2",
-    "lThumb3", "lIndex1", "lIndex2", "lIndex3", "lMid1",   "lMid2",   "lMid3",   "lRing1",
-    "lRing2",  "lRing3",  "lPinky1", "lPinky2", "lPinky3",
+    "hip",     "abdomen", "chest",    "neck",     "head",    "rCollar",  "rShldr",  "rForeArm",
+    "rHand",   "lCollar", "lShldr",   "lForeArm", "lHand",   "rButtock", "rThigh",  "rShin",
+    "rFoot",   "rToe",    "lButtock", "lThigh",   "lShin",   "lFoot",    "lToe",    "rThumb1",
+    "rThumb2", "rThumb3", "rIndex1",  "rIndex2",  "rIndex3", "rMid1",    "rMid2",   "rMid3",
+    "rRing1",  "rRing2",  "rRing3",   "rPinky1",  "rPinky2", "rPinky3",  "lThumb1", "lThumb2",
+    "lThumb3", "lIndex1", "lIndex2",  "lIndex3",  "lMid1",   "lMid2",    "lMid3",   "lRing1",
+    "lRing2",  "lRing3",  "lPinky1",  "lPinky2",  "lPinky3",
 };
 
 namespace {
@@ -38,7 +38,8 @@ void linkMirrorPartner(int index)
     if (isSideName(added.name, 'l')) {
         for (int i = 0; i < gNodeCount; ++i) {
             const MvNodeEntry& e = gNodes[i];
-            if (i != index && e.hasName && isSideName(e.name, 'r') && sameRest(e.name, added.name)) {
+            if (i != index && e.hasName && isSideName(e.name, 'r') &&
+                sameRest(e.name, added.name)) {
                 added.mirrorPartner = i;
                 break;
             }

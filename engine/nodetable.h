@@ -14,9 +14,9 @@
 constexpr int kMaxNodes = 800;
 constexpr int kHipNode = 1;
 
-constexpr uint32_t kNodeHasPosition = 1;  // received a position in this pass
-constexpr uint32_t kNodeHasRotation = 2;  // received a rotation in this pass
-constexpr uint32_t kNodeUpdated = 8;      // updated in this pass
+constexpr uint32_t kNodeHasPosition = 1; // received a position in this pass
+constexpr uint32_t kNodeHasRotation = 2; // received a rotation in this pass
+constexpr uint32_t kNodeUpdated = 8;     // updated in this pass
 constexpr uint32_t kNodePassBits = kNodeHasPosition | kNodeHasRotation | kNodeUpdated;
 constexpr uint32_t kNodeRoot = 0x8000;
 
@@ -25,9 +25,9 @@ struct MvNodeEntry
     uint32_t flags = 0;
     uint32_t nameHash = 0;
     fixed pos[3] = {0, 0, 0};
-    fixed angle = 0;                 // degrees
-    fixed axis[3] = {0, 0, 0};       // unit axis
-    bool hasName = false;            // entries made from a file's unknown hash have none
+    fixed angle = 0;           // degrees
+    fixed axis[3] = {0, 0, 0}; // unit axis
+    bool hasName = false;      // entries made from a file's unknown hash have none
     std::string name;
     // For a named entry "l<rest>": index of the first entry named "r<rest>", else -1.
     // Kept up to date as entries are added, so mirroring never compares strings.
@@ -38,13 +38,13 @@ struct MvNodeEntry
 uint32_t nameHash(std::string_view name);
 
 int nodeCount();
-MvNodeEntry* nodeEntry(int index);           // nullptr outside 0 .. nodeCount() - 1
-int findNodeIndex(uint32_t hash);            // -1 when absent
-MvNodeEntry* findNode(uint32_t hash);        // nullptr when absent
+MvNodeEntry* nodeEntry(int index);                  // nullptr outside 0 .. nodeCount() - 1
+int findNodeIndex(uint32_t hash);                   // -1 when absent
+MvNodeEntry* findNode(uint32_t hash);               // nullptr when absent
 MvNodeEntry* findNodeByName(std::string_view name); // the first entry with the name's hash
 
 // Adds an entry; returns its index, or -1 when the table is full (nothing is added).
-int addNode(uint32_t hash, uint32_t flags);                          // no name
+int addNode(uint32_t hash, uint32_t flags); // no name
 int addNamedNode(std::string_view name, uint32_t flags);
 // The entry for a name, adding a named entry with flags 0 when absent; nullptr when full.
 MvNodeEntry* findOrAddNamedNode(std::string_view name);

@@ -72,7 +72,10 @@ struct Bytes
         for (int i = 0; i < 4; ++i)
             b[at + i] = static_cast<uint8_t>(v >> (8 * i));
     }
-    static uint32_t fx(double v) { return static_cast<uint32_t>(static_cast<int32_t>(v * 65536.0)); }
+    static uint32_t fx(double v)
+    {
+        return static_cast<uint32_t>(static_cast<int32_t>(v * 65536.0));
+    }
 
     std::vector<size_t> starts;
 };
@@ -101,8 +104,9 @@ std::vector<uint8_t> axisAngleClip()
 {
     Bytes f;
     f.header("rShldr", kAxisAngleTrack, 3);
-    f.axisAngleKey(0, 30, 0, 1, 0).axisAngleKey(100, -170, 0, 1, 0).axisAngleKey(
-        250, 0.01, 1, 0, 0);
+    f.axisAngleKey(0, 30, 0, 1, 0)
+        .axisAngleKey(100, -170, 0, 1, 0)
+        .axisAngleKey(250, 0.01, 1, 0, 0);
     f.header("lShldr", kAxisAngleTrack, 1);
     f.axisAngleKey(10, 90, 0, 0, 1);
     return f.link();
@@ -196,9 +200,9 @@ std::vector<std::vector<uint8_t>> clipMutations(const std::vector<uint8_t>& seed
     for (size_t at = 0; at + 4 <= seed.size(); at += 4) {
         const uint32_t old = static_cast<uint32_t>(seed[at]) | seed[at + 1] << 8 |
                              seed[at + 2] << 16 | static_cast<uint32_t>(seed[at + 3]) << 24;
-        const uint32_t values[] = {0,          1,        2,         23,         24,
-                                   25,         size,     size - 1,  size - 23,  size - 24,
-                                   size + 1,   old + 1,  old - 1,   old * 2,    0x7fffffff,
+        const uint32_t values[] = {0,          1,          2,          23,         24,
+                                   25,         size,       size - 1,   size - 23,  size - 24,
+                                   size + 1,   old + 1,    old - 1,    old * 2,    0x7fffffff,
                                    0x80000000, 0xffffffff, 0x10000000, 0x00010000, 6000};
         for (uint32_t v : values) {
             std::vector<uint8_t> m = seed;

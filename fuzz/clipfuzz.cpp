@@ -8,8 +8,8 @@
 namespace {
 
 // Forward, then back before the first key, then forward again past the end.
-const int32_t kTimes[] = {0, 1, 17, 33, 34, 100, 250, 1000, 999, 50, -5, 0, 5000, 1 << 20,
-                          INT32_MAX, INT32_MIN, 66};
+const int32_t kTimes[] = {0,  1,  17, 33,   34,      100,       250,       1000, 999,
+                          50, -5, 0,  5000, 1 << 20, INT32_MAX, INT32_MIN, 66};
 
 } // namespace
 

@@ -166,8 +166,7 @@ TEST_F(Vivclip, InfoListsDurationAndChunks)
                      "{\"nodeHash\": 193493830, \"type\": 1, \"keyCount\": 2}, "
                      "{\"nodeHash\": 193493830, \"type\": 3, \"keyCount\": 2}, "
                      "{\"nodeHash\": " +
-                         std::to_string(nameHash("lHand")) +
-                         ", \"type\": 3, \"keyCount\": 2}]}\n");
+                         std::to_string(nameHash("lHand")) + ", \"type\": 3, \"keyCount\": 2}]}\n");
 }
 
 TEST_F(Vivclip, UnreadableClipsPrintNotOk)

@@ -21,7 +21,7 @@ void appendPackedPayload(ClipBytes& f)
     f.u32(kPackedStateSize + 14 + 10);
     for (int i = 0; i < 5; ++i)
         f.u32(0);
-    f.be(0, 2).be(30 << 16, 3).be(0, 3).be(65536, 3).be(0, 3);       // absolute, t 0
+    f.be(0, 2).be(30 << 16, 3).be(0, 3).be(65536, 3).be(0, 3);               // absolute, t 0
     f.be(0x80 | 33, 1).be(30 << 16, 3).be(0x7fff, 2).be(0x8000, 2).be(0, 2); // delta, +33 ms
 }
 
@@ -63,8 +63,10 @@ TEST(ClipFileRead, LinksEveryChunkTypeInPlace)
         uint32_t payloadBytes;
     };
     const Expect expect[] = {
-        {kHip, kPositionTrack, 2, 24, 32},         {kHand, kAxisAngleTrack, 1, 80, 36},
-        {kHand, kRotationVectorTrack, 0, 140, 0}, {kHip, kPackedRotationTrack, 0, 164, 48},
+        {kHip, kPositionTrack, 2, 24, 32},
+        {kHand, kAxisAngleTrack, 1, 80, 36},
+        {kHand, kRotationVectorTrack, 0, 140, 0},
+        {kHip, kPackedRotationTrack, 0, 164, 48},
         {77, 7, 123, 236, 8},
     };
     const MvChunk* c = list->head();
@@ -120,10 +122,18 @@ TEST(ClipFileRead, AcceptsSmallestLists)
         {"unknown type with a key count and no payload", ClipBytes().header(kHip, 9, 1000, 0)},
         {"next header exactly at the end",
          ClipBytes().header(kHip, kPositionTrack, 0, 24).header(kHip, kRotationVectorTrack, 0, 0)},
-        {"empty packed stream", ClipBytes().header(kHip, kPackedRotationTrack, 0, 0).u32(24)
-                                    .u32(0).u32(0).u32(0).u32(0).u32(0)},
-        {"cursor on the last key",
-         ClipBytes().header(kHip, kPositionTrack, 2, 0, 1).vectorKey(0, 0, 0, 0).vectorKey(1, 0, 0, 0)},
+        {"empty packed stream", ClipBytes()
+                                    .header(kHip, kPackedRotationTrack, 0, 0)
+                                    .u32(24)
+                                    .u32(0)
+                                    .u32(0)
+                                    .u32(0)
+                                    .u32(0)
+                                    .u32(0)},
+        {"cursor on the last key", ClipBytes()
+                                       .header(kHip, kPositionTrack, 2, 0, 1)
+                                       .vectorKey(0, 0, 0, 0)
+                                       .vectorKey(1, 0, 0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,8 +211,8 @@ TEST(ClipFilePath, AddsTheExtensionUnlessPresentAndRefusesLongPaths)
         {"clip.mva.bak", "clip.mva.bak"},
         {"dir.mva/clip", "dir.mva/clip"},
         {"clip.MVA", "clip.MVA.mva"},
-        {long1019, long1019 + ".mva"},              // 1023 bytes and the terminator
-        {long1019 + "a", ""},                       // one byte too many
+        {long1019, long1019 + ".mva"}, // 1023 bytes and the terminator
+        {long1019 + "a", ""},          // one byte too many
         {std::string(1019, 'b') + ".mva", std::string(1019, 'b') + ".mva"},
         {std::string(1020, 'b') + ".mva", ""},
     };

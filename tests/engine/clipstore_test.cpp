@@ -159,15 +159,18 @@ TEST_F(ClipStore, PositionKeysNeedRisingTimesAndConstantRunsKeepTheirEnds)
     {
         const char* what;
         std::vector<std::pair<int32_t, float>> added; // time, x (y = z = 0)
-        Keys kept;                                     // time, fixed x
+        Keys kept;                                    // time, fixed x
     };
     const Case cases[] = {
         {"three equal keys", {{0, 1}, {33, 1}, {66, 1}}, {{0, 65536}, {66, 65536}}},
         {"four equal keys", {{0, 1}, {33, 1}, {66, 1}, {99, 1}}, {{0, 65536}, {99, 65536}}},
         {"two equal keys stay", {{0, 1}, {33, 1}}, {{0, 65536}, {33, 65536}}},
-        {"change after a run", {{0, 1}, {33, 1}, {66, 1}, {99, 2}},
+        {"change after a run",
+         {{0, 1}, {33, 1}, {66, 1}, {99, 2}},
          {{0, 65536}, {66, 65536}, {99, 131072}}},
-        {"equal pair around a change", {{0, 1}, {33, 2}, {66, 2}}, {{0, 65536}, {33, 131072}, {66, 131072}}},
+        {"equal pair around a change",
+         {{0, 1}, {33, 2}, {66, 2}},
+         {{0, 65536}, {33, 131072}, {66, 131072}}},
         {"same time dropped", {{0, 1}, {33, 2}, {33, 5}}, {{0, 65536}, {33, 131072}}},
         {"earlier time dropped", {{50, 1}, {10, 2}}, {{50, 65536}}},
         {"negative times", {{-20, -1.5f}, {0, 0}}, {{-20, -98304}, {0, 0}}},
@@ -381,10 +384,8 @@ TEST_F(ClipLoad, WalkAnywhereInThePathShortensTheBlends)
         int32_t blendIn, internalBlend;
     };
     const Case cases[] = {
-        {"Walk/turn.mva", 150, 50},
-        {"moves/slowWalking.mva", 150, 50},
-        {"walk/turn.mva", 300, 100},
-        {"WALK/turn.mva", 300, 100},
+        {"Walk/turn.mva", 150, 50},  {"moves/slowWalking.mva", 150, 50},
+        {"walk/turn.mva", 300, 100}, {"WALK/turn.mva", 300, 100},
         {"moves/run.mva", 300, 100},
     };
     for (const Case& c : cases) {
@@ -567,8 +568,12 @@ TEST_F(ClipStore, ElapsedMsCountsWholeMillisecondsFromTheOrigin)
     setElapsedOrigin();
     EXPECT_EQ(elapsedMs(), 0);
     const std::pair<int64_t, int32_t> cases[] = {
-        {999'999, 0}, {1'000'000, 1}, {1'999'999, 1}, {1'500'000'000, 1500},
-        {2'000'000'000'000'000, 2'000'000'000}, {-1'500'000, -1},
+        {999'999, 0},
+        {1'000'000, 1},
+        {1'999'999, 1},
+        {1'500'000'000, 1500},
+        {2'000'000'000'000'000, 2'000'000'000},
+        {-1'500'000, -1},
     };
     for (const auto& [advance, ms] : cases) {
         gFakeNs = 5'000'000'000'123 + advance;

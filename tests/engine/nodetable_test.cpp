@@ -22,7 +22,7 @@ TEST(NameHash, MultipliesBy33AndAddsSignedBytes)
     const Case cases[] = {
         {"", 5381u},
         {"hip", 193493830u},
-        {"lForeArm", 1058652893u},      // wraps modulo 2^32
+        {"lForeArm", 1058652893u}, // wraps modulo 2^32
         {"mvanims_root", 4282093443u},
         {"\xc3\xa9t\xc3\xa9", 58808753u}, // bytes above 127 count as negative
     };
