@@ -253,7 +253,8 @@ TEST_F(Scene, ClearRemovesEverythingBetweenItsSignals)
 
     std::vector<std::string> order;
     QObject guard;
-    QObject::connect(dzScene, &DzScene::sceneClearStarting, &guard, [&] { order.push_back("starting"); });
+    QObject::connect(dzScene, &DzScene::sceneClearStarting, &guard,
+                     [&] { order.push_back("starting"); });
     QObject::connect(dzScene, &DzScene::nodeRemoved, &guard, [&](DzNode*) {
         if (order.empty() || order.back() != "removed") {
             order.push_back("removed");
@@ -297,4 +298,24 @@ TEST_F(Scene, AudioClipKeepsItsPlaybackState)
     EXPECT_TRUE(clip->isPlaying());
     clip->stop();
     EXPECT_FALSE(clip->isPlaying());
+}
+
+TEST_F(Scene, SignalsCanBeConnectedByTheirSignatures)
+{
+    // Connections written as SIGNAL(...) strings name these exact signatures.
+    const char* const signatures[] = {
+        "timeChanged(DzTime)",  "nodeAdded(DzNode*)",
+        "nodeRemoved(DzNode*)", "primarySelectionChanged(DzNode*)",
+        "nodeListChanged()",    "sceneLoadStarting()",
+        "sceneLoaded()",        "sceneClearStarting()",
+        "sceneCleared()",
+    };
+    for (const char* sig : signatures) {
+        EXPECT_GE(DzScene::staticMetaObject.indexOfSignal(sig), 0) << sig;
+    }
+    QSignalSpy spy(dzScene, SIGNAL(timeChanged(DzTime)));
+    ASSERT_TRUE(spy.isValid());
+    dzScene->setTime(320);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<DzTime>(), 320);
 }
