@@ -21,8 +21,10 @@ void printPose(DzSkeleton* figure, DzTime t)
     std::printf("time %d ticks (frame %d)\n", t, t / dzScene->getTimeStep());
     for (DzBone* bone : figure->getAllBones()) {
         const DzVec3 ws = bone->getWSPos(t);
-        const DzVec3 rot(bone->getXRotControl()->getValue(t), bone->getYRotControl()->getValue(t),
-                         bone->getZRotControl()->getValue(t));
+        // Adding 0 turns -0 into 0 so the listing does not show "-0.00".
+        const DzVec3 rot(bone->getXRotControl()->getValue(t) + 0.0f,
+                         bone->getYRotControl()->getValue(t) + 0.0f,
+                         bone->getZRotControl()->getValue(t) + 0.0f);
         if (rot == DzVec3() && bone->objectName() != QLatin1String("hip")) {
             continue; // only bones that moved, to keep the listing short
         }
