@@ -5,6 +5,7 @@
 #include "dzapp.h"
 #include "dzappsettings.h"
 #include "dzclassfactory.h"
+#include "dzhostactions.h"
 #include "dzpane.h"
 #include "dzpaneaction.h"
 #include "dzpanemgr.h"
@@ -65,6 +66,10 @@ void DzHostWindow::buildMenus()
         m_editMenu->addAction(tr("&Undo"), QKeySequence::Undo, this, [] { dzUndoStack->undo(); });
     m_redoAction =
         m_editMenu->addAction(tr("&Redo"), QKeySequence::Redo, this, [] { dzUndoStack->redo(); });
+    m_editMenu->addSeparator();
+    auto* restore = new DzRestoreFigureAction;
+    getActionMgr()->addAction(restore);
+    m_editMenu->addAction(restore);
 
     m_createMenu = menuBar()->addMenu(tr("&Create"));
     m_createMenu->addAction(tr("Add &Figure"), this, [this] { addFigure(); });
@@ -80,6 +85,7 @@ int DzHostWindow::installPlugin(const DzPlugin* plugin)
     bool firstPane = true;
     QList<QDockWidget*> bottom;
     QList<QDockWidget*> right;
+    QList<DzAction*> pluginActions;
     for (DzClassFactory* factory : plugin->getClassFactories()) {
         const QMetaObject* mo = factory->getMetaObject();
         if (!mo)
@@ -99,6 +105,7 @@ int DzHostWindow::installPlugin(const DzPlugin* plugin)
             ++made;
         } else if (auto* action = qobject_cast<DzAction*>(object)) {
             getActionMgr()->addAction(action);
+            pluginActions.append(action);
             ++made;
         } else {
             delete object;
@@ -123,7 +130,7 @@ int DzHostWindow::installPlugin(const DzPlugin* plugin)
         menuBar()->insertMenu(m_windowMenu->menuAction(), m_pluginMenu);
     }
     QMap<QString, QMenu*> groups;
-    for (DzAction* action : getActionMgr()->getActions()) {
+    for (DzAction* action : pluginActions) {
         if (qobject_cast<DzPaneAction*>(action))
             continue;
         const QString group = action->getActionGroup();

@@ -1,6 +1,7 @@
 #include "dzaction.h"
 #include "dzactionmgr.h"
 #include "dzapp.h"
+#include "dzbone.h"
 #include "dzhostwindow.h"
 #include "dzpane.h"
 #include "dzpaneaction.h"
@@ -9,6 +10,7 @@
 #include "dzpluginloader.h"
 #include "dzscene.h"
 #include "dzskeleton.h"
+#include "dzundostack.h"
 
 #include <QDockWidget>
 #include <QMenu>
@@ -88,7 +90,8 @@ TEST_F(HostWindowTest, PanesAreDockedUnderTheirTitles)
 TEST_F(HostWindowTest, EveryActionIsMadeAndSitsInAMenu)
 {
     DzActionMgr* actions = m_window->getActionMgr();
-    EXPECT_EQ(actions->getNumActions(), 29);
+    // The plug-in's 29 and the host's own.
+    EXPECT_EQ(actions->getNumActions(), 30);
     EXPECT_NE(actions->findAction(QStringLiteral("MvMasterSkimming")), nullptr);
     EXPECT_NE(actions->findAction(QStringLiteral("MvMasterBake")), nullptr);
 
@@ -115,6 +118,8 @@ TEST_F(HostWindowTest, EveryActionIsMadeAndSitsInAMenu)
     // Each action of the plug-in is reachable from a menu exactly once.
     int placed = 0;
     for (DzAction* a : actions->getActions()) {
+        if (!QByteArray(a->metaObject()->className()).startsWith("Mv"))
+            continue;
         const int inMenus = int(m_window->getWindowMenu()->actions().count(a)) +
                             int(plugin->actions().count(a)) + int(pad->actions().count(a));
         EXPECT_EQ(inMenus, 1) << qPrintable(a->text());
@@ -178,4 +183,32 @@ TEST_F(HostWindowTest, LayoutAndPaneVisibilityPersistBetweenRuns)
         m_window->getActionMgr()->findActionByClass(QStringLiteral("MvPadPaneAction"));
     ASSERT_NE(action, nullptr);
     EXPECT_FALSE(action->isChecked());
+}
+
+TEST_F(HostWindowTest, RestoreFigureActionPutsTheSelectedFigureAtRestUndoably)
+{
+    DzAction* restore =
+        m_window->getActionMgr()->findAction(QStringLiteral("DzRestoreFigureAction"));
+    ASSERT_NE(restore, nullptr);
+    restore->trigger(); // nothing selected: nothing happens
+    EXPECT_FALSE(dzUndoStack->canUndo());
+
+    auto* figure = static_cast<DzSkeleton*>(m_window->addFigure());
+    ASSERT_NE(figure, nullptr);
+    DzBone* arm = figure->findBone(QStringLiteral("lForeArm"));
+    ASSERT_NE(arm, nullptr);
+    const DzQuat bent(DzVec3(0.0, 1.0, 0.0), 1.0);
+    arm->setLocalRot(bent);
+    arm->setLocalPos(DzVec3(1.0, 2.0, 3.0));
+    ASSERT_FALSE(arm->getLocalRot().isIdentity());
+
+    dzScene->setPrimarySelection(arm); // a bone selects its figure
+    restore->trigger();
+    EXPECT_TRUE(arm->getLocalRot().isIdentity());
+    EXPECT_NEAR(arm->getLocalPos().x(), 0.0, 1e-6);
+    EXPECT_EQ(dzUndoStack->getUndoCaption(), QStringLiteral("Restore Figure Pose"));
+
+    ASSERT_TRUE(dzUndoStack->undo());
+    EXPECT_NEAR(arm->getLocalRot().w(), bent.w(), 1e-5);
+    EXPECT_NEAR(arm->getLocalPos().y(), 2.0, 1e-5);
 }
