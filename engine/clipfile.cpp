@@ -190,33 +190,19 @@ uint32_t writtenPayloadBytes(const MvChunk& chunk)
     return static_cast<uint32_t>(std::min<uint64_t>(length, chunk.payloadBytes));
 }
 
-void putU32(std::ofstream& out, uint32_t v)
+void putU32(std::vector<uint8_t>& out, uint32_t v)
 {
-    uint8_t b[4];
-    writeLe32(b, static_cast<int32_t>(v));
-    out.write(reinterpret_cast<const char*>(b), 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-bool writeChunks(const MvChunk* head, const std::string& target)
+bool writeBytesTo(const std::vector<uint8_t>& bytes, const std::string& target)
 {
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
-    uint64_t offset = 0;
-    for (const MvChunk* c = head; c; c = c->next) {
-        const uint32_t length = writtenPayloadBytes(*c);
-        const uint64_t end = offset + kChunkHeaderSize + length;
-        if (end > UINT32_MAX)
-            return false;
-        putU32(out, c->nodeHash);
-        putU32(out, c->chunkType);
-        putU32(out, c->keyCount);
-        putU32(out, 0);
-        putU32(out, c->nodeHash);
-        putU32(out, c->next ? static_cast<uint32_t>(end) : 0);
-        out.write(reinterpret_cast<const char*>(c->payload), length);
-        offset = end;
-    }
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     return !out.fail();
 }
@@ -238,6 +224,25 @@ std::string temporaryPathFor(const std::string& target)
 
 } // namespace
 
+bool clipListBytes(const MvChunk* head, std::vector<uint8_t>& out)
+{
+    out.clear();
+    for (const MvChunk* c = head; c; c = c->next) {
+        const uint32_t length = writtenPayloadBytes(*c);
+        const uint64_t end = uint64_t(out.size()) + kChunkHeaderSize + length;
+        if (end > UINT32_MAX)
+            return false;
+        putU32(out, c->nodeHash);
+        putU32(out, c->chunkType);
+        putU32(out, c->keyCount);
+        putU32(out, 0);
+        putU32(out, c->nodeHash);
+        putU32(out, c->next ? static_cast<uint32_t>(end) : 0);
+        out.insert(out.end(), c->payload, c->payload + length);
+    }
+    return true;
+}
+
 bool writeClipFile(int handle, const std::string& path)
 {
     const std::string target = clipFilePath(path);
@@ -246,8 +251,8 @@ bool writeClipFile(int handle, const std::string& path)
     // The file is written beside the target and renamed over it, so a failed write leaves the
     // clip that was there intact.
     const std::string temp = temporaryPathFor(target);
-    const MvChunk* head = clipListHead(handle);
-    bool written = writeChunks(head, temp);
+    std::vector<uint8_t> bytes;
+    bool written = clipListBytes(clipListHead(handle), bytes) && writeBytesTo(bytes, temp);
     std::error_code ec;
     if (written) {
         std::filesystem::rename(temp, target, ec);

@@ -94,6 +94,12 @@ std::unique_ptr<MvClipList> readClipFile(const std::string& path);
 // (case-sensitive). Empty when the result does not fit kClipPathBufferSize with its terminator.
 std::string clipFilePath(const std::string& path);
 
+// Lays a chunk list out as the writer does: chunks back to back in list order, cursor 0, the
+// node reference word holding nodeHash. Payloads: keys x 16 (types 1, 3), keys x 36 (type 2),
+// the stream end E (type 5), the carried bytes (other types), never more than the chunk holds.
+// False when the file would pass 4 GiB.
+bool clipListBytes(const MvChunk* head, std::vector<uint8_t>& out);
+
 // Writes the handle's list to the path (extension added when missing) through a temporary
 // file in the same folder renamed over the target, then releases the handle's list and replaces
 // it by the file read back, with node references resolved against the node table.

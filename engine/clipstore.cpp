@@ -1,5 +1,6 @@
 #include "clipstore.h"
 
+#include "fixed.h"
 #include "nodetable.h"
 #include "player.h"
 #include "sampling.h"
@@ -162,7 +163,7 @@ MvBlock* findOrLoadClip(const std::string& path)
     block->mDuration = clipDuration(block->mHandle);
     block->mPath = path;
     block->mName = displayName(path);
-    block->mLength = static_cast<int32_t>(block->mDuration / block->mSpeed);
+    block->mLength = truncToInt(static_cast<float>(block->mDuration) / block->mSpeed);
     if (path.find("Walk") != std::string::npos) {
         block->mBlendIn = 150;
         block->mInternalBlend = 50;

@@ -1,9 +1,13 @@
 #include "clipfuzz.h"
 
 #include "clipedit.h"
+#include "clipfile.h"
 #include "clipstore.h"
 #include "nodetable.h"
 #include "sampling.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -43,6 +47,25 @@ bool fuzzClipBytes(const uint8_t* data, size_t size)
         sampleClip(handle, t, placed, loop, true);
         sampleClip(handle, t, tilted, loop, false);
         mirrorPose();
+    }
+
+    // Whatever the reader accepts, the writer lays out so that it reads back the same.
+    std::vector<uint8_t> written;
+    if (clipListBytes(head, written)) {
+        const std::unique_ptr<MvClipList> back = readClipBytes(written.data(), written.size());
+        if (!back)
+            std::abort();
+        const MvChunk* a = head;
+        const MvChunk* b = back->head();
+        for (; a && b; a = a->next, b = b->next) {
+            if (a->nodeHash != b->nodeHash || a->chunkType != b->chunkType ||
+                a->keyCount != b->keyCount || b->cursor != 0 ||
+                a->payloadBytes != b->payloadBytes ||
+                std::memcmp(a->payload, b->payload, b->payloadBytes) != 0)
+                std::abort();
+        }
+        if (a || b)
+            std::abort();
     }
 
     // Resampling writes the sampled values back through the builders.
