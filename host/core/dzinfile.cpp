@@ -271,7 +271,10 @@ int DzInFile::readPointer()
     const qsizetype at = take(DzOutFile::PointerValue, 8, nullptr);
     int index = 0;
     DzBase* target = targetAt(at, &index);
-    if (m_object)
+    if (m_object) {
+        if (target)
+            m_delivered.insert(target);
         m_object->setPointer(this, m_sectionId, index, target);
+    }
     return 0;
 }

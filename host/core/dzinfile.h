@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class DzBase;
@@ -65,6 +66,8 @@ public:
     int getSectionId(int i) const;
     // The objects pointer ids name (entry i for id i; null entries stay null).
     void setPointerTargets(const QList<DzBase*>& targets) { m_targets = targets; }
+    // Non-null objects readPointer has handed to setPointer so far.
+    const QSet<DzBase*>& getDeliveredObjects() const { return m_delivered; }
     // Calls object->loadSection(this, id) for every section of the block, in stored order.
     void loadObject(DzBase* object);
     // Positions the file at the start of section i with receiver as the object being read, for
@@ -92,6 +95,7 @@ private:
     QByteArray m_data;
     QList<Section> m_sections;
     QList<DzBase*> m_targets;
+    QSet<DzBase*> m_delivered;
     DzBase* m_object = nullptr;
     int m_sectionId = -1;
     qsizetype m_pos = 0;

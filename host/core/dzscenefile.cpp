@@ -611,9 +611,17 @@ bool SceneLoader::createObjects(QString* why)
             made->setName(e.key);
             if (e.kind == NodeKind)
                 m_created.append(made);
-            if (e.kind == GeometryKind)
-                static_cast<DzNode*>(owner())->setObject(static_cast<DzObject*>(made));
-            else if (e.kind == ModifierKind)
+            if (e.kind == GeometryKind) {
+                // A second object would delete the first along with the channels already
+                // resolved into it.
+                auto* node = static_cast<DzNode*>(owner());
+                if (node->getObject() && m_targets.contains(node->getObject())) {
+                    delete made;
+                    *why = QStringLiteral("it is damaged (object %1: second geometry)").arg(i);
+                    return false;
+                }
+                node->setObject(static_cast<DzObject*>(made));
+            } else if (e.kind == ModifierKind)
                 static_cast<DzObject*>(owner())->addModifier(static_cast<DzModifier*>(made));
             break;
         }
@@ -638,14 +646,15 @@ bool SceneLoader::createObjects(QString* why)
         case SceneDataKind:
         case ElementDataKind:
         case ObjectKind: {
-            // A class without a factory belongs to a plug-in that is not loaded: left out.
+            // A class without a factory belongs to a plug-in that is not loaded, and an object
+            // of the wrong kind to a file that is not ours: both are left out. Elements and
+            // channels are never saved as stand-alone objects.
             static const char* const base[] = {"DzSceneData", "DzElementData", "DzBase"};
             const char* required = base[e.kind - SceneDataKind];
             DzClassFactory* f = DzClassFactory::findFactory(e.guid);
             QObject* o = f ? f->createInstance() : nullptr;
-            if (o && !o->inherits(required)) {
-                qWarning("dzLoadScene: the factory of %s made no %s", qPrintable(f->getClassName()),
-                         required);
+            if (o &&
+                (!o->inherits(required) || o->inherits("DzElement") || o->inherits("DzProperty"))) {
                 delete o;
                 o = nullptr;
             }
@@ -898,6 +907,15 @@ void SceneLoader::install()
     for (quint32 i = 0; i < m_entries.size(); ++i) {
         if (live[int(i)])
             live[int(i)]->loadComplete(m_entries[i].in.get());
+    }
+    // A stand-alone object that no one received (its pointer was damaged or ignored) has no
+    // owner; it goes rather than leaks.
+    QSet<DzBase*> delivered;
+    for (const FileEntry& e : m_entries)
+        delivered.unite(e.in->getDeliveredObjects());
+    for (quint32 i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].kind == ObjectKind && live[int(i)] && !delivered.contains(live[int(i)]))
+            delete live[int(i)].data();
     }
     scene->update();
     scene->endSceneLoad();

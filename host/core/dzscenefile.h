@@ -36,5 +36,6 @@ bool dzSaveScene(const QString& path, QString* error = nullptr);
 // object, then loadComplete on every object; finally sceneLoaded.
 //
 // Objects re-created only because something pointed at them (not nodes, channels or data items)
-// belong to whoever receives them through setPointer; the loader does not delete them.
+// belong to whoever receives them through setPointer; the loader deletes only those that no
+// setPointer call received.
 bool dzLoadScene(const QString& path, QString* error = nullptr);

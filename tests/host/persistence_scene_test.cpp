@@ -32,6 +32,9 @@ class PersistenceTestItem : public DzBase
 {
     Q_OBJECT
 public:
+    PersistenceTestItem() { ++alive; }
+    ~PersistenceTestItem() override { --alive; }
+    static inline int alive = 0;
     int value = 0;
     DzNode* figure = nullptr;
 
@@ -68,6 +71,7 @@ public:
     DzFloatProperty* channel = nullptr;
     QList<PersistenceTestItem*> items;
     QString text;
+    static inline bool skipItemsOnLoad = false;
 
     // What loading did, in order.
     QStringList log;
@@ -100,7 +104,7 @@ public:
         inSection = true;
         if (id == 10)
             text = in->readString();
-        else if (id == 11 || id == 12)
+        else if (id == 11 || (id == 12 && !skipItemsOnLoad))
             while (in->readPointer() == 0) {
             }
         inSection = false;
@@ -466,6 +470,26 @@ TEST_F(ScenePersistence, DataWithoutFactoryIsLeftOutAndItsPointersReadNull)
     EXPECT_TRUE(data->bone);
 }
 
+TEST_F(ScenePersistence, ObjectsNoOneReceivesAreDeleted)
+{
+    buildScene();
+    ASSERT_TRUE(dzSaveScene(path));
+    dzScene->clear();
+    ASSERT_EQ(PersistenceTestItem::alive, 0);
+
+    ASSERT_TRUE(dzLoadScene(path));
+    EXPECT_EQ(PersistenceTestItem::alive, 3); // received, so the data item owns them
+    dzScene->clear();
+    EXPECT_EQ(PersistenceTestItem::alive, 0);
+
+    // A reader that skips the item pointers leaves the items without an owner.
+    PersistenceTestData::skipItemsOnLoad = true;
+    const bool loaded = dzLoadScene(path);
+    PersistenceTestData::skipItemsOnLoad = false;
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(PersistenceTestItem::alive, 0);
+}
+
 TEST_F(ScenePersistence, PointersOutsideTheSavedSceneReadNull)
 {
     buildScene();
@@ -718,6 +742,38 @@ TEST_F(ScenePersistence, ReadsVersion1Files)
     ASSERT_TRUE(data->items[0]);
     EXPECT_EQ(data->items[0]->value, 42);
     EXPECT_EQ(data->items[0]->figure, prop);
+}
+
+TEST_F(ScenePersistence, MutatedFilesNeverBreakTheReaderOrTheOpenScene)
+{
+    // Every byte of a small file in turn, flipped and re-sealed so the checksum lets it through
+    // to the structural checks: the reader either refuses the file and keeps the open scene, or
+    // loads something; it never crashes.
+    const QByteArray good = QByteArray::fromBase64(kSceneV1);
+    int refused = 0;
+    int loaded = 0;
+    for (qsizetype at = 24; at < good.size(); ++at) {
+        if (!dzScene->findNode("Kept")) { // a mutated file loaded in the previous round
+            dzScene->clear();
+            auto* keep = new DzNode("Kept");
+            keep->getXRotControl()->setValue(160, 12.0f);
+            dzScene->addNode(keep);
+        }
+        const QString openScene = sceneDump();
+        QByteArray bad = good;
+        bad[at] = char(bad[at] ^ 0xA5);
+        reseal(bad);
+        writeAll(path, bad);
+        if (dzLoadScene(path)) {
+            ++loaded;
+        } else {
+            ++refused;
+            ASSERT_EQ(sceneDump(), openScene) << "byte " << at;
+        }
+    }
+    // Both roads were taken: flips in the structure are refused, flips in values load.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(loaded, 0);
 }
 
 #include "persistence_scene_test.moc"
