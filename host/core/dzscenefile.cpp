@@ -43,6 +43,9 @@
 //   section           uint16 id, uint32 payload length, payload: values, each a uint8 type tag
 //                     and its bytes (DzOutFile::ValueType). A pointer value holds an object id of
 //                     the table (0xFFFFFFFF: null) and the writer's index.
+//   value tags        1 int (int32), 2 float (IEEE single), 3 double (IEEE double),
+//                     4 bool (1 byte, 0 or 1), 5 string (uint32 byte count, UTF-8),
+//                     6 vec (3 singles x, y, z), 7 pointer (uint32 object id, int32 index)
 //
 // Entry kinds, with owner and key:
 //   1 scene         exactly one, id 0; no owner. Block: the scene's settings (0xFF01..).
@@ -60,6 +63,13 @@
 //   8 object        class GUID of any other DzBase reached through a pointer. Block: its save.
 // An owner always comes before what it owns. The object table lets the reader create every
 // object before any section is read, so each pointer resolves as soon as it is read.
+//
+// Section ids 0xFF00 and up are the host's. Reading checks the header, the checksum, the table
+// (kinds, owners) and every block, section and value before it makes any object, then builds the
+// nodes and channels from the host sections (hierarchy, key order); any failure refuses the file.
+// Sections the host does not handle go to the object's loadSection, which ignores ids it does
+// not know. A data or object entry whose class has no factory is left out (pointers to it read
+// null); a node, geometry or modifier of an unknown class refuses the file.
 
 namespace {
 
