@@ -26,11 +26,60 @@ inline fixed mulInt(fixed a, int32_t k)
     return static_cast<fixed>(static_cast<uint32_t>(a) * static_cast<uint32_t>(k));
 }
 
-// (a * 65536) / b for 64-bit numerator and denominator (time differences), truncating toward
-// zero; b must not be 0.
+// n / d truncated toward zero, exactly, for |n| < 2^52 and 0 < |d| < 2^33. The double
+// quotient is within one of the true one, and the check on the remainder makes it exact; on
+// the sampling path this is much cheaper than a 64-bit integer division.
+inline int64_t divTrunc(int64_t n, int64_t d)
+{
+    const uint64_t un = n < 0 ? uint64_t(-n) : uint64_t(n);
+    const uint64_t ud = d < 0 ? uint64_t(-d) : uint64_t(d);
+    uint64_t q = static_cast<uint64_t>(static_cast<double>(un) / static_cast<double>(ud));
+    if (q * ud > un)
+        --q;
+    else if ((q + 1) * ud <= un)
+        ++q;
+    return (n < 0) != (d < 0) ? -int64_t(q) : int64_t(q);
+}
+
+// (a * 65536) / b for time differences (|a|, |b| < 2^32), truncating toward zero; b != 0.
 inline fixed ratio(int64_t a, int64_t b)
 {
-    return static_cast<fixed>(static_cast<uint32_t>(static_cast<uint64_t>(a * 65536 / b)));
+    return static_cast<fixed>(static_cast<uint32_t>(static_cast<uint64_t>(divTrunc(a * 65536, b))));
+}
+
+// fxRecip without the integer division: 2^32 / x truncated toward zero, 0 for 0.
+inline fixed recip(fixed x)
+{
+    if (x == 0)
+        return 0;
+    return static_cast<fixed>(
+        static_cast<uint32_t>(static_cast<uint64_t>(divTrunc(int64_t(1) << 32, x))));
+}
+
+// fxSqrt for the sums of squares of fxLength, inline. The double root of an integer below
+// 2^48 truncates to exactly the integer root: a root just below an integer k would need the
+// radicand within 2^-4 of k * k, and then it is k * k.
+inline fixed sqrtFixed(int64_t x)
+{
+    constexpr int64_t kMaxRoot = (int64_t(1) << 24) - 1;
+    if (x <= 0)
+        return 0;
+    if (x >= (int64_t(1) << 32))
+        return static_cast<fixed>(kMaxRoot);
+    const int64_t r = static_cast<int64_t>(__builtin_sqrt(static_cast<double>(x << 16)));
+    return static_cast<fixed>(r > kMaxRoot ? kMaxRoot : r);
+}
+
+inline int64_t square(fixed v)
+{
+    return (static_cast<int64_t>(v) * v) >> 16;
+}
+
+// fxLength, inline.
+inline fixed length(fixed x, fixed y, fixed z)
+{
+    const int64_t sum = square(x >> 1) + square(y >> 1) + square(z >> 1);
+    return static_cast<fixed>(static_cast<uint32_t>(sqrtFixed(sum)) * 2u);
 }
 
 inline int32_t le32(const uint8_t* p)
@@ -73,6 +122,36 @@ inline void lerp(fixed out[3], const fixed a[3], const fixed b[3], fixed u)
     out[0] = add(a[0], fxMul(u, sub(b[0], a[0])));
     out[1] = add(a[1], fxMul(u, sub(b[1], a[1])));
     out[2] = add(a[2], fxMul(u, sub(b[2], a[2])));
+}
+
+// A rotation waiting for its length and reciprocal. Finishing them in a separate tight loop
+// lets the square roots and divisions of many bones overlap instead of running one after the
+// other; results and the order of writes are the same as finishing each at once.
+struct PendingRotation
+{
+    fixed* angle;      // destination: angle, then the axis
+    fixed* axis;
+    fixed r[3];        // rotation vector
+    fixed threshold;   // at or below this length the kept rotation is used
+    fixed keepAngle;
+    fixed keepAxis[3];
+};
+
+inline void finish(const PendingRotation& p)
+{
+    const fixed m = length(p.r[0], p.r[1], p.r[2]);
+    if (m <= p.threshold) {
+        *p.angle = p.keepAngle;
+        p.axis[0] = p.keepAxis[0];
+        p.axis[1] = p.keepAxis[1];
+        p.axis[2] = p.keepAxis[2];
+    } else {
+        const fixed inv = recip(m);
+        *p.angle = m;
+        p.axis[0] = fxMul(p.r[0], inv);
+        p.axis[1] = fxMul(p.r[1], inv);
+        p.axis[2] = fxMul(p.r[2], inv);
+    }
 }
 
 constexpr fixed k360 = 360 * kFixedOne;

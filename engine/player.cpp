@@ -80,7 +80,11 @@ void placePose(const fixed loopOffset[3], int32_t k, const fixed placement[7])
     applyPlacement(placement);
 }
 
-void blendEntry(MvNodeEntry& e, const Snapshot& s0, const Snapshot& s1, fixed w)
+fx::PendingRotation gPending[kMaxNodes];
+
+// The target candidate and the blended vector of one entry; finished later with the others.
+void blendEntry(MvNodeEntry& e, const Snapshot& s0, const Snapshot& s1, fixed w,
+                fx::PendingRotation& out)
 {
     fixed r0[3], r1[3], rMinus[3], rPlus[3];
     fx::scale(r0, s0.axis, s0.angle);
@@ -95,34 +99,31 @@ void blendEntry(MvNodeEntry& e, const Snapshot& s0, const Snapshot& s1, fixed w)
         target = rMinus;
     else if (dPlus < d1 && dPlus < dMinus)
         target = rPlus;
-    fixed r[3];
-    fx::lerp(r, r0, target, w);
-    const fixed m = fxLength(r[0], r[1], r[2]);
-    if (m <= fx::kSmallAngle) {
-        e.angle = s1.angle;
-        e.axis[0] = s1.axis[0];
-        e.axis[1] = s1.axis[1];
-        e.axis[2] = s1.axis[2];
-    } else {
-        const fixed inv = fxRecip(m);
-        e.angle = m;
-        e.axis[0] = fxMul(r[0], inv);
-        e.axis[1] = fxMul(r[1], inv);
-        e.axis[2] = fxMul(r[2], inv);
-    }
+    fx::lerp(out.r, r0, target, w);
+    out.angle = &e.angle;
+    out.axis = e.axis;
+    // Nearly nothing: the target rotation as it is.
+    out.threshold = fx::kSmallAngle;
+    out.keepAngle = s1.angle;
+    out.keepAxis[0] = s1.axis[0];
+    out.keepAxis[1] = s1.axis[1];
+    out.keepAxis[2] = s1.axis[2];
 }
 
 void blendAll(fixed w)
 {
     const int n = nodeCount();
+    int count = 0;
     for (int i = 0; i < n; ++i) {
         MvNodeEntry* e = nodeEntry(i);
         if (e->flags & kNodeRoot)
             continue;
-        blendEntry(*e, gSlots[0][i], gSlots[1][i], w);
+        blendEntry(*e, gSlots[0][i], gSlots[1][i], w, gPending[count++]);
         if (i == kHipNode)
             fx::lerp(e->pos, gHipSlots[0], gHipSlots[1], w);
     }
+    for (int i = 0; i < count; ++i)
+        fx::finish(gPending[i]);
 }
 
 inline void toFixed(fixed* out, const float* in, int count)

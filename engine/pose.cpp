@@ -115,11 +115,6 @@ inline void swapRotation(MvNodeEntry& a, MvNodeEntry& b)
 // 22.5 degrees in fixed: the half-step of the 45-degree heading snap.
 constexpr fixed kHalfSnap = 1474560;
 
-inline int64_t fxSquare(fixed v)
-{
-    return (static_cast<int64_t>(v) * v) >> 16;
-}
-
 } // namespace
 
 void mirrorPose()
@@ -184,10 +179,10 @@ fixed rawHeading(fixed angle, const fixed axis[3])
     const fixed x = fx::add(fxMul(oneMinusC, fxMul(axis[0], axis[2])), fxMul(s, axis[1]));
     const fixed z = fx::add(fxMul(oneMinusC, fxMul(axis[2], axis[2])), c);
     const fixed len = static_cast<fixed>(
-        static_cast<uint32_t>(fxSqrt(fxSquare(x >> 2) + fxSquare(z >> 2))) * 4u);
+        static_cast<uint32_t>(fx::sqrtFixed(fx::square(x >> 2) + fx::square(z >> 2))) * 4u);
     if (len < 257)
         return 0;
-    const fixed inv = fxRecip(len);
+    const fixed inv = fx::recip(len);
     return fx::sub(atan2Deg(kFixedOne, 0), atan2Deg(fxMul(z, inv), fxMul(x, inv)));
 }
 

@@ -24,11 +24,25 @@ inline int32_t keyTime(const uint8_t* keys, uint32_t stride, uint32_t i)
 }
 
 // The walk from the chunk's cursor. n must be at least 1.
-KeySpan walkKeys(const uint8_t* keys, uint32_t stride, uint32_t n, uint32_t cursor, int32_t time)
+template <uint32_t stride>
+inline __attribute__((always_inline)) KeySpan walkKeys(const uint8_t* keys, uint32_t n,
+                                                       uint32_t cursor, int32_t time)
 {
     uint32_t i = cursor < n ? cursor : 0;
     if (time < keyTime(keys, stride, i))
         i = 0;
+    // Eight keys at a time while all of them lie before the time, then one by one: the same
+    // stop as the plain walk, without assuming the keys are sorted.
+    while (i + 8 < n) {
+        const uint8_t* k = keys + size_t(i + 1) * stride;
+        const bool past = (time > le32(k)) & (time > le32(k + stride)) &
+                          (time > le32(k + 2 * stride)) & (time > le32(k + 3 * stride)) &
+                          (time > le32(k + 4 * stride)) & (time > le32(k + 5 * stride)) &
+                          (time > le32(k + 6 * stride)) & (time > le32(k + 7 * stride));
+        if (!past)
+            break;
+        i += 8;
+    }
     while (i < n - 1 && time > keyTime(keys, stride, i + 1))
         ++i;
     if (i == n - 1)
@@ -54,15 +68,20 @@ inline void readVec(fixed out[3], const uint8_t* p)
     out[2] = le32(p + 8);
 }
 
-// Angle m = |r| and axis r / m through the fixed reciprocal.
-inline void setRotationFromVector(MvNodeEntry& e, const fixed r[3], fixed m)
+// Fills a pending rotation for an entry: vector r, and what the entry keeps when |r| is at or
+// below the threshold.
+inline void pend(fx::PendingRotation& p, MvNodeEntry& e, const fixed r[3], fixed threshold,
+                 fixed keepAngle, const fixed keepAxis[3])
 {
-    const fixed inv = fxRecip(m);
-    e.angle = m;
-    e.axis[0] = fxMul(r[0], inv);
-    e.axis[1] = fxMul(r[1], inv);
-    e.axis[2] = fxMul(r[2], inv);
+    p.angle = &e.angle;
+    p.axis = e.axis;
+    p.r[0] = r[0], p.r[1] = r[1], p.r[2] = r[2];
+    p.threshold = threshold;
+    p.keepAngle = keepAngle;
+    p.keepAxis[0] = keepAxis[0], p.keepAxis[1] = keepAxis[1], p.keepAxis[2] = keepAxis[2];
 }
+
+constexpr fixed kUpAxis[3] = {0, kFixedOne, 0};
 
 void samplePosition(MvChunk& c, MvNodeEntry& e, int32_t time)
 {
@@ -70,7 +89,7 @@ void samplePosition(MvChunk& c, MvNodeEntry& e, int32_t time)
     if (n == 0)
         return;
     // The cursor is only read: positions always search from the stored cursor.
-    KeySpan s = walkKeys(c.payload, kVectorKeySize, n, c.cursor, time);
+    KeySpan s = walkKeys<kVectorKeySize>(c.payload, n, c.cursor, time);
     if (s.u < 0)
         s.u = 0;
     fixed a[3], b[3];
@@ -80,21 +99,23 @@ void samplePosition(MvChunk& c, MvNodeEntry& e, int32_t time)
     e.flags |= kNodeHasPosition | kNodeUpdated;
 }
 
-void sampleRotationVector(MvChunk& c, MvNodeEntry& e, int32_t time)
+// The rotation samplers leave the angle and axis to the caller's batch; they return whether
+// they filled `out`.
+bool sampleRotationVector(MvChunk& c, MvNodeEntry& e, int32_t time, fx::PendingRotation& out)
 {
     const uint32_t n = usableKeys(c, kVectorKeySize);
     if (n == 0)
-        return;
-    const KeySpan s = walkKeys(c.payload, kVectorKeySize, n, c.cursor, time);
+        return false;
+    const KeySpan s = walkKeys<kVectorKeySize>(c.payload, n, c.cursor, time);
     fixed r0[3], r1[3];
     readVec(r0, c.payload + size_t(s.i) * kVectorKeySize + 4);
     readVec(r1, c.payload + size_t(s.next) * kVectorKeySize + 4);
 
     // Far apart: the target may be shorter the other way round the circle.
     if (fx::l1(r0, r1) > fx::k180) {
-        const fixed m = fxLength(r1[0], r1[1], r1[2]);
+        const fixed m = fx::length(r1[0], r1[1], r1[2]);
         if (m != 0) {
-            const fixed inv = fxRecip(m);
+            const fixed inv = fx::recip(m);
             const fixed unit[3] = {fxMul(r1[0], inv), fxMul(r1[1], inv), fxMul(r1[2], inv)};
             fixed ra[3], rb[3];
             fx::scale(ra, unit, fx::sub(m, fx::k360));
@@ -112,25 +133,19 @@ void sampleRotationVector(MvChunk& c, MvNodeEntry& e, int32_t time)
 
     fixed r[3];
     fx::lerp(r, r0, r1, s.u);
-    const fixed m = fxLength(r[0], r[1], r[2]);
-    if (m != 0) {
-        setRotationFromVector(e, r, m);
-    } else {
-        e.angle = 0;
-        e.axis[0] = 0;
-        e.axis[1] = kFixedOne;
-        e.axis[2] = 0;
-    }
+    // A length of 0 gives angle 0 about +y.
+    pend(out, e, r, 0, 0, kUpAxis);
     e.flags |= kNodeHasRotation | kNodeUpdated;
     c.cursor = s.i;
+    return true;
 }
 
-void sampleAxisAngle(MvChunk& c, MvNodeEntry& e, int32_t time)
+bool sampleAxisAngle(MvChunk& c, MvNodeEntry& e, int32_t time, fx::PendingRotation& out)
 {
     const uint32_t n = usableKeys(c, kAxisAngleKeySize);
     if (n == 0)
-        return;
-    KeySpan s = walkKeys(c.payload, kAxisAngleKeySize, n, c.cursor, time);
+        return false;
+    KeySpan s = walkKeys<kAxisAngleKeySize>(c.payload, n, c.cursor, time);
     if (s.u < 0)
         s.u = 0;
     if (s.u > kFixedOne)
@@ -151,17 +166,11 @@ void sampleAxisAngle(MvChunk& c, MvNodeEntry& e, int32_t time)
 
     fixed r[3];
     fx::lerp(r, r0, target, s.u);
-    const fixed m = fxLength(r[0], r[1], r[2]);
-    if (m <= fx::kSmallAngle) {
-        e.angle = a0;
-        e.axis[0] = v0[0];
-        e.axis[1] = v0[1];
-        e.axis[2] = v0[2];
-    } else {
-        setRotationFromVector(e, r, m);
-    }
+    // Nearly nothing: key i's angle and axis as they stand.
+    pend(out, e, r, fx::kSmallAngle, a0, v0);
     e.flags |= kNodeHasRotation | kNodeUpdated;
     c.cursor = s.i;
+    return true;
 }
 
 // Packed rotation records (big-endian groups).
@@ -211,10 +220,10 @@ void decodeRecord(const uint8_t* p, PackedKey& k)
     }
 }
 
-void samplePacked(MvChunk& c, MvNodeEntry& e, int32_t time)
+bool samplePacked(MvChunk& c, MvNodeEntry& e, int32_t time, fx::PendingRotation& out)
 {
     if (!c.payload || c.payloadBytes < kPackedStateSize)
-        return;
+        return false;
     uint8_t* p = c.payload;
     // Records are decoded only up to the stream end and never past the payload.
     uint32_t limit = static_cast<uint32_t>(le32(p));
@@ -222,7 +231,7 @@ void samplePacked(MvChunk& c, MvNodeEntry& e, int32_t time)
         limit = c.payloadBytes;
     // No whole record: a track without keys.
     if (limit <= kPackedStateSize || kPackedStateSize + recordSize(p[kPackedStateSize]) > limit)
-        return;
+        return false;
 
     PackedKey state{le32(p + 4), le32(p + 8), {le32(p + 12), le32(p + 16), le32(p + 20)}};
     uint32_t cursor = c.cursor;
@@ -266,15 +275,8 @@ void samplePacked(MvChunk& c, MvNodeEntry& e, int32_t time)
                         : fx::ratio(int64_t(time) - prev.time, int64_t(next.time) - prev.time);
     fixed r[3];
     fx::lerp(r, r0, target, u);
-    const fixed m = fxLength(r[0], r[1], r[2]);
-    if (m > fx::kSmallAngle) {
-        setRotationFromVector(e, r, m);
-    } else {
-        e.angle = prev.angle;
-        e.axis[0] = prev.axis[0];
-        e.axis[1] = prev.axis[1];
-        e.axis[2] = prev.axis[2];
-    }
+    // Nearly nothing: the previous key's angle and axis.
+    pend(out, e, r, fx::kSmallAngle, prev.angle, prev.axis);
     e.flags |= kNodeHasRotation | kNodeUpdated;
 
     fx::setLe32(p + 4, prev.time);
@@ -283,31 +285,45 @@ void samplePacked(MvChunk& c, MvNodeEntry& e, int32_t time)
     fx::setLe32(p + 16, prev.axis[1]);
     fx::setLe32(p + 20, prev.axis[2]);
     c.cursor = cursor;
+    return true;
 }
 
 } // namespace
 
 void sampleClipList(MvChunk* head, int32_t time)
 {
+    // Rotations are finished in batches, in list order, so a later chunk of the same bone
+    // still wins.
+    constexpr int kBatch = 64;
+    fx::PendingRotation pending[kBatch];
+    int count = 0;
     for (MvChunk* c = head; c; c = c->next) {
         MvNodeEntry* e = c->nodeRef;
         if (!e)
             continue;
+        bool pended = false;
         switch (c->chunkType) {
         case kPositionTrack:
             samplePosition(*c, *e, time);
             break;
         case kRotationVectorTrack:
-            sampleRotationVector(*c, *e, time);
+            pended = sampleRotationVector(*c, *e, time, pending[count]);
             break;
         case kAxisAngleTrack:
-            sampleAxisAngle(*c, *e, time);
+            pended = sampleAxisAngle(*c, *e, time, pending[count]);
             break;
         case kPackedRotationTrack:
-            samplePacked(*c, *e, time);
+            pended = samplePacked(*c, *e, time, pending[count]);
             break;
         default:
             break;
         }
+        if (pended && ++count == kBatch) {
+            for (int i = 0; i < count; ++i)
+                fx::finish(pending[i]);
+            count = 0;
+        }
     }
+    for (int i = 0; i < count; ++i)
+        fx::finish(pending[i]);
 }

@@ -269,12 +269,16 @@ TEST_F(Append, AppendsTheSpanWithTheBlendBakedIn)
         {1132, 11.32f, 60}, {1300, 13, 60},
     };
     for (const auto& e : expected) {
-        for (const Key& k : hip)
-            if (k.time == e.time)
+        for (const Key& k : hip) {
+            if (k.time == e.time) {
                 EXPECT_NEAR(k.v[0], e.x, 2e-3) << e.time;
-        for (const Key& k : neck)
-            if (k.time == e.time)
+            }
+        }
+        for (const Key& k : neck) {
+            if (k.time == e.time) {
                 EXPECT_NEAR(k.v[1], e.neckAngle, 0.05) << e.time;
+            }
+        }
     }
     // The held 60 degrees keep only the first and last key of their run.
     ASSERT_FALSE(neck.empty());

@@ -1,4 +1,5 @@
 #include "fixed.h"
+#include "fxvec.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,32 @@ TEST(Fixed, SquareRootMatchesTheBitwiseSearch)
             ASSERT_EQ(fxSqrt(x), bitwiseRoot(x)) << x;
         }
     }
+}
+
+TEST(Fixed, FastDivisionsMatchTheIntegerOnes)
+{
+    // The samplers divide through doubles; every quotient must be the integer one.
+    std::mt19937_64 rng(11);
+    const fixed edges[] = {1, -1, 2, 3, 7, 65535, 65536, 65537, 1 << 20, INT32_MAX, INT32_MIN,
+                           INT32_MIN + 1, 1966080, -1966080};
+    for (fixed x : edges)
+        ASSERT_EQ(fx::recip(x), fxRecip(x)) << x;
+    for (int i = 0; i < 200000; ++i) {
+        const fixed x = static_cast<fixed>(rng() >> (32 + rng() % 32));
+        ASSERT_EQ(fx::recip(x), fxRecip(x)) << x;
+        // Time differences: numerators and denominators over the whole 32-bit range.
+        const int64_t a = static_cast<int64_t>(static_cast<int32_t>(rng() >> (rng() % 33)));
+        int64_t b = static_cast<int64_t>(static_cast<int32_t>(rng() >> (rng() % 33)));
+        if (b == 0)
+            b = 1;
+        ASSERT_EQ(fx::ratio(a, b), static_cast<fixed>(static_cast<uint32_t>(a * 65536 / b)))
+            << a << " / " << b;
+    }
+    for (int64_t b : {int64_t(1), int64_t(-1), int64_t(3), int64_t(100), int64_t(4294967295)})
+        for (int64_t a : {int64_t(0), int64_t(1), int64_t(-1), int64_t(4294967295),
+                          int64_t(-4294967295), int64_t(99), int64_t(-100)})
+            ASSERT_EQ(fx::ratio(a, b), static_cast<fixed>(static_cast<uint32_t>(a * 65536 / b)))
+                << a << " / " << b;
 }
 
 TEST(Fixed, LengthHalvesEachComponentBeforeSquaring)
