@@ -15,8 +15,11 @@ void DzActionMgr::addAction(DzAction* action)
     action->setParent(this);
     m_actions.append(action);
     connect(action, &QObject::destroyed, this, [this](QObject* o) {
-        const int i = m_actions.indexOf(static_cast<DzAction*>(o));
-        if (i < 0)
+        // The object is half destroyed: compare addresses as QObject, never cast it down.
+        int i = 0;
+        while (i < m_actions.size() && static_cast<QObject*>(m_actions.at(i)) != o)
+            ++i;
+        if (i == m_actions.size())
             return;
         m_actions.removeAt(i);
         if (i < m_initialised)
