@@ -4,8 +4,10 @@
 #include "clipfile.h"
 #include "clipstore.h"
 #include "nodetable.h"
+#include "player.h"
 #include "sampling.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -66,6 +68,30 @@ bool fuzzClipBytes(const uint8_t* data, size_t size)
         }
         if (a || b)
             std::abort();
+    }
+
+    // The player over the clip: a fade in, passes with loop offsets, a cued pose, block ends
+    // (a clip of duration 0 or -1 has passes of no length).
+    startClip(handle, 0, 100, 300, 100, placed, loop, false);
+    for (int32_t dt : {0, 16, 33, 250, 1000, 0, 40000})
+        advancePlayer(dt);
+    cueFromPose(handle, duration, 20, tilted, loop, true);
+    advancePlayer(0);
+    // Timeline lengths stay within ten minutes, as the timeline keeps them.
+    const int32_t pass = std::clamp(duration, -1, 600000);
+    MvBlock block;
+    block.mHandle = handle;
+    block.mDuration = pass;
+    for (float speed : {1.0f, 0.5f, 3.0f}) {
+        block.mSpeed = speed;
+        for (int32_t length : {0, 1, 61, pass, pass * 2 + 30}) {
+            block.mLength = length;
+            block.sampleBlockEnd(false);
+            block.samplePassEnd(true);
+            MvBlock::cueEnd(&block, 10);
+            MvBlock::play(&block, 5, -1);
+            advancePlayer(0);
+        }
     }
 
     // Resampling writes the sampled values back through the builders.
