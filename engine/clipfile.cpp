@@ -67,7 +67,8 @@ bool cursorInTrack(const MvChunk& chunk)
 // the buffer before it is trusted.
 std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, size_t size)
 {
-    if (size < kChunkHeaderSize)
+    // Offsets are 32-bit: nothing past 4 GiB can be reached, and payload sizes stay exact.
+    if (size < kChunkHeaderSize || uint64_t(size) > UINT32_MAX)
         return nullptr;
     auto list = std::make_unique<MvClipList>();
     uint8_t* base = buffer.get();
@@ -126,7 +127,7 @@ void writeLe32(uint8_t* p, int32_t v)
 
 std::unique_ptr<MvClipList> readClipBytes(const uint8_t* data, size_t size)
 {
-    if (!data || size < kChunkHeaderSize)
+    if (!data || size < kChunkHeaderSize || uint64_t(size) > UINT32_MAX)
         return nullptr;
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
     if (!buffer)

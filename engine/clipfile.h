@@ -81,10 +81,13 @@ public:
 int32_t readLe32(const uint8_t* p);
 void writeLe32(uint8_t* p, int32_t v);
 
-// Links and checks a clip held in memory. Never reads outside [data, data + size): rejects files
-// shorter than one header, a nextOffset without room for a header or not moving forward, and
-// payloads of types 1, 2, 3 and the packed header and stream end of type 5 outside the file.
-// Node references are left empty (the caller resolves them).
+// Links and checks a clip held in memory (the bytes are copied into the list's buffer). Never
+// reads outside [data, data + size). Rejects: files shorter than one header or over 4 GiB; a
+// nextOffset that does not lie after its own header's offset or leaves no room for a whole
+// header; payloads of types 1, 2, 3, the packed state words and a stream end outside the file
+// (or before the first record); a cursor outside its track (a key index of types 1-3 that is
+// no key, a type-5 offset that is neither 0 nor within 24..E). Node references are left empty
+// (the caller resolves them); refHash holds the word at offset 16.
 std::unique_ptr<MvClipList> readClipBytes(const uint8_t* data, size_t size);
 
 // Reads a whole clip file; nothing when it cannot be read or is rejected.
