@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
+#include <QStringList>
 
 DzHostWindow::DzHostWindow(QWidget* parent) : DzMainWindow(parent)
 {
@@ -129,21 +130,26 @@ int DzHostWindow::installPlugin(const DzPlugin* plugin)
         m_pluginMenu = new QMenu(plugin->getName(), this);
         menuBar()->insertMenu(m_windowMenu->menuAction(), m_pluginMenu);
     }
-    QMap<QString, QMenu*> groups;
+    // Ungrouped actions first, in registration order; then one submenu per action group, in the
+    // order the groups first appear.
+    QStringList groupOrder;
+    QMap<QString, QList<QAction*>> grouped;
     for (DzAction* action : pluginActions) {
         if (qobject_cast<DzPaneAction*>(action))
             continue;
         const QString group = action->getActionGroup();
-        QMenu* menu = m_pluginMenu;
-        if (!group.isEmpty()) {
-            menu = groups.value(group);
-            if (!menu) {
-                menu = m_pluginMenu->addMenu(group);
-                groups.insert(group, menu);
-            }
+        if (group.isEmpty()) {
+            m_pluginMenu->addAction(action);
+            continue;
         }
-        menu->addAction(action);
+        if (!grouped.contains(group))
+            groupOrder.append(group);
+        grouped[group].append(action);
     }
+    if (!groupOrder.isEmpty() && !m_pluginMenu->isEmpty())
+        m_pluginMenu->addSeparator();
+    for (const QString& group : groupOrder)
+        m_pluginMenu->addMenu(group)->addActions(grouped.value(group));
     buildPaneMenus();
     return made;
 }

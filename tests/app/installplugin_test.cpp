@@ -113,12 +113,14 @@ TEST(InstallPlugin, MakesInterfaceObjectsOnlyAndFilesThemInMenus)
     QMenu* menu = window.getPluginMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), QStringLiteral("Tester"));
-    ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Group"));
-    ASSERT_NE(menu->actions().at(0)->menu(), nullptr);
-    EXPECT_EQ(menu->actions().at(0)->menu()->actions().at(0)->text(),
+    // Ungrouped actions first, then a submenu per group.
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Plain Command"));
+    EXPECT_TRUE(menu->actions().at(1)->isSeparator());
+    EXPECT_EQ(menu->actions().at(2)->text(), QStringLiteral("Group"));
+    ASSERT_NE(menu->actions().at(2)->menu(), nullptr);
+    EXPECT_EQ(menu->actions().at(2)->menu()->actions().at(0)->text(),
               QStringLiteral("Group Toggle"));
-    EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("Plain Command"));
 
     // The pane's options menu sits in the Window menu and is built when opened.
     QMenu* options = nullptr;
