@@ -41,7 +41,9 @@ bool DzPluginLoader::load(const QString& path)
     if (!QFileInfo::exists(path))
         return fail(QStringLiteral("the file does not exist"));
     // Keep the library mapped for the life of the process (see the class comment).
-    m_library = std::make_unique<QLibrary>(path);
+    // A bare file name would make the dynamic loader search its library path instead of taking
+    // the file that was named.
+    m_library = std::make_unique<QLibrary>(QFileInfo(path).absoluteFilePath());
     m_library->setLoadHints(QLibrary::PreventUnloadHint);
     if (!m_library->load())
         return fail(m_library->errorString());

@@ -2,6 +2,7 @@
 #include "dzplugin.h"
 #include "dzpluginloader.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -98,4 +99,43 @@ TEST(PluginLoader, SupportsOlderRevisionsOfItsOwnMajorVersionOnly)
             << std::hex << c.version;
     }
     EXPECT_EQ(DzPluginLoader::versionText(0x0100001E), QStringLiteral("0x0100001E"));
+}
+
+TEST(PluginLoader, ARelativePathMeansTheFileNotALibrarySearch)
+{
+    const QFileInfo plugin(QStringLiteral(VIVANTO_PLUGIN_PATH));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(plugin.absolutePath()));
+    DzPluginLoader loader;
+    const bool loaded = loader.load(plugin.fileName());
+    QDir::setCurrent(before);
+    ASSERT_TRUE(loaded) << qPrintable(loader.errorString());
+    EXPECT_EQ(loader.getPlugin()->getName(), QStringLiteral("Vivanto"));
+}
+
+TEST(PluginDefinition, KeepsFactoriesOnceInOrderAndSpellsItsVersion)
+{
+    DzClassFactory a(&QObject::staticMetaObject, DzGUID());
+    DzClassFactory b(&QObject::staticMetaObject, DzGUID());
+    DzPlugin plugin(QStringLiteral("P"));
+    plugin.addClassFactory(&a);
+    plugin.addClassFactory(nullptr);
+    plugin.addClassFactory(&b);
+    plugin.addClassFactory(&a);
+    ASSERT_EQ(plugin.getNumClassFactories(), 2);
+    EXPECT_EQ(plugin.getClassFactory(0), &a);
+    EXPECT_EQ(plugin.getClassFactory(1), &b);
+    EXPECT_EQ(plugin.getClassFactory(2), nullptr);
+    EXPECT_EQ(plugin.getClassFactory(-1), nullptr);
+
+    struct Case
+    {
+        quint32 version;
+        const char* text;
+    };
+    for (const Case& c : {Case{0x0100001E, "1.0.30"}, Case{0x02000100, "2.0.256"},
+                          Case{0xFF0AFFFF, "255.10.65535"}}) {
+        plugin.setVersion(c.version);
+        EXPECT_EQ(plugin.getVersionString(), QLatin1String(c.text));
+    }
 }
