@@ -65,7 +65,8 @@ MV_DECLARE_CLASS_FACTORY(MvMixerSerial)
 constexpr quint32 kPadLegacyIdBase = 0x4D760101;
 
 // Everything the library keeps for its lifetime, built in one place so the order is fixed:
-// definition first, then the factories in registration order; torn down in reverse.
+// process-wide containers first (members declared before m_plugin), then the definition, then the
+// factories in registration order; torn down in reverse.
 class Registry
 {
 public:
