@@ -225,6 +225,17 @@ TEST_F(Vivclip, SamplePrintsTheUpdatedEntriesPerTimeInOrder)
     EXPECT_NE(m.out.find("\"pos\": [-327680, "), std::string::npos) << m.out;
 }
 
+TEST_F(Vivclip, SampleShowsBonesOutsideTheTableWithoutAName)
+{
+    // A position track of a hash no standard bone has: it becomes entry 54 with no name.
+    const ClipBytes f = ClipBytes().header(0xabcdef, kPositionTrack, 1, 0).vectorKey(0, 1, -2, 3);
+    writeBytes(dir.file("odd.mva"), f.bytes);
+    const ToolRun r = run({"sample", dir.file("odd.mva"), "10"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "{\"time\": 10, \"nodes\": [{\"index\": 54, \"name\": null, \"hash\": "
+                     "11259375, \"flags\": 9, \"pos\": [1, -2, 3]}]}\n");
+}
+
 TEST_F(Vivclip, PoseMatchesSampleClip)
 {
     struct Case
