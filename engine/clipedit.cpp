@@ -60,9 +60,13 @@ void resampleRange(int dst, int src, int32_t from, int32_t to)
                     z0 = e.pos[2];
                     haveOrigin = true;
                 }
-                // The difference is taken in fixed, where it is exact.
-                addPositionKey(dst, e.name, t, fxToFloat(e.pos[0] - x0), fxToFloat(e.pos[1]),
-                               fxToFloat(e.pos[2] - z0));
+                // The difference is taken in fixed, where it is exact (64 bits: positions
+                // read from a file may lie a whole 32-bit range apart).
+                const auto shifted = [](fixed v, fixed origin) {
+                    return static_cast<float>(int64_t(v) - origin) * 1.52587890625e-5f;
+                };
+                addPositionKey(dst, e.name, t, shifted(e.pos[0], x0), fxToFloat(e.pos[1]),
+                               shifted(e.pos[2], z0));
             } else {
                 addRotationKey(dst, e.name, t, fxToFloat(e.angle), fxToFloat(e.axis[0]),
                                fxToFloat(e.axis[1]), fxToFloat(e.axis[2]));

@@ -417,6 +417,22 @@ TEST_F(Sampling, PackedTrackBeforeItsFirstRecordStartsFromNothing)
     EXPECT_EQ(clipListHead(h)->cursor, 24u);
 }
 
+TEST_F(Sampling, PackedNearZeroKeepsThePreviousKey)
+{
+    // 1 degree about +y, then 1 degree about -y: halfway there is nothing, so the previous
+    // record stands as decoded (its axis not renormalised).
+    ClipBytes r;
+    absoluteRecord(r, 0, F(1), 0, F(1), 0);
+    absoluteRecord(r, 100, F(1), 0, -F(1), 0);
+    const int h = installClip(packedClip("neck", r));
+    sampleClipList(clipListHead(h), 50);
+    EXPECT_EQ(rotationOf(node("neck")), (Rot{F(1), 0, F(1), 0}));
+    // 0.8 degrees is above 1/16 degree: angle and axis from the vector (the coarse fixed root
+    // of a small length leaves the axis a little long).
+    sampleClipList(clipListHead(h), 10);
+    EXPECT_EQ(rotationOf(node("neck")), (Rot{52428, 0, 65538, 0}));
+}
+
 TEST_F(Sampling, PackedRecordsStopAtTheStreamEndAndTheBuffer)
 {
     // A stream whose end cuts the second record short, and a stream end far past the payload
