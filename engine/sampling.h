@@ -17,17 +17,24 @@ struct MvHipSample
     float headingAxis[3] = {0, 1, 0};
 };
 
-// Samples every chunk of a list at a clip time (ms), in list order. Chunks without a node
-// reference, without keys, or of other types are skipped.
+// Samples every chunk of a list at a clip time (ms), in list order, writing positions (flags
+// |= 9) and rotations (flags |= 10) into the chunks' node entries. Chunks without a node
+// reference, without keys (a packed track without a whole record), or of other types are
+// skipped. Moves the rotation tracks' cursors and the packed tracks' state words. Never reads
+// past keyCount, payloadBytes or a packed track's stream end; cursors outside the keys or the
+// stream restart the search.
 void sampleClipList(MvChunk* head, int32_t time);
 
 // Reflects the node table through the plane x = 0 and exchanges left and right rotations.
 void mirrorPose();
 
-// Applies a placement (x, y, z fixed; angle fixed degrees; axis x, y, z fixed) to the hip entry.
+// Applies a placement (x, y, z fixed; angle fixed degrees; axis x, y, z fixed) to the hip entry
+// (entry 1): position P + R h, and, when the angle is not 0, rotation R times the hip's. Works
+// in doubles, crossing from and to fixed through single floats. A zero axis turns nothing.
 void applyPlacement(const fixed placement[7]);
 
-// sampleClipList, optional mirror, loop offset then placement; the hip and its snapped heading.
+// sampleClipList of the handle's list, optional mirror, the loop offset (translation only) and
+// then the placement; the hip position and its heading snapped to 45 degrees.
 MvHipSample sampleClip(int handle, int32_t time, const float placement[7],
                        const float loopOffset[3], bool mirror);
 
@@ -35,8 +42,8 @@ MvHipSample sampleClip(int handle, int32_t time, const float placement[7],
 // approximate arctangent angle of the image of +z projected on the ground plane, so +z faces 0
 // and +x faces 90; 0 when that projection is shorter than 257 (about 1/255).
 fixed rawHeading(fixed angle, const fixed axis[3]);
-// Snaps a fixed heading to a multiple of 45 (whole degrees, not fixed): the nearest one, with
-// the integer degrees floored before the division on either side.
+// Snaps a fixed heading to a multiple of 45 (whole degrees, not fixed): k = floor(h +- 22.5)
+// / 45 toward zero, so the negative side switches below -21.5 rather than at -22.5.
 int32_t snapHeading45(fixed heading);
 
 // One bone's result; false (out untouched) unless the entry was updated in this pass and holds
