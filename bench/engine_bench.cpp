@@ -121,8 +121,8 @@ Fixture& fixture()
 
 void reportAllocations(benchmark::State& state, long before)
 {
-    state.counters["allocs/iter"] = benchmark::Counter(
-        double(gAllocations.load() - before) / double(state.iterations()));
+    state.counters["allocs/iter"] =
+        benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
 }
 
 void BM_SampleForward(benchmark::State& state)

@@ -138,8 +138,8 @@ void appendClip(MvBlock* block, MvBlock* next)
             const int32_t t = i == n ? span : i * kResampleStep;
             setCurrentBlock(next);
             startClip(next->mHandle,
-                      truncToInt(static_cast<float>(next->mStart + t) * next->mSpeed), 0,
-                      blendIn, internalBlend, placement, noLoop, mirror);
+                      truncToInt(static_cast<float>(next->mStart + t) * next->mSpeed), 0, blendIn,
+                      internalBlend, placement, noLoop, mirror);
             cueFromPose(block->mHandle, cueTime, nextSpeedStart, noPlacement, noLoop, false);
             advancePlayer(0);
             snapshotKeys(block->mHandle, next->mHandle, baseTime + t);

@@ -9,9 +9,9 @@
 using fixed = int32_t;
 
 constexpr fixed kFixedOne = 65536;
-constexpr fixed kFixedPiOver4 = 51471;      // pi / 4
-constexpr fixed kFixed3PiOver4 = 154413;    // 3 pi / 4
-constexpr fixed kFixedRadToDeg = 3754936;   // 180 / pi
+constexpr fixed kFixedPiOver4 = 51471;    // pi / 4
+constexpr fixed kFixed3PiOver4 = 154413;  // 3 pi / 4
+constexpr fixed kFixedRadToDeg = 3754936; // 180 / pi
 constexpr double kDegToRad = 0.017453292519943295;
 
 // value * 65536, truncated toward zero. NaN and values outside the 32-bit range give
@@ -33,7 +33,10 @@ inline int32_t truncToInt(double v)
     return static_cast<int32_t>(v);
 }
 // value / 65536 as a single-precision float.
-inline float fxToFloat(fixed v) { return static_cast<float>(v) * 1.52587890625e-5f; }
+inline float fxToFloat(fixed v)
+{
+    return static_cast<float>(v) * 1.52587890625e-5f;
+}
 
 // (a * b) >> 16, arithmetic shift.
 inline fixed fxMul(fixed a, fixed b)

@@ -129,10 +129,10 @@ inline void lerp(fixed out[3], const fixed a[3], const fixed b[3], fixed u)
 // other; results and the order of writes are the same as finishing each at once.
 struct PendingRotation
 {
-    fixed* angle;      // destination: angle, then the axis
+    fixed* angle; // destination: angle, then the axis
     fixed* axis;
-    fixed r[3];        // rotation vector
-    fixed threshold;   // at or below this length the kept rotation is used
+    fixed r[3];      // rotation vector
+    fixed threshold; // at or below this length the kept rotation is used
     fixed keepAngle;
     fixed keepAxis[3];
 };

@@ -74,8 +74,13 @@ void takeSnapshot(int slot)
 // The loop offset times k as a translation, then the placement.
 void placePose(const fixed loopOffset[3], int32_t k, const fixed placement[7])
 {
-    const fixed loop[7] = {fx::mulInt(loopOffset[0], k), fx::mulInt(loopOffset[1], k),
-                           fx::mulInt(loopOffset[2], k), 0, 0, kFixedOne, 0};
+    const fixed loop[7] = {fx::mulInt(loopOffset[0], k),
+                           fx::mulInt(loopOffset[1], k),
+                           fx::mulInt(loopOffset[2], k),
+                           0,
+                           0,
+                           kFixedOne,
+                           0};
     applyPlacement(loop);
     applyPlacement(placement);
 }

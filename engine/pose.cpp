@@ -165,9 +165,8 @@ void applyPlacement(const fixed placement[7])
 
 int32_t snapHeading45(fixed h)
 {
-    const int32_t degrees =
-        h > 0 ? static_cast<int32_t>((int64_t(h) + kHalfSnap) >> 16)
-              : static_cast<int32_t>((int64_t(h) - kHalfSnap) >> 16);
+    const int32_t degrees = h > 0 ? static_cast<int32_t>((int64_t(h) + kHalfSnap) >> 16)
+                                  : static_cast<int32_t>((int64_t(h) - kHalfSnap) >> 16);
     return 45 * (degrees / 45);
 }
 
@@ -193,8 +192,13 @@ MvHipSample sampleClip(int handle, int32_t time, const float placement[7],
     sampleClipList(clipListHead(handle), time);
     if (mirror)
         mirrorPose();
-    const fixed loop[7] = {fxFromFloat(loopOffset[0]), fxFromFloat(loopOffset[1]),
-                           fxFromFloat(loopOffset[2]), 0, 0, kFixedOne, 0};
+    const fixed loop[7] = {fxFromFloat(loopOffset[0]),
+                           fxFromFloat(loopOffset[1]),
+                           fxFromFloat(loopOffset[2]),
+                           0,
+                           0,
+                           kFixedOne,
+                           0};
     applyPlacement(loop);
     fixed place[7];
     for (int i = 0; i < 7; ++i)

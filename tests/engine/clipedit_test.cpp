@@ -265,7 +265,7 @@ TEST_F(Append, AppendsTheSpanWithTheBlendBakedIn)
         float x;
         float neckAngle;
     } expected[] = {
-        {1000, 10, 50}, {1033, 10.109f, 53.25f}, {1099, 10.98f, 59.9f},
+        {1000, 10, 50},     {1033, 10.109f, 53.25f}, {1099, 10.98f, 59.9f},
         {1132, 11.32f, 60}, {1300, 13, 60},
     };
     for (const auto& e : expected) {

@@ -26,8 +26,8 @@ TEST(Fixed, MultiplyShiftsTheProductArithmetically)
         {F(2), F(3), F(6)},
         {F(-2), F(3), F(-6)},
         {F(1.5), F(0.5), F(0.75)},
-        {3, 3, 0},           // 9 >> 16
-        {-3, 3, -1},         // the shift floors toward minus infinity
+        {3, 3, 0},   // 9 >> 16
+        {-3, 3, -1}, // the shift floors toward minus infinity
         {-1, 1, -1},
         {F(-1), 32768, -32768},
         {F(30000), F(2), -362807296}, // 60000 does not fit: wraps modulo 2^32
@@ -39,12 +39,9 @@ TEST(Fixed, MultiplyShiftsTheProductArithmetically)
 TEST(Fixed, DivideTruncatesTowardZero)
 {
     const BinaryCase cases[] = {
-        {F(6), F(3), F(2)},
-        {F(1), F(3), 21845},  // 21845.33
-        {F(-1), F(3), -21845},
-        {F(1), F(-3), -21845},
-        {7, 2, 229376},       // 7 * 65536 / 2
-        {F(1), 0, 0},         // no trap on a zero divisor
+        {F(6), F(3), F(2)},    {F(1), F(3), 21845},                   // 21845.33
+        {F(-1), F(3), -21845}, {F(1), F(-3), -21845}, {7, 2, 229376}, // 7 * 65536 / 2
+        {F(1), 0, 0},                                                 // no trap on a zero divisor
     };
     for (const auto& c : cases)
         EXPECT_EQ(fxDiv(c.a, c.b), c.expected) << c.a << " / " << c.b;
@@ -57,8 +54,8 @@ TEST(Fixed, ReciprocalIsTwoToThe32OverX)
         fixed x;
         fixed expected;
     } cases[] = {
-        {F(1), F(1)},      {F(2), F(0.5)},   {F(3), 21845},   {F(-3), -21845},
-        {F(30), 2184},     {1, 0},           // 2^32 does not fit: wraps to 0
+        {F(1), F(1)},    {F(2), F(0.5)}, {F(3), 21845},
+        {F(-3), -21845}, {F(30), 2184},  {1, 0}, // 2^32 does not fit: wraps to 0
         {0, 0},
     };
     for (const auto& c : cases)
@@ -89,13 +86,13 @@ TEST(Fixed, SquareRootOfHandPickedValues)
         fixed expected;
     } cases[] = {
         {F(4), F(2)},
-        {F(2), 92681},        // sqrt(2) = 1.41421 -> 92681.9 truncated
+        {F(2), 92681}, // sqrt(2) = 1.41421 -> 92681.9 truncated
         {F(6.25), F(2.5)},
-        {1, 256},             // sqrt(1/65536) = 1/256
+        {1, 256}, // sqrt(1/65536) = 1/256
         {0, 0},
         {-F(4), 0},
         {int64_t(65535) << 16, 16777087}, // just inside 24 result bits
-        {int64_t(1) << 32, 16777215},   // 65536.0: saturates at 24 bits
+        {int64_t(1) << 32, 16777215},     // 65536.0: saturates at 24 bits
         {int64_t(1) << 40, 16777215},
     };
     for (const auto& c : cases)
@@ -125,8 +122,9 @@ TEST(Fixed, FastDivisionsMatchTheIntegerOnes)
 {
     // The samplers divide through doubles; every quotient must be the integer one.
     std::mt19937_64 rng(11);
-    const fixed edges[] = {1, -1, 2, 3, 7, 65535, 65536, 65537, 1 << 20, INT32_MAX, INT32_MIN,
-                           INT32_MIN + 1, 1966080, -1966080};
+    const fixed edges[] = {1,       -1,      2,       3,         7,         65535,
+                           65536,   65537,   1 << 20, INT32_MAX, INT32_MIN, INT32_MIN + 1,
+                           1966080, -1966080};
     for (fixed x : edges)
         ASSERT_EQ(fx::recip(x), fxRecip(x)) << x;
     for (int i = 0; i < 200000; ++i) {
@@ -157,9 +155,9 @@ TEST(Fixed, LengthHalvesEachComponentBeforeSquaring)
         {F(3), F(4), 0, F(5)},
         {F(-3), 0, F(4), F(5)},
         {0, F(30), 0, F(30)},
-        {F(1), F(1), F(1), 113510},    // 2 * sqrt(0.75) = 1.73205 in fixed, halving truncates
-        {1, 0, 0, 0},                  // 1 >> 1 = 0
-        {-1, 0, 0, 0},                 // -1 >> 1 = -1, squared 1 >> 16 = 0
+        {F(1), F(1), F(1), 113510},         // 2 * sqrt(0.75) = 1.73205 in fixed, halving truncates
+        {1, 0, 0, 0},                       // 1 >> 1 = 0
+        {-1, 0, 0, 0},                      // -1 >> 1 = -1, squared 1 >> 16 = 0
         {F(300), F(300), F(300), 33554430}, // 519.6 saturates at 24 root bits (512)
     };
     for (const auto& c : cases)
@@ -174,12 +172,9 @@ TEST(Fixed, SineAndCosineOfFixedDegrees)
         fixed sine;
         fixed cosine;
     } cases[] = {
-        {0, 0, 65536},
-        {F(90), 65536, 0},          // cos(pi/2) is 6e-17: truncates to 0
-        {F(30), 32767, 56755},      // 0.49999999999999994 and 0.8660254
-        {F(-30), -32767, 56755},
-        {F(180), 0, -65536},
-        {F(45), 46340, 46340},
+        {0, 0, 65536},           {F(90), 65536, 0}, // cos(pi/2) is 6e-17: truncates to 0
+        {F(30), 32767, 56755},                      // 0.49999999999999994 and 0.8660254
+        {F(-30), -32767, 56755}, {F(180), 0, -65536}, {F(45), 46340, 46340},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fxSinDeg(c.degrees), c.sine) << c.degrees;
@@ -195,11 +190,11 @@ TEST(Fixed, Atan2FollowsTheApproximation)
         fixed y, x;
         fixed expected;
     } cases[] = {
-        {F(1), 0, 5898141},          // about 89.9998 degrees
-        {0, F(1), 114},              // c = 1 step: almost 0
-        {F(1), F(1), 2949070},       // about 45 degrees
-        {F(-1), F(1), -2949071},     // the final shift floors
-        {F(1), F(-1), 8847212},      // about 135 degrees
+        {F(1), 0, 5898141},              // about 89.9998 degrees
+        {0, F(1), 114},                  // c = 1 step: almost 0
+        {F(1), F(1), 2949070},           // about 45 degrees
+        {F(-1), F(1), -2949071},         // the final shift floors
+        {F(1), F(-1), 8847212},          // about 135 degrees
         {F(0.9659), F(0.2588), 4651844}, // +z seen from a 15-degree turn: 70.98, not 75
     };
     for (const auto& c : cases)
@@ -209,7 +204,7 @@ TEST(Fixed, Atan2FollowsTheApproximation)
 TEST(Fixed, ConversionsTruncateAndNeverTrap)
 {
     EXPECT_EQ(fxFromFloat(1.5), F(1.5));
-    EXPECT_EQ(fxFromFloat(-1.00001), -65536);   // toward zero
+    EXPECT_EQ(fxFromFloat(-1.00001), -65536); // toward zero
     EXPECT_EQ(fxFromFloat(0.99999), 65535);
     EXPECT_EQ(fxFromFloat(40000.0), INT32_MIN); // outside the range
     EXPECT_EQ(fxFromFloat(std::nan("")), INT32_MIN);

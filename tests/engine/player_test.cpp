@@ -91,12 +91,10 @@ TEST_F(Player, CrossFadesFromThePoseOnScreen)
         float neck;
         float hipX;
     } cases[] = {
-        {0, 0, 60, 10},      // blend 0: no fade at all
-        {100, 0, 20, 0},     // weight 0: still the pose on screen
-        {100, 25, 30, 2.5f},
-        {100, 50, 40, 5},
-        {100, 99, 59.6f, 9.9f},
-        {100, 100, 60, 10},  // the weight reaches one: the fade is over
+        {0, 0, 60, 10},  // blend 0: no fade at all
+        {100, 0, 20, 0}, // weight 0: still the pose on screen
+        {100, 25, 30, 2.5f},    {100, 50, 40, 5},
+        {100, 99, 59.6f, 9.9f}, {100, 100, 60, 10}, // the weight reaches one: the fade is over
         {100, 400, 60, 10},
     };
     for (const auto& c : cases) {
@@ -168,12 +166,10 @@ TEST_F(Player, LoopsFadeAtEachPassAndStepTheLoopOffset)
         float hipX;
         float neck;
     } cases[] = {
-        {500, 5, 30},
-        {1000, 10, 50},      // phase 0 of pass 1: weight 0, the end of pass 0
-        {1050, 15.25f, 31},  // halfway from (10, 50 deg) to (20.5, 12 deg)
-        {1100, 21, 14},      // fade over
-        {1500, 25, 30},
-        {2050, 35.25f, 31},  // from (30, 50 deg) to (40.5, 12 deg)
+        {500, 5, 30},       {1000, 10, 50},     // phase 0 of pass 1: weight 0, the end of pass 0
+        {1050, 15.25f, 31},                     // halfway from (10, 50 deg) to (20.5, 12 deg)
+        {1100, 21, 14},                         // fade over
+        {1500, 25, 30},     {2050, 35.25f, 31}, // from (30, 50 deg) to (40.5, 12 deg)
         {2100, 41, 14},
     };
     int32_t clock = 0;
@@ -230,18 +226,16 @@ TEST_F(Player, CueFadesOnlyWhenEvaluatedInPlace)
     // offset, but only for evaluations with dt 0.
     const struct
     {
-        int32_t time;        // clip time of "to" at the present clock
+        int32_t time; // clip time of "to" at the present clock
         int32_t startOffset;
         int32_t dt;
         float neck;
     } cases[] = {
-        {0, 0, 0, 20},      // weight 0: the cued pose
-        {50, 0, 0, 40},
-        {50, 30, 0, 28},    // weight (50 - 30) / 100
-        {20, 30, 0, 20},    // before the start offset the weight stays 0
-        {99, 0, 0, 59.6f},
-        {100, 0, 0, 60},    // past the blend-in
-        {50, 0, 10, 60},    // dt != 0: the cue is not used
+        {0, 0, 0, 20},                      // weight 0: the cued pose
+        {50, 0, 0, 40},    {50, 30, 0, 28}, // weight (50 - 30) / 100
+        {20, 30, 0, 20},                    // before the start offset the weight stays 0
+        {99, 0, 0, 59.6f}, {100, 0, 0, 60}, // past the blend-in
+        {50, 0, 10, 60},                    // dt != 0: the cue is not used
     };
     for (const auto& c : cases) {
         resetPlayerForTests();
@@ -308,10 +302,10 @@ TEST_F(Player, CueEndTakesTheLastMillisecondOfTheLastPass)
         float speed;
         float hipX; // the cued pose, seen at weight 0
     } cases[] = {
-        {2500, 1, 25},   // k = 2, r = 499: clip time 500, two loop offsets
-        {2000, 1, 20},   // k = 1, r = 999: the end of the second pass
+        {2500, 1, 25}, // k = 2, r = 499: clip time 500, two loop offsets
+        {2000, 1, 20}, // k = 1, r = 999: the end of the second pass
         {1000, 1, 10},
-        {1250, 2, 25},   // 500 ms passes: k = 2, r = 249, clip time 500
+        {1250, 2, 25}, // 500 ms passes: k = 2, r = 249, clip time 500
     };
     for (const auto& c : cases) {
         resetPlayerForTests();

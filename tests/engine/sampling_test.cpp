@@ -19,8 +19,7 @@ ClipBytes vectorClip(const std::string& bone, uint32_t type,
     return b;
 }
 
-ClipBytes axisAngleClip(const std::string& bone,
-                        std::initializer_list<std::array<int32_t, 5>> keys)
+ClipBytes axisAngleClip(const std::string& bone, std::initializer_list<std::array<int32_t, 5>> keys)
 {
     ClipBytes b;
     b.header(nameHash(bone), kAxisAngleTrack, static_cast<uint32_t>(keys.size()), 0);
@@ -49,14 +48,14 @@ TEST_F(Sampling, PositionTrackInterpolatesAndHoldsItsEnds)
         int32_t time;
         fixed x, y, z;
     } cases[] = {
-        {-50, 0, F(99), 0},                 // before the first key: the first key (u >= 0)
+        {-50, 0, F(99), 0}, // before the first key: the first key (u >= 0)
         {0, 0, F(99), 0},
         {50, F(5), F(99), F(-10)},
-        {33, 216260, F(99), -432520},       // u = 33 * 65536 / 100 = 21626
+        {33, 216260, F(99), -432520}, // u = 33 * 65536 / 100 = 21626
         {100, F(10), F(99), F(-20)},
         {250, F(7), F(99.5), F(-10)},
         {300, F(4), F(100), 0},
-        {5000, F(4), F(100), 0},            // after the last key: the last key
+        {5000, F(4), F(100), 0}, // after the last key: the last key
     };
     for (const auto& c : cases) {
         clearNodePassFlags();
@@ -116,8 +115,8 @@ TEST_F(Sampling, ChunksWithoutNodeOrOfOtherTypesAreSkipped)
 
 TEST_F(Sampling, RotationVectorInterpolatesThroughTheFixedLength)
 {
-    const int h = installClip(vectorClip("neck", kRotationVectorTrack,
-                                         {{100, 0, F(10), 0}, {200, 0, F(50), 0}}));
+    const int h = installClip(
+        vectorClip("neck", kRotationVectorTrack, {{100, 0, F(10), 0}, {200, 0, F(50), 0}}));
     const struct
     {
         int32_t time;
@@ -165,17 +164,16 @@ TEST_F(Sampling, OppositeNearHalfTurnsInterpolateThroughTheHalfTurn)
 {
     // 170 and -170 degrees about +y: the equivalent of the second key at +190 degrees is nearer,
     // so the sample passes through 180, never through 0.
-    const int h = installClip(vectorClip("neck", kRotationVectorTrack,
-                                         {{0, 0, F(170), 0}, {100, 0, F(-170), 0}}));
+    const int h = installClip(
+        vectorClip("neck", kRotationVectorTrack, {{0, 0, F(170), 0}, {100, 0, F(-170), 0}}));
     const struct
     {
         int32_t time;
         Rot expected;
     } cases[] = {
-        {0, {F(170), 0, 65450, 0}},
-        {25, {11464712, 0, 65426, 0}},  // 174.9
-        {50, {11788308, 0, 65474, 0}},  // 179.9
-        {75, {12111902, 0, 65423, 0}},  // 184.8
+        {0, {F(170), 0, 65450, 0}},     {25, {11464712, 0, 65426, 0}}, // 174.9
+        {50, {11788308, 0, 65474, 0}},                                 // 179.9
+        {75, {12111902, 0, 65423, 0}},                                 // 184.8
         {100, {12435498, 0, 65463, 0}}, // 189.75: the chosen equivalent, not -170
     };
     for (const auto& c : cases) {
@@ -192,8 +190,8 @@ TEST_F(Sampling, RotationVectorNearZeroGivesAngleZeroAboutY)
         int32_t time;
         Rot expected;
     } cases[] = {
-        {F(10), F(-10), 50, {0, 0, 65536, 0}},   // exactly zero
-        {3, -1, 50, {0, 0, 65536, 0}},           // 1/65536: halving leaves nothing to square
+        {F(10), F(-10), 50, {0, 0, 65536, 0}}, // exactly zero
+        {3, -1, 50, {0, 0, 65536, 0}},         // 1/65536: halving leaves nothing to square
         // 0.01 degree: the fixed root of one square step is 256, so the length is 512 and
         // the "axis" comes out longer than one. That is the arithmetic; nothing normalises it.
         {655, 655, 0, {512, 0, 83840, 0}},
@@ -235,8 +233,8 @@ TEST_F(Sampling, RotationCursorFollowsForwardAndRestartsBackward)
 
 TEST_F(Sampling, CursorOutsideTheKeysIsNotTrusted)
 {
-    const int h = installClip(vectorClip("neck", kRotationVectorTrack,
-                                         {{0, 0, F(10), 0}, {100, 0, F(20), 0}}));
+    const int h = installClip(
+        vectorClip("neck", kRotationVectorTrack, {{0, 0, F(10), 0}, {100, 0, F(20), 0}}));
     MvChunk* c = clipListHead(h);
     c->cursor = 0xdededede;
     sampleClipList(c, 50);
@@ -247,11 +245,9 @@ TEST_F(Sampling, CursorOutsideTheKeysIsNotTrusted)
 TEST_F(Sampling, EqualKeyTimesGiveTheEarlierKey)
 {
     // Keys 0 | 50 | 50 | 100 with the cursor resting on the first 50.
-    const int h = installClip(vectorClip("neck", kRotationVectorTrack,
-                                         {{0, 0, F(10), 0},
-                                          {50, 0, F(20), 0},
-                                          {50, 0, F(40), 0},
-                                          {100, 0, F(60), 0}}));
+    const int h = installClip(
+        vectorClip("neck", kRotationVectorTrack,
+                   {{0, 0, F(10), 0}, {50, 0, F(20), 0}, {50, 0, F(40), 0}, {100, 0, F(60), 0}}));
     MvChunk* c = clipListHead(h);
     c->cursor = 1;
     sampleClipList(c, 50);
@@ -293,8 +289,8 @@ TEST_F(Sampling, AxisAngleNearZeroKeepsTheEarlierKey)
 {
     // 1 degree, then -1 degree: the midpoint is nothing, so the first key stands unchanged
     // (its axis as written, not renormalised).
-    const int h = installClip(axisAngleClip(
-        "neck", {{0, F(1), 0, 65530, 0}, {100, F(-1), 0, 65530, 0}}));
+    const int h =
+        installClip(axisAngleClip("neck", {{0, F(1), 0, 65530, 0}, {100, F(-1), 0, 65530, 0}}));
     sampleClipList(clipListHead(h), 50);
     EXPECT_EQ(rotationOf(node("neck")), (Rot{F(1), 0, 65530, 0}));
 }
@@ -305,17 +301,13 @@ TEST_F(Sampling, AxisAngleNearZeroKeepsTheEarlierKey)
 struct PackedState
 {
     int32_t time, angle, ax, ay, az;
-    bool operator==(const PackedState& o) const
-    {
-        return std::memcmp(this, &o, sizeof o) == 0;
-    }
+    bool operator==(const PackedState& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
 
 PackedState stateOf(const MvChunk* c)
 {
     const uint8_t* p = c->payload;
-    return {readLe32(p + 4), readLe32(p + 8), readLe32(p + 12), readLe32(p + 16),
-            readLe32(p + 20)};
+    return {readLe32(p + 4), readLe32(p + 8), readLe32(p + 12), readLe32(p + 16), readLe32(p + 20)};
 }
 
 std::ostream& operator<<(std::ostream& os, const PackedState& s)
@@ -545,26 +537,54 @@ TEST_F(Sampling, PlacementMovesAndTurnsTheHip)
 {
     const PlacementCase cases[] = {
         {"translation only keeps the rotation",
-         {F(1), F(99), F(2)}, {F(30), 0, F(1), 0}, {F(10), 0, F(-5), 0, 0, F(1), 0},
-         {11, 99, -3}, 30, {0, 1, 0}},
+         {F(1), F(99), F(2)},
+         {F(30), 0, F(1), 0},
+         {F(10), 0, F(-5), 0, 0, F(1), 0},
+         {11, 99, -3},
+         30,
+         {0, 1, 0}},
         {"quarter turn about y",
-         {F(1), F(99), 0}, {0, 0, F(1), 0}, {F(100), 0, 0, F(90), 0, F(1), 0},
-         {100, 99, -1}, 90, {0, 1, 0}},
+         {F(1), F(99), 0},
+         {0, 0, F(1), 0},
+         {F(100), 0, 0, F(90), 0, F(1), 0},
+         {100, 99, -1},
+         90,
+         {0, 1, 0}},
         {"turns compose",
-         {0, 0, 0}, {F(30), 0, F(1), 0}, {0, 0, 0, F(45), 0, F(1), 0},
-         {0, 0, 0}, 75, {0, 1, 0}},
+         {0, 0, 0},
+         {F(30), 0, F(1), 0},
+         {0, 0, 0, F(45), 0, F(1), 0},
+         {0, 0, 0},
+         75,
+         {0, 1, 0}},
         {"the axis is normalised and the angle wrapped",
-         {F(1), 0, 0}, {0, 0, F(1), 0}, {0, 0, 0, F(450), 0, F(3), 0},
-         {0, 0, -1}, 90, {0, 1, 0}},
+         {F(1), 0, 0},
+         {0, 0, F(1), 0},
+         {0, 0, 0, F(450), 0, F(3), 0},
+         {0, 0, -1},
+         90,
+         {0, 1, 0}},
         {"a half turn takes its axis from the diagonal",
-         {0, 0, 0}, {F(90), 0, F(1), 0}, {0, 0, 0, F(90), 0, F(1), 0},
-         {0, 0, 0}, 180, {0, 1, 0}},
+         {0, 0, 0},
+         {F(90), 0, F(1), 0},
+         {0, 0, 0, F(90), 0, F(1), 0},
+         {0, 0, 0},
+         180,
+         {0, 1, 0}},
         {"turning back to nothing gives angle 0 about +y",
-         {0, 0, 0}, {F(40), F(1), 0, 0}, {0, 0, 0, F(-40), F(1), 0, 0},
-         {0, 0, 0}, 0, {0, 1, 0}},
+         {0, 0, 0},
+         {F(40), F(1), 0, 0},
+         {0, 0, 0, F(-40), F(1), 0, 0},
+         {0, 0, 0},
+         0,
+         {0, 1, 0}},
         {"a zero axis has nothing to turn about",
-         {F(1), F(2), F(3)}, {0, 0, F(1), 0}, {0, 0, 0, F(90), 0, 0, 0},
-         {1, 2, 3}, 0, {0, 1, 0}},
+         {F(1), F(2), F(3)},
+         {0, 0, F(1), 0},
+         {0, 0, 0, F(90), 0, 0, 0},
+         {1, 2, 3},
+         0,
+         {0, 1, 0}},
     };
     for (const auto& c : cases) {
         MvNodeEntry& hip = node("hip");
@@ -614,13 +634,15 @@ TEST_F(Sampling, HeadingFollowsTheApproximateArctangentAndSnapsTo45)
 {
     const struct
     {
-        double turn;        // degrees about +y
-        double rawHeading;  // before the snap
+        double turn;       // degrees about +y
+        double rawHeading; // before the snap
         float heading;
     } cases[] = {
-        {0, 0, 0},         {15, 19.0, 0},  {19, 23.1, 45},   {71, 66.9, 45}, {72, 67.9, 90},
-        {-18, -22.1, -45}, {90, 90, 90},   {180, 180, 180},
-        {-135, 225, 225}, // 90 minus an arctangent in -180..180: headings run -90..270
+        {0, 0, 0},         {15, 19.0, 0}, {19, 23.1, 45},  {71, 66.9, 45},   {72, 67.9, 90},
+        {-18, -22.1, -45}, {90, 90, 90},  {180, 180, 180}, {-135, 225, 225}, // 90 minus an
+                                                                             // arctangent in
+                                                                             // -180..180: headings
+                                                                             // run -90..270
     };
     const float none[7] = {0, 0, 0, 0, 0, 1, 0};
     const float noLoop[3] = {0, 0, 0};
@@ -641,7 +663,7 @@ TEST_F(Sampling, HeadingSnapFloorsTheDegreesOnBothSides)
         double raw;
         int32_t snapped;
     } cases[] = {
-        {22.4, 0},   {22.5, 45},   {67.4, 45},  {67.6, 90},  {-21.4, 0},
+        {22.4, 0},    {22.5, 45},   {67.4, 45},   {67.6, 90},   {-21.4, 0},
         {-21.6, -45}, {-22.4, -45}, {-66.4, -45}, {-66.6, -90}, {0, 0},
     };
     for (const auto& c : cases)
@@ -684,8 +706,7 @@ protected:
     {
         EngineTest::SetUp();
         // One pass of 1000 ms walks the hip from x = 0 to x = 10.
-        handle = installClip(hipClip({{0, 0, F(99), 0}, {1000, F(10), F(99), 0}},
-                                     {{0, 0, 0, 0}}));
+        handle = installClip(hipClip({{0, 0, F(99), 0}, {1000, F(10), F(99), 0}}, {{0, 0, 0, 0}}));
         block.mHandle = handle;
         block.mDuration = 1000;
         block.mCycleOffset[0] = 5;
@@ -702,14 +723,13 @@ TEST_F(BlockEnd, OutPointsNearAPassEndCountAsThatEnd)
         int32_t length;
         float x;
     } cases[] = {
-        {1, 1000, 10},     // one pass
-        {1, 2030, 15},     // two passes + 30 ms: end of the second, one loop offset
-        {1, 2061, 10.61f}, // 61 ms into the third pass, two loop offsets
-        {1, 2100, 11},
-        {1, 1059, 10},     // 59 ms after the first pass: its end, no loop offset
-        {1, 40, 0.4f},     // inside the first pass
-        {2, 1030, 15},     // 500 ms passes on the timeline; clip time 2060 holds the last key
-        {0.5f, 2030, 10},  // 2000 ms passes: the first pass's end, clip time 1015
+        {1, 1000, 10},                    // one pass
+        {1, 2030, 15},                    // two passes + 30 ms: end of the second, one loop offset
+        {1, 2061, 10.61f},                // 61 ms into the third pass, two loop offsets
+        {1, 2100, 11},     {1, 1059, 10}, // 59 ms after the first pass: its end, no loop offset
+        {1, 40, 0.4f},                    // inside the first pass
+        {2, 1030, 15},    // 500 ms passes on the timeline; clip time 2060 holds the last key
+        {0.5f, 2030, 10}, // 2000 ms passes: the first pass's end, clip time 1015
     };
     for (const auto& c : cases) {
         block.mSpeed = c.speed;
