@@ -109,6 +109,18 @@ TEST_F(Player, CrossFadesFromThePoseOnScreen)
     }
 }
 
+TEST_F(Player, BlendIsExactFixedPoint)
+{
+    // Halfway (w = 32768) from 20 to 60 degrees about +y, both as sampled (axis 65520): the
+    // vectors 19.996 and 59.989 meet at 39.99, renormalised through the fixed length.
+    start(from, 0, 0);
+    advancePlayer(0);
+    start(to, 0, 100);
+    advancePlayer(50);
+    EXPECT_EQ(rotationOf(node("neck")), (Rot{2620798, 0, 65504, 0}));
+    EXPECT_EQ(node("hip").pos[0], F(5));
+}
+
 TEST_F(Player, FadeEndsForGoodOnceOver)
 {
     start(from, 0, 0);
