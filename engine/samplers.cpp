@@ -35,10 +35,11 @@ inline __attribute__((always_inline)) KeySpan walkKeys(const uint8_t* keys, uint
     // stop as the plain walk, without assuming the keys are sorted.
     while (i + 8 < n) {
         const uint8_t* k = keys + size_t(i + 1) * stride;
-        const bool past = (time > le32(k)) & (time > le32(k + stride)) &
-                          (time > le32(k + 2 * stride)) & (time > le32(k + 3 * stride)) &
-                          (time > le32(k + 4 * stride)) & (time > le32(k + 5 * stride)) &
-                          (time > le32(k + 6 * stride)) & (time > le32(k + 7 * stride));
+        // Bitwise on purpose: all eight compares are made, with no branch between them.
+        const int past = int(time > le32(k)) & int(time > le32(k + stride)) &
+                         int(time > le32(k + 2 * stride)) & int(time > le32(k + 3 * stride)) &
+                         int(time > le32(k + 4 * stride)) & int(time > le32(k + 5 * stride)) &
+                         int(time > le32(k + 6 * stride)) & int(time > le32(k + 7 * stride));
         if (!past)
             break;
         i += 8;
