@@ -291,12 +291,14 @@ void MvBlock::cueEnd(MvBlock* block, int32_t startOffset)
         return;
     const float speed = block->mSpeed;
     const int32_t pass = truncToInt(static_cast<float>(block->mDuration) / speed);
-    // A pass that rounds to nothing is a single pass.
-    int32_t k = 0;
-    int32_t rest = block->mLength - 1;
+    // A pass that rounds to nothing is a single pass. Worked in 64 bits: one less than the
+    // least length does not fit in 32.
+    const int64_t last = int64_t(block->mLength) - 1;
+    int64_t k = 0;
+    int64_t rest = last;
     if (pass >= 1) {
-        k = (block->mLength - 1) / pass;
-        rest = (block->mLength - 1) % pass;
+        k = last / pass;
+        rest = last % pass;
     }
     float loop[3];
     for (int i = 0; i < 3; ++i)

@@ -347,6 +347,20 @@ TEST_F(Player, CueEndOfAZeroLengthPassDoesNotDivide)
     EXPECT_NEAR(hipX(), 4, 1e-3); // clip time 400, no loop offset
 }
 
+TEST_F(Player, CueEndOfTheLeastLengthDoesNotWrapAround)
+{
+    // One less than INT32_MIN: k = -2147483, r = -649, so the cue is at clip time -648, before
+    // the first key. Wrapped round to INT32_MAX it would land at 648 instead.
+    MvBlock prev;
+    prev.mHandle = walk;
+    prev.mDuration = 1000;
+    prev.mLength = INT32_MIN;
+    start(to, 0, 0, 100, 0);
+    MvBlock::cueEnd(&prev, 0);
+    advancePlayer(0);
+    EXPECT_NEAR(hipX(), 0, 1e-3);
+}
+
 TEST_F(Player, NoClipEvaluatesToNothing)
 {
     node("neck").flags = kNodePassBits;
