@@ -1,5 +1,8 @@
-#include "qtapp.h"
+#include "qtappenvironment.h"
+
+#include <QApplication>
 
 namespace {
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+const auto* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<QApplication>("app_tests"));
 } // namespace
