@@ -1,6 +1,7 @@
 // Clip engine figures: sampling forward and at random times, a cross-faded player evaluation,
 // resampling and loading, all on a 54-bone clip of 10 s at 30 keys a second.
 
+#include "allocationcounter.h"
 #include "clipedit.h"
 #include "clipfile.h"
 #include "clipstore.h"
@@ -10,38 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
-
-// Every allocation of the program is counted, so the figures can show the paths make none.
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// The replacements pair malloc with free; the compiler cannot see that and warns.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -119,17 +93,18 @@ Fixture& fixture()
     return f;
 }
 
+// Every allocation of the program is counted, so the figures can show the paths make none.
 void reportAllocations(benchmark::State& state, long before)
 {
     state.counters["allocs/iter"] =
-        benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(allocationCount() - before) / double(state.iterations()));
 }
 
 void BM_SampleForward(benchmark::State& state)
 {
     MvChunk* head = clipListHead(fixture().handles[0]);
     int32_t t = 0;
-    const long before = gAllocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         sampleClipList(head, t);
         t += 33;
@@ -149,7 +124,7 @@ void BM_SampleRandom(benchmark::State& state)
     for (int32_t& t : times)
         t = static_cast<int32_t>(rng() % (kClipMs + 1));
     size_t i = 0;
-    const long before = gAllocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         sampleClipList(head, times[i++ & 4095]);
         benchmark::ClobberMemory();
@@ -168,7 +143,7 @@ void BM_PlayerCrossFade(benchmark::State& state)
     advancePlayer(0);
     startClip(f.handles[1], 150, 0, 300, 100, kPlacement, kNoLoop, false);
     cueFromPose(f.handles[0], kClipMs, 0, kPlacement, kNoLoop, false);
-    const long before = gAllocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         advancePlayer(0);
         benchmark::ClobberMemory();

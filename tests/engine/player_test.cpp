@@ -3,35 +3,8 @@
 #include "player.h"
 #include "sampling.h"
 
+#include "allocationcounter.h"
 #include "posetestutil.h"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts every allocation of the test program, so a test can show that a path makes none.
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// The replacements pair malloc with free; the compiler cannot see that and warns.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -376,14 +349,14 @@ TEST_F(Player, EvaluationAllocatesNothing)
     const float loop[3] = {20, 0, 0};
     start(from, 0, 0);
     advancePlayer(0);
-    const long before = gAllocations.load();
+    const long before = allocationCount();
     start(walk, 0, 100, 100, 100, loop);
     for (int i = 0; i < 100; ++i)
         advancePlayer(33);
     startClip(to, 0, 0, 100, 0, kNoPlacement, kNoLoop, true);
     cueFromPose(walk, 500, 0, kNoPlacement, kNoLoop, false);
     advancePlayer(0);
-    EXPECT_EQ(gAllocations.load(), before);
+    EXPECT_EQ(allocationCount(), before);
 }
 
 } // namespace
