@@ -30,16 +30,14 @@ std::string quoted(const std::string& s)
     return q + "'";
 }
 
-class Vivclip : public ::testing::Test
+class Vivclip : public EngineTest
 {
 protected:
     void SetUp() override
     {
-        resetEngineForTests();
-        registerStandardNodes();
+        EngineTest::SetUp();
         clip = buildClip(dir.file("walk"));
     }
-    void TearDown() override { resetEngineForTests(); }
 
     ToolRun run(const std::vector<std::string>& args)
     {

@@ -222,16 +222,9 @@ TEST(ClipFilePath, AddsTheExtensionUnlessPresentAndRefusesLongPaths)
     }
 }
 
-class ClipFileWrite : public ::testing::Test
+class ClipFileWrite : public EngineTest
 {
 protected:
-    void SetUp() override
-    {
-        resetEngineForTests();
-        registerStandardNodes();
-    }
-    void TearDown() override { resetEngineForTests(); }
-
     // hip position (3 keys), hip rotation (2 keys), a bone the table does not know (1 key).
     int buildClip()
     {

@@ -13,16 +13,9 @@ namespace {
 
 const uint32_t kHip = nameHash("hip");
 
-class ClipStore : public ::testing::Test
+class ClipStore : public EngineTest
 {
 protected:
-    void SetUp() override
-    {
-        resetEngineForTests();
-        registerStandardNodes();
-    }
-    void TearDown() override { resetEngineForTests(); }
-
     // Key times and x values of a chunk, "t:x" each.
     static std::vector<std::pair<int32_t, int32_t>> keys(const MvChunk* c)
     {

@@ -1,5 +1,11 @@
 #pragma once
-// Small helpers for engine tests: hand-built clip bytes and a scratch folder.
+// Small helpers for engine tests: the engine fixture, hand-built clip bytes and a scratch
+// folder.
+
+#include "clipstore.h"
+#include "nodetable.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -7,6 +13,25 @@
 #include <random>
 #include <string>
 #include <vector>
+
+// Node table and clip store fresh for every test, with the standard bones.
+class EngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetEngineForTests();
+        registerStandardNodes();
+    }
+    void TearDown() override { resetEngineForTests(); }
+
+    static MvNodeEntry& node(const std::string& name)
+    {
+        MvNodeEntry* e = findNodeByName(name);
+        EXPECT_NE(e, nullptr) << name;
+        return *e;
+    }
+};
 
 // Appends little-endian words (and big-endian byte groups for packed records) to a byte vector.
 struct ClipBytes

@@ -18,25 +18,6 @@ constexpr fixed F(double v)
     return static_cast<fixed>(v * 65536.0);
 }
 
-// Node table and clip store fresh for every test, with the standard bones.
-class EngineTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        resetEngineForTests();
-        registerStandardNodes();
-    }
-    void TearDown() override { resetEngineForTests(); }
-
-    static MvNodeEntry& node(const std::string& name)
-    {
-        MvNodeEntry* e = findNodeByName(name);
-        EXPECT_NE(e, nullptr) << name;
-        return *e;
-    }
-};
-
 // Reads the bytes as a clip into a fresh handle and ties its chunks to the node table by hash
 // (without priming: cursors and packed state stay as written). -1 when rejected.
 inline int installClip(const ClipBytes& b)
