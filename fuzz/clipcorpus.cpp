@@ -2,80 +2,61 @@
 
 #include "clipfuzz.h"
 
+#include "clipbytes.h"
 #include "clipfile.h"
 #include "nodetable.h"
 
 namespace {
 
-struct Bytes
+// Seed clips by bone name and in decimal values (written as 16.16), each header chained to the
+// next by link().
+struct Bytes : ClipBytes
 {
-    std::vector<uint8_t> b;
-
-    Bytes& u32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& be(uint32_t v, int count)
-    {
-        for (int i = count - 1; i >= 0; --i)
-            b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        return *this;
-    }
     // Header with nextOffset left for link() to fill.
     size_t header(const char* bone, uint32_t type, uint32_t keys)
     {
-        const size_t at = b.size();
-        const uint32_t h = nameHash(bone);
-        u32(h).u32(type).u32(keys).u32(0).u32(h).u32(0);
+        const size_t at = size();
+        ClipBytes::header(nameHash(bone), type, keys, 0);
         starts.push_back(at);
         return at;
     }
     Bytes& key(int32_t t, double x, double y, double z)
     {
-        return u32(t).u32(fx(x)).u32(fx(y)).u32(fx(z));
+        vectorKey(t, fx(x), fx(y), fx(z));
+        return *this;
     }
     Bytes& axisAngleKey(int32_t t, double angle, double ax, double ay, double az)
     {
-        u32(t).u32(fx(angle)).u32(fx(ax)).u32(fx(ay)).u32(fx(az));
-        for (int i = 0; i < 4; ++i)
-            u32(0xdededede);
+        ClipBytes::axisAngleKey(t, fx(angle), fx(ax), fx(ay), fx(az));
         return *this;
     }
     // Packed payload: stream end patched by endPacked().
     size_t beginPacked()
     {
-        const size_t at = b.size();
+        const size_t at = size();
         for (int i = 0; i < 6; ++i)
             u32(0);
         return at;
     }
     Bytes& absolute(uint32_t t, double angle, double ax, double ay, double az)
     {
-        return be(t & 0x7fff, 2).be(fx(angle), 3).be(fx(ax), 3).be(fx(ay), 3).be(fx(az), 3);
+        absoluteRecord(*this, t, fx(angle), fx(ax), fx(ay), fx(az));
+        return *this;
     }
     Bytes& delta(uint32_t step, double angle, int dx, int dy, int dz)
     {
-        return be(0x80 | (step & 0x7f), 1).be(fx(angle), 3).be(dx, 2).be(dy, 2).be(dz, 2);
+        deltaRecord(*this, step, fx(angle), dx, dy, dz);
+        return *this;
     }
-    void endPacked(size_t at) { patch(at, static_cast<uint32_t>(b.size() - at)); }
+    void endPacked(size_t at) { patch(at, static_cast<uint32_t>(size() - at)); }
     // Chains every header to the next one, back to back as the writer lays them out.
     std::vector<uint8_t> link()
     {
         for (size_t i = 0; i + 1 < starts.size(); ++i)
             patch(starts[i] + 20, static_cast<uint32_t>(starts[i + 1]));
-        return b;
+        return bytes;
     }
-    void patch(size_t at, uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-    static uint32_t fx(double v)
-    {
-        return static_cast<uint32_t>(static_cast<int32_t>(v * 65536.0));
-    }
+    static int32_t fx(double v) { return static_cast<int32_t>(v * 65536.0); }
 
     std::vector<size_t> starts;
 };

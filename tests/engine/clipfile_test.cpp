@@ -21,8 +21,8 @@ void appendPackedPayload(ClipBytes& f)
     f.u32(kPackedStateSize + 14 + 10);
     for (int i = 0; i < 5; ++i)
         f.u32(0);
-    f.be(0, 2).be(30 << 16, 3).be(0, 3).be(65536, 3).be(0, 3);               // absolute, t 0
-    f.be(0x80 | 33, 1).be(30 << 16, 3).be(0x7fff, 2).be(0x8000, 2).be(0, 2); // delta, +33 ms
+    absoluteRecord(f, 0, 30 << 16, 0, 65536, 0);     // t 0
+    deltaRecord(f, 33, 30 << 16, 0x7fff, 0x8000, 0); // +33 ms
 }
 
 // Every chunk type laid back to back:

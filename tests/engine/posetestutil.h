@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the sampling, player and editing tests: clips installed straight from bytes
-// (node references resolved, cursors left as in the file) and packed-record builders.
+// (node references resolved, cursors left as in the file) and packed tracks.
 
 #include "clipfile.h"
 #include "clipstore.h"
@@ -30,24 +30,6 @@ inline int installClip(const ClipBytes& b)
     const int handle = newClipHandle();
     setClipList(handle, std::move(list));
     return handle;
-}
-
-inline void absoluteRecord(ClipBytes& b, uint32_t time, uint32_t angle, int32_t ax, int32_t ay,
-                           int32_t az)
-{
-    b.be(time & 0x7fff, 2).be(angle & 0xffffff, 3);
-    b.be(static_cast<uint32_t>(ax) & 0xffffff, 3);
-    b.be(static_cast<uint32_t>(ay) & 0xffffff, 3);
-    b.be(static_cast<uint32_t>(az) & 0xffffff, 3);
-}
-
-inline void deltaRecord(ClipBytes& b, uint32_t step, uint32_t angle, int32_t dx, int32_t dy,
-                        int32_t dz)
-{
-    b.be(0x80 | (step & 0x7f), 1).be(angle & 0xffffff, 3);
-    b.be(static_cast<uint32_t>(dx) & 0xffff, 2);
-    b.be(static_cast<uint32_t>(dy) & 0xffff, 2);
-    b.be(static_cast<uint32_t>(dz) & 0xffff, 2);
 }
 
 // A one-chunk packed track from already encoded records.
