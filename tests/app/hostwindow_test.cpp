@@ -12,6 +12,8 @@
 #include "dzskeleton.h"
 #include "dzundostack.h"
 
+#include "menutext.h"
+
 #include <QDockWidget>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -21,14 +23,6 @@
 #include <memory>
 
 namespace {
-
-QStringList entryTexts(const QMenu* menu)
-{
-    QStringList texts;
-    for (QAction* a : menu->actions())
-        texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-    return texts;
-}
 
 class HostWindowTest : public ::testing::Test
 {

@@ -1,22 +1,12 @@
 #include "dznode.h"
 #include "dznodemenu.h"
 
+#include "menutext.h"
+
 #include <QMenu>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QStringList entryTexts(const QMenu* menu)
-{
-    QStringList texts;
-    for (QAction* a : menu->actions())
-        texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-    return texts;
-}
-
-} // namespace
 
 TEST(NodeMenu, SelectingInCodeIsSilentChoosingIsNot)
 {
