@@ -32,6 +32,22 @@ void expectQuat(const DzQuat& q, double x, double y, double z, double w, double 
     EXPECT_NEAR(q.m_w, w, tol);
 }
 
+// Euler angles in degrees, named by the place of their axis in a rotation order.
+struct OrderedAngles
+{
+    double first, middle, last;
+};
+
+// The angles in radians, each on the axis the order gives its place.
+DzVec3 onOrderAxes(const DzRotationOrder& order, const OrderedAngles& a)
+{
+    DzVec3 v;
+    v[order.firstAxis()] = float(a.first * kDeg);
+    v[order.secondAxis()] = float(a.middle * kDeg);
+    v[order.thirdAxis()] = float(a.last * kDeg);
+    return v;
+}
+
 // Rotation about one coordinate axis, written out by hand.
 DzMatrix3 axisMatrix(int axis, double a)
 {
@@ -245,25 +261,18 @@ TEST(DzQuatEuler, ComposesAxesInOrderFirstOutermost)
 
 TEST(DzQuatEuler, RoundTripForEveryOrder)
 {
-    // Angles in degrees (x, y, z); the middle axis of each order is taken from the middle entry
-    // so gimbal-lock cases land on the right axis.
-    struct Case
-    {
-        double first, middle, last;
-    };
-    const Case cases[] = {
+    // The middle angle goes on the middle axis of each order, so gimbal-lock cases land on the
+    // right axis.
+    const OrderedAngles cases[] = {
         {10, 20, 30},    {-45, 60, -120}, {179.9, 10, -5}, {-179.9, -30, 179.9}, {90, 89.9, -90},
         {5, -89.99, 40}, {0, 0, 0},       {135, -45, 170}, {-0.001, 0.002, 0},
     };
     for (DzRotationOrder::Order o : kAllOrders) {
         const DzRotationOrder order(o);
-        for (const Case& c : cases) {
+        for (const OrderedAngles& c : cases) {
             SCOPED_TRACE(std::string(order.toString()) + " " + std::to_string(c.first) + " " +
                          std::to_string(c.middle) + " " + std::to_string(c.last));
-            DzVec3 in;
-            in[order.firstAxis()] = float(c.first * kDeg);
-            in[order.secondAxis()] = float(c.middle * kDeg);
-            in[order.thirdAxis()] = float(c.last * kDeg);
+            const DzVec3 in = onOrderAxes(order, c);
             const DzQuat q(order, in);
             const DzVec3 out = q.getValue(order);
             // Inside the canonical ranges and away from gimbal lock the angles come back.
@@ -277,23 +286,16 @@ TEST(DzQuatEuler, RoundTripForEveryOrder)
 
 TEST(DzQuatEuler, GimbalLockAndOutOfRangeAnglesKeepTheRotation)
 {
-    struct Case
-    {
-        double first, middle, last;
-    };
-    const Case cases[] = {
+    const OrderedAngles cases[] = {
         {30, 90, 20},  {-70, -90, 45},  {0, 90, 0},      {200, 10, 0},
         {10, 100, 30}, {-10, 270, 400}, {179, 90, -179},
     };
     for (DzRotationOrder::Order o : kAllOrders) {
         const DzRotationOrder order(o);
-        for (const Case& c : cases) {
+        for (const OrderedAngles& c : cases) {
             SCOPED_TRACE(std::string(order.toString()) + " " + std::to_string(c.first) + " " +
                          std::to_string(c.middle));
-            DzVec3 in;
-            in[order.firstAxis()] = float(c.first * kDeg);
-            in[order.secondAxis()] = float(c.middle * kDeg);
-            in[order.thirdAxis()] = float(c.last * kDeg);
+            const DzVec3 in = onOrderAxes(order, c);
             const DzQuat q(order, in);
             const DzVec3 out = q.getValue(order);
             EXPECT_LE(std::fabs(out[order.secondAxis()]), kPi / 2 + 1e-6);
