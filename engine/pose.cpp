@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -104,12 +105,21 @@ void toAxisAngle(const Mat3& r, double& degrees, double axis[3])
     axis[2] = v[2] / len;
 }
 
+// The rotation travels with its "has a rotation" mark: a clip that drives only one side must,
+// mirrored, drive the other side, not leave stale values marked valid on the side it drove.
 inline void swapRotation(MvNodeEntry& a, MvNodeEntry& b)
 {
     std::swap(a.angle, b.angle);
     std::swap(a.axis[0], b.axis[0]);
     std::swap(a.axis[1], b.axis[1]);
     std::swap(a.axis[2], b.axis[2]);
+    const uint32_t aRot = a.flags & kNodeHasRotation;
+    a.flags = (a.flags & ~kNodeHasRotation) | (b.flags & kNodeHasRotation);
+    b.flags = (b.flags & ~kNodeHasRotation) | aRot;
+    for (MvNodeEntry* e : {&a, &b}) {
+        const bool updated = e->flags & (kNodeHasPosition | kNodeHasRotation);
+        e->flags = updated ? (e->flags | kNodeUpdated) : (e->flags & ~kNodeUpdated);
+    }
 }
 
 // 22.5 degrees in fixed: the half-step of the 45-degree heading snap.

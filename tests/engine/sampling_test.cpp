@@ -519,6 +519,39 @@ TEST_F(Sampling, MirrorExchangesSidesAndReflectsThroughX)
     EXPECT_EQ(nodeEntry(lonely)->angle, F(33));
 }
 
+TEST_F(Sampling, MirroredOneSidedClipDrivesTheOtherSide)
+{
+    // Only lHand is keyed; rHand holds a stale rotation from an earlier pass.
+    const int h = installClip(vectorClip("lHand", kRotationVectorTrack, {{0, F(40), 0, 0}}));
+    ASSERT_GE(h, 0);
+    node("rHand").angle = F(77);
+    node("rHand").axis[1] = kFixedOne;
+    clearNodePassFlags();
+    sampleClipList(clipListHead(h), 0);
+    mirrorPose();
+
+    float angle = 0, axis[3] = {0, 0, 0};
+    EXPECT_FALSE(getNodeRotation("lHand", &angle, axis)) << "the stale rotation is not offered";
+    ASSERT_TRUE(getNodeRotation("rHand", &angle, axis));
+    EXPECT_FLOAT_EQ(angle, 40);
+    EXPECT_NEAR(axis[0], 1, 1e-3);
+
+    // Both sides driven: both stay valid, rotations exchanged.
+    ClipBytes both;
+    both.header(nameHash("lHand"), kRotationVectorTrack, 1, 40).vectorKey(0, F(40), 0, 0);
+    both.header(nameHash("rHand"), kRotationVectorTrack, 1, 0).vectorKey(0, 0, F(20), 0);
+    const int h2 = installClip(both);
+    ASSERT_GE(h2, 0);
+    clearNodePassFlags();
+    sampleClipList(clipListHead(h2), 0);
+    mirrorPose();
+    ASSERT_TRUE(getNodeRotation("lHand", &angle, axis));
+    EXPECT_FLOAT_EQ(angle, 20);
+    EXPECT_NEAR(axis[1], -1, 1e-3);
+    ASSERT_TRUE(getNodeRotation("rHand", &angle, axis));
+    EXPECT_FLOAT_EQ(angle, 40);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Placement
 
