@@ -16,8 +16,9 @@ namespace {
 
 constexpr int32_t kResampleStep = 33;
 
-// Whether a chunk's bone has a key to copy: a named entry, a sampled track type, and (for
-// the counted types) at least one key, since a track without keys leaves its entry untouched.
+// Whether a chunk's bone has a key to copy: a named entry, a position, rotation-vector or
+// packed track, and at least one key, since a track without keys leaves its entry untouched
+// (a packed track needs one whole record).
 bool copiesKeys(const MvChunk& c)
 {
     if (!c.nodeRef || !c.nodeRef->hasName)
@@ -25,9 +26,8 @@ bool copiesKeys(const MvChunk& c)
     switch (c.chunkType) {
     case kPositionTrack:
     case kRotationVectorTrack:
-        return c.keyCount > 0;
     case kPackedRotationTrack:
-        return true;
+        return trackHasKeys(c);
     default:
         return false;
     }

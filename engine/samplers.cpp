@@ -221,18 +221,27 @@ void decodeRecord(const uint8_t* p, PackedKey& k)
     }
 }
 
-bool samplePacked(MvChunk& c, MvNodeEntry& e, int32_t time, fx::PendingRotation& out)
+// Where decoding of a packed track stops: its stream end, never past the payload; 0 when the
+// stream holds no whole record (a track without keys).
+inline uint32_t packedLimit(const MvChunk& c)
 {
     if (!c.payload || c.payloadBytes < kPackedStateSize)
-        return false;
-    uint8_t* p = c.payload;
-    // Records are decoded only up to the stream end and never past the payload.
-    uint32_t limit = static_cast<uint32_t>(le32(p));
+        return 0;
+    uint32_t limit = static_cast<uint32_t>(le32(c.payload));
     if (limit > c.payloadBytes)
         limit = c.payloadBytes;
-    // No whole record: a track without keys.
-    if (limit <= kPackedStateSize || kPackedStateSize + recordSize(p[kPackedStateSize]) > limit)
+    if (limit <= kPackedStateSize ||
+        kPackedStateSize + recordSize(c.payload[kPackedStateSize]) > limit)
+        return 0;
+    return limit;
+}
+
+bool samplePacked(MvChunk& c, MvNodeEntry& e, int32_t time, fx::PendingRotation& out)
+{
+    const uint32_t limit = packedLimit(c);
+    if (limit == 0)
         return false;
+    uint8_t* p = c.payload;
 
     PackedKey state{le32(p + 4), le32(p + 8), {le32(p + 12), le32(p + 16), le32(p + 20)}};
     uint32_t cursor = c.cursor;
@@ -290,6 +299,21 @@ bool samplePacked(MvChunk& c, MvNodeEntry& e, int32_t time, fx::PendingRotation&
 }
 
 } // namespace
+
+bool trackHasKeys(const MvChunk& c)
+{
+    switch (c.chunkType) {
+    case kPositionTrack:
+    case kRotationVectorTrack:
+        return usableKeys(c, kVectorKeySize) > 0;
+    case kAxisAngleTrack:
+        return usableKeys(c, kAxisAngleKeySize) > 0;
+    case kPackedRotationTrack:
+        return packedLimit(c) != 0;
+    default:
+        return false;
+    }
+}
 
 void sampleClipList(MvChunk* head, int32_t time)
 {

@@ -25,6 +25,10 @@ struct MvHipSample
 // stream restart the search.
 void sampleClipList(MvChunk* head, int32_t time);
 
+// Whether sampling the chunk writes a value: a sampled track type with at least one key inside
+// its payload (for a packed track, one whole record before the stream end).
+bool trackHasKeys(const MvChunk& chunk);
+
 // Reflects the node table through the plane x = 0 and exchanges left and right rotations.
 void mirrorPose();
 

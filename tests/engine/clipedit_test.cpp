@@ -195,6 +195,45 @@ TEST_F(ClipEdit, CropWithoutAHandleLeftFails)
     EXPECT_EQ(block.mLength, 500);
 }
 
+TEST_F(ClipEdit, PackedTracksWithoutAWholeRecordAreNotCopied)
+{
+    // Sampling writes nothing for such a track, so the neck keeps a stale rotation from
+    // elsewhere; copying it would key a rotation the source never had.
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> stream; // the bytes after the state words
+    } cases[] = {
+        {"stream ends at the state words", {}},
+        {"half an absolute record", {0x00, 0x00, 0x1e, 0x00, 0x00}},
+        {"half a delta record", {0x80, 0x1e, 0x00}},
+    };
+    for (const auto& c : cases) {
+        ClipBytes b;
+        const uint32_t packedAt = 40;
+        b.header(nameHash("hip"), kPositionTrack, 1, packedAt).vectorKey(0, F(1), F(99), F(2));
+        b.header(nameHash("neck"), kPackedRotationTrack, 0, 0);
+        b.u32(24 + static_cast<uint32_t>(c.stream.size()));
+        for (int i = 0; i < 5; ++i)
+            b.i32(0);
+        b.bytes.insert(b.bytes.end(), c.stream.begin(), c.stream.end());
+        const int src = installClip(b);
+        ASSERT_GE(src, 0) << c.what;
+        node("neck").angle = F(77);
+        node("neck").axis[1] = kFixedOne;
+
+        const int resampled = newClipHandle();
+        resampleRange(resampled, src, 0, 66);
+        EXPECT_NE(chunkOf(resampled, "hip", kPositionTrack), nullptr) << c.what;
+        EXPECT_EQ(chunkOf(resampled, "neck", kRotationVectorTrack), nullptr) << c.what;
+
+        const int snap = newClipHandle();
+        snapshotKeys(snap, src, 500);
+        EXPECT_NE(chunkOf(snap, "hip", kPositionTrack), nullptr) << c.what;
+        EXPECT_EQ(chunkOf(snap, "neck", kRotationVectorTrack), nullptr) << c.what;
+    }
+}
+
 TEST_F(ClipEdit, SnapshotKeysCopiesTheNodeTable)
 {
     sampleClipList(clipListHead(walk), 500);
