@@ -224,27 +224,29 @@ MvHipSample sampleClip(int handle, int32_t time, const float placement[7],
     return out;
 }
 
+// Both give the entry's values whenever the name is in the table; the result says whether
+// they are this pass's.
 bool getNodePosition(std::string_view name, float pos[3])
 {
     const MvNodeEntry* e = findNode(nameHash(name));
-    constexpr uint32_t kWant = kNodeUpdated | kNodeHasPosition;
-    if (!e || (e->flags & kWant) != kWant)
+    if (!e)
         return false;
     for (int i = 0; i < 3; ++i)
         pos[i] = fxToFloat(e->pos[i]);
-    return true;
+    constexpr uint32_t kWant = kNodeUpdated | kNodeHasPosition;
+    return (e->flags & kWant) == kWant;
 }
 
 bool getNodeRotation(std::string_view name, float* angle, float axis[3])
 {
     const MvNodeEntry* e = findNode(nameHash(name));
-    constexpr uint32_t kWant = kNodeUpdated | kNodeHasRotation;
-    if (!e || (e->flags & kWant) != kWant)
+    if (!e)
         return false;
     *angle = fxToFloat(e->angle);
     for (int i = 0; i < 3; ++i)
         axis[i] = fxToFloat(e->axis[i]);
-    return true;
+    constexpr uint32_t kWant = kNodeUpdated | kNodeHasRotation;
+    return (e->flags & kWant) == kWant;
 }
 
 MvHipSample MvBlock::sampleBlockEnd(bool withoutPlacement)

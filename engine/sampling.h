@@ -50,7 +50,8 @@ fixed rawHeading(fixed angle, const fixed axis[3]);
 // / 45 toward zero, so the negative side switches below -21.5 rather than at -22.5.
 int32_t snapHeading45(fixed heading);
 
-// One bone's result; false (out untouched) unless the entry was updated in this pass and holds
-// a position (rotation).
+// One bone's result: the entry's values, and true when the entry was updated in this pass and
+// holds a position (rotation). A name that is not in the node table gives false and leaves the
+// outputs untouched.
 bool getNodePosition(std::string_view name, float pos[3]);
 bool getNodeRotation(std::string_view name, float* angle, float axis[3]);

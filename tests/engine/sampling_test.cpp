@@ -480,10 +480,27 @@ TEST_F(Sampling, NodeReadsNeedThisPassesFlags)
     EXPECT_FLOAT_EQ(angle, 30);
     EXPECT_FLOAT_EQ(axis[1], 65520 / 65536.0f);
     EXPECT_FALSE(getNodeRotation("neck", &angle, axis)); // not driven
-    EXPECT_FALSE(getNodePosition("noSuchBone", pos));
+
+    // Not updated in this pass: invalid, but the entry's values still come back (a caller that
+    // places the hip regardless gets the last pose, not whatever its variables held).
     clearNodePassFlags();
-    EXPECT_FALSE(getNodePosition("hip", pos));
-    EXPECT_FALSE(getNodeRotation("hip", &angle, axis));
+    float stalePos[3] = {-1, -1, -1}, staleAngle = -1, staleAxis[3] = {-1, -1, -1};
+    EXPECT_FALSE(getNodePosition("hip", stalePos));
+    EXPECT_FLOAT_EQ(stalePos[0], 1);
+    EXPECT_FLOAT_EQ(stalePos[1], 2);
+    EXPECT_FLOAT_EQ(stalePos[2], 3);
+    EXPECT_FALSE(getNodeRotation("hip", &staleAngle, staleAxis));
+    EXPECT_FLOAT_EQ(staleAngle, 30);
+    EXPECT_FLOAT_EQ(staleAxis[1], 65520 / 65536.0f);
+
+    // A name that is not in the table gives no values at all.
+    float none[3] = {-1, -1, -1}, noAngle = -1;
+    EXPECT_FALSE(getNodePosition("noSuchBone", none));
+    EXPECT_FALSE(getNodeRotation("noSuchBone", &noAngle, none));
+    EXPECT_EQ(none[0], -1);
+    EXPECT_EQ(none[1], -1);
+    EXPECT_EQ(none[2], -1);
+    EXPECT_EQ(noAngle, -1);
 }
 
 // ---------------------------------------------------------------------------------------------
