@@ -162,7 +162,8 @@ float DzFloatProperty::getValue(DzTime t) const
     if (k0.time == t) {
         return k0.value;
     }
-    const double f = double(t - k0.time) / double(k1.time - k0.time);
+    // In doubles: the tick differences of far-apart keys overflow 32 bits.
+    const double f = (double(t) - k0.time) / (double(k1.time) - k0.time);
     return static_cast<float>(k0.value + (double(k1.value) - k0.value) * f);
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 class Channel : public ::testing::Test
 {
@@ -39,6 +41,27 @@ TEST_F(Channel, ValueBeforeBetweenOnAndAfterKeys)
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(p.getValue(c.t), c.value, 1e-5) << "t=" << c.t;
+    }
+}
+
+TEST_F(Channel, InterpolationHoldsOverTheWidestKeySpans)
+{
+    // Two keys, 0 at t0 and 10 at t1, as far apart as 32-bit ticks allow.
+    const struct
+    {
+        DzTime t0, t1, t;
+        float value;
+    } cases[] = {
+        {-2000000000, 2000000000, 0, 5.0f},
+        {-2000000000, 2000000000, 1000000000, 7.5f},
+        {INT32_MIN, INT32_MAX, 0, 5.0f},
+        {INT32_MIN, INT32_MAX, INT32_MAX - 1, 10.0f},
+    };
+    for (const auto& c : cases) {
+        DzFloatProperty p(QStringLiteral("p"));
+        p.setValue(c.t0, 0.0f);
+        p.setValue(c.t1, 10.0f);
+        EXPECT_NEAR(p.getValue(c.t), c.value, 1e-4) << c.t0 << ".." << c.t1 << " at " << c.t;
     }
 }
 
