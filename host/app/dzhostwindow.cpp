@@ -120,6 +120,7 @@ int DzHostWindow::installPlugin(const DzPlugin* plugin)
         resizeDocks(right, QList<int>(right.size(), 300), Qt::Horizontal);
 
     DzAppSettingsMgr* settings = dzApp ? dzApp->getAppSettingsMgr() : nullptr;
+    m_pluginInstalled = true;
     restoreLayout(settings);
     // Panes restore after every action exists, so they can set their toggles; actions initialise
     // after that and take their state from the restored panes.
@@ -182,7 +183,8 @@ void DzHostWindow::buildPaneMenus()
 void DzHostWindow::saveSettings()
 {
     DzAppSettingsMgr* settings = dzApp ? dzApp->getAppSettingsMgr() : nullptr;
-    if (!settings)
+    // A run whose plug-in failed to load would otherwise store a layout without its docks.
+    if (!settings || !m_pluginInstalled)
         return;
     savePaneSettings(settings);
     saveLayout(settings);

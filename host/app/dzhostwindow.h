@@ -38,6 +38,8 @@ public:
     QString getScenePath() const { return m_scenePath; }
 
     // Writes the pane settings and the layout to the application settings and syncs the file.
+    // Without an installed plug-in nothing is written: the stored layout is the one its panes
+    // had, and it was never applied.
     void saveSettings();
 
 public slots:
@@ -72,4 +74,5 @@ private:
     QAction* m_redoAction = nullptr;
     QLabel* m_sceneSummary = nullptr;
     QString m_scenePath;
+    bool m_pluginInstalled = false;
 };

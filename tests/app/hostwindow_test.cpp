@@ -179,6 +179,22 @@ TEST_F(HostWindowTest, LayoutAndPaneVisibilityPersistBetweenRuns)
     EXPECT_FALSE(action->isChecked());
 }
 
+TEST_F(HostWindowTest, ARunWithoutThePluginKeepsTheStoredLayout)
+{
+    m_window->getPaneMgr()->showPane(QStringLiteral("MvPadPane"), false);
+    endRun();
+
+    // The plug-in could not be loaded this time: no panes, and the layout saved with them stays.
+    m_app = std::make_unique<DzApp>(m_dir.filePath(QStringLiteral("dzhost.ini")));
+    m_window = std::make_unique<DzHostWindow>();
+    m_app->setInterface(m_window.get());
+    endRun();
+
+    startRun();
+    EXPECT_FALSE(m_window->getPaneMgr()->isPaneShown(QStringLiteral("MvPadPane")));
+    EXPECT_TRUE(m_window->getPaneMgr()->isPaneShown(QStringLiteral("MvMixerPane")));
+}
+
 TEST_F(HostWindowTest, RestoreFigureActionPutsTheSelectedFigureAtRestUndoably)
 {
     DzAction* restore =
