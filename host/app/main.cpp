@@ -19,7 +19,9 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -141,7 +143,19 @@ int main(int argc, char** argv)
                                                             : options.pluginPath);
     }
 
-    QApplication app(argc, argv);
+    // Qt takes "--plugin X" for one of its own input plug-ins and warns that there is no such
+    // one; the host's option is none of its business.
+    std::vector<char*> qtArgv;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--plugin") == 0) {
+            ++i;
+            continue;
+        }
+        qtArgv.push_back(argv[i]);
+    }
+    int qtArgc = int(qtArgv.size());
+    qtArgv.push_back(nullptr);
+    QApplication app(qtArgc, qtArgv.data());
     QCoreApplication::setOrganizationName(QStringLiteral("Vivanto"));
     QCoreApplication::setApplicationName(QStringLiteral("dzhost"));
 

@@ -1,6 +1,8 @@
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,13 +15,16 @@ struct HostRun
     QString err;
 };
 
-HostRun runHost(const QStringList& args)
+// window: run with the offscreen platform; otherwise with no display at all (the information
+// run must need none).
+HostRun runHost(const QStringList& args, bool window = false)
 {
     QProcess p;
-    // The information run must need no display at all.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (window)
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(DZHOST_PATH), args);
     HostRun r;
@@ -88,4 +93,19 @@ TEST(PluginInfo, AnUnloadablePluginFailsWithAMessage)
     EXPECT_EQ(core.status, 1);
     EXPECT_TRUE(core.err.contains(QStringLiteral("Cannot load the plug-in")))
         << qPrintable(core.err);
+}
+
+TEST(PluginInfo, TheHostsPluginOptionIsNotTakenForQtsOwn)
+{
+    // Qt reads "-plugin X" as one of its input plug-ins and complains that there is no such one.
+    QTemporaryDir dir;
+    const QString shot = dir.filePath(QStringLiteral("shot.png"));
+    const HostRun r = runHost({QStringLiteral("--settings"), dir.filePath(QStringLiteral("s.ini")),
+                               QStringLiteral("--plugin"), QStringLiteral(VIVANTO_PLUGIN_PATH),
+                               QStringLiteral("--screenshot"), shot},
+                              true);
+    EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+    EXPECT_TRUE(QFileInfo::exists(shot));
+    EXPECT_FALSE(r.err.contains(QStringLiteral("No such plugin"))) << qPrintable(r.err);
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Cannot load the plug-in"))) << qPrintable(r.err);
 }
