@@ -94,6 +94,43 @@ TEST_F(Player, BlendIsExactFixedPoint)
     EXPECT_EQ(node("hip").pos[0], F(5));
 }
 
+TEST_F(Player, BlendTakesTheNearestTurnOfTheTarget)
+{
+    // Halfway (w = 32768) from a neck key alone to another; both sampled through the fixed
+    // length and reciprocal first. r0 = slot 0 axis x angle; the target candidates are
+    // r1 = axis1 x a1, r- = axis1 x (a1 - 360), r+ = axis1 x (a1 + 360), nearest in L1 wins,
+    // a tie keeps r1.
+    const struct
+    {
+        const char* what;
+        fixed from, to; // rotation vectors about +y (the y component)
+        Rot halfway;
+    } cases[] = {
+        // 170 (axis 65450) -> 170 about -y: r0 11126500, r1 -11126500, r- 12435500 (d 1309000)
+        // -> r 11781000, length 11780998: through the half turn, not through zero.
+        {"r-", F(170), F(-170), {11780998, 0, 65434, 0}},
+        // 361 (axis 65341) -> 1 (axis 65536): r0 23588101, r1 65536, r+ 23658496 (d 70395)
+        // -> r 23623298, length 23623296.
+        {"r+", F(361), F(1), {23623296, 0, 65243, 0}},
+        // 0 -> 180 (axis 65520): r1 11793600 and r- -11793600 are equally near r0 = 0, so r1
+        // stays -> r 5896800, length 5896798, about +y.
+        {"tie keeps r1", 0, F(180), {5896798, 0, 65504, 0}},
+    };
+    for (const auto& c : cases) {
+        resetPlayerForTests();
+        ClipBytes a, b;
+        a.header(nameHash("neck"), kRotationVectorTrack, 1, 0).vectorKey(0, 0, c.from, 0);
+        b.header(nameHash("neck"), kRotationVectorTrack, 1, 0).vectorKey(0, 0, c.to, 0);
+        const int source = installClip(a);
+        const int target = installClip(b);
+        start(source, 0, 0);
+        advancePlayer(0);
+        start(target, 0, 100);
+        advancePlayer(50);
+        EXPECT_EQ(rotationOf(node("neck")), c.halfway) << c.what;
+    }
+}
+
 TEST_F(Player, FadeEndsForGoodOnceOver)
 {
     start(from, 0, 0);
