@@ -682,17 +682,27 @@ ClipBytes hipClip(std::initializer_list<std::array<int32_t, 4>> positions,
 
 TEST_F(Sampling, HeadingFollowsTheApproximateArctangentAndSnapsTo45)
 {
+    // The hip key (0, turn, 0) comes out of the sampler as angle |r| about r * (2^32 / |r|)
+    // (15 degrees: 983040 about y 65535). Then s, c of the angle; x = (1 - c)(ax az) + s ay,
+    // z = (1 - c)(az az) + c; length 4 sqrt((x>>2)^2 + (z>>2)^2); h = atan2Deg(1, 0) -
+    // atan2Deg(z / len, x / len) with the fixed approximation (atan2Deg(1, 0) = 5898141).
+    // 15 degrees: x 16960, z 63302 -> h 1246297 (19.017), snapped to 0.
     const struct
     {
-        double turn;       // degrees about +y
-        double rawHeading; // before the snap
+        double turn;      // degrees about +y
+        fixed rawHeading; // before the snap
         float heading;
     } cases[] = {
-        {0, 0, 0},         {15, 19.0, 0}, {19, 23.1, 45},  {71, 66.9, 45},   {72, 67.9, 90},
-        {-18, -22.1, -45}, {90, 90, 90},  {180, 180, 180}, {-135, 225, 225}, // 90 minus an
-                                                                             // arctangent in
-                                                                             // -180..180: headings
-                                                                             // run -90..270
+        {0, 0, 0},
+        {15, 1246297, 0},     // 19.017
+        {19, 1510546, 45},    // 23.049
+        {71, 4387309, 45},    // 66.945
+        {72, 4451366, 90},    // 67.922
+        {-18, -1446260, -45}, // -22.068 (axis -y)
+        {90, 5898027, 90},
+        {180, 11796283, 180},
+        // 90 minus an arctangent in -180..180: headings run -90..270.
+        {-135, 14743979, 225},
     };
     const float none[7] = {0, 0, 0, 0, 0, 1, 0};
     const float noLoop[3] = {0, 0, 0};
@@ -700,7 +710,7 @@ TEST_F(Sampling, HeadingFollowsTheApproximateArctangentAndSnapsTo45)
         const int h = installClip(hipClip({{0, 0, F(99), 0}}, {{0, 0, F(c.turn), 0}}));
         const MvHipSample s = sampleClip(h, 0, none, noLoop, false);
         const MvNodeEntry& hip = node("hip");
-        EXPECT_NEAR(fxToFloat(rawHeading(hip.angle, hip.axis)), c.rawHeading, 0.1) << c.turn;
+        EXPECT_EQ(rawHeading(hip.angle, hip.axis), c.rawHeading) << c.turn;
         EXPECT_EQ(s.heading, c.heading) << c.turn;
         EXPECT_EQ(s.headingAxis[1], 1.0f);
     }
