@@ -182,6 +182,27 @@ TEST_F(Sampling, OppositeNearHalfTurnsInterpolateThroughTheHalfTurn)
     }
 }
 
+TEST_F(Sampling, FarKeyTakesItsLongerTurnWhenThatIsNearer)
+{
+    // 350 then 10 degrees about +y: L1 340 > 180. |r1| = 655360, reciprocal 6553, unit y 65530;
+    // ra = unit x (10 - 360) = -22935500 (L1 45873100), rb = unit x (10 + 360) = 24246100
+    // (L1 1308500), r1 itself 22282240: rb is taken, so the turn goes on past 360.
+    const int h = installClip(
+        vectorClip("neck", kRotationVectorTrack, {{0, 0, F(350), 0}, {100, 0, F(10), 0}}));
+    const struct
+    {
+        int32_t time;
+        Rot expected;
+    } cases[] = {
+        {50, {23591848, 0, 65516, 0}},  // r = 22937600 + (24246100 - 22937600) / 2 = 23591850
+        {100, {24246098, 0, 65484, 0}}, // u = 1: rb itself, about 370 degrees, not 10
+    };
+    for (const auto& c : cases) {
+        sampleClipList(clipListHead(h), c.time);
+        EXPECT_EQ(rotationOf(node("neck")), c.expected) << c.time;
+    }
+}
+
 TEST_F(Sampling, RotationVectorNearZeroGivesAngleZeroAboutY)
 {
     const struct
