@@ -376,6 +376,33 @@ TEST_F(Sampling, PackedTrackDecodesAndInterpolates)
     }
 }
 
+TEST_F(Sampling, PackedTrackTakesTheNearerTurnOfTheNextKey)
+{
+    // Halfway (u = 32768) between two records. The next key's other turn is its angle - 360
+    // when the angle is positive, + 360 when it is 0; it is taken when nearer in L1.
+    const struct
+    {
+        const char* what;
+        fixed prevAngle, prevAy, nextAngle, nextAy;
+        Rot expected;
+    } cases[] = {
+        // r0 = 170 y, r1 = -170 y (L1 340), other turn -190 about -y = +190 y (L1 20):
+        // r = 180 y, length F(180), reciprocal 364, axis 65520.
+        {"positive angle: minus 360", F(170), F(1), F(170), -F(1), {F(180), 0, 65520, 0}},
+        // r0 = 200 y, r1 = 0 (L1 200), other turn 0 + 360 = 360 y (L1 160): r = 280 y.
+        {"angle 0: plus 360", F(200), F(1), 0, F(1), {F(280), 0, 65520, 0}},
+    };
+    for (const auto& c : cases) {
+        ClipBytes r;
+        absoluteRecord(r, 0, c.prevAngle, 0, c.prevAy, 0);
+        absoluteRecord(r, 100, c.nextAngle, 0, c.nextAy, 0);
+        const int h = installClip(packedClip("neck", r));
+        ASSERT_GE(h, 0) << c.what;
+        sampleClipList(clipListHead(h), 50);
+        EXPECT_EQ(rotationOf(node("neck")), c.expected) << c.what;
+    }
+}
+
 TEST_F(Sampling, PackedTrackRestartsWhenSampledEarlier)
 {
     const int first = installClip(packedWalk());
