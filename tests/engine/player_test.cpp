@@ -84,14 +84,29 @@ TEST_F(Player, CrossFadesFromThePoseOnScreen)
 
 TEST_F(Player, BlendIsExactFixedPoint)
 {
-    // Halfway (w = 32768) from 20 to 60 degrees about +y, both as sampled (axis 65520): the
-    // vectors 19.996 and 59.989 meet at 39.99, renormalised through the fixed length.
-    start(from, 0, 0);
-    advancePlayer(0);
-    start(to, 0, 100);
-    advancePlayer(50);
-    EXPECT_EQ(rotationOf(node("neck")), (Rot{2620798, 0, 65504, 0}));
-    EXPECT_EQ(node("hip").pos[0], F(5));
+    // From 20 to 60 degrees about +y, both as sampled (axis 65520: vectors 1310400 and
+    // 3931200), and the hip from x 0 to x 10 (655360). w = elapsed * 65536 / 100, truncated.
+    const struct
+    {
+        int32_t elapsed;
+        Rot neck;
+        fixed hipX;
+    } cases[] = {
+        // w = 32768: r = 2620800, renormalised through the fixed length (39.99 degrees).
+        {50, {2620798, 0, 65504, 0}, F(5)},
+        // w = 2162688 / 100 = 21626 (not 21627): r = 1310400 + 21626 * 2620800 >> 16 =
+        // 2175228, length 2175226; hip 21626 * 655360 >> 16 = 216260.
+        {33, {2175226, 0, 65519, 0}, 216260},
+    };
+    for (const auto& c : cases) {
+        resetPlayerForTests();
+        start(from, 0, 0);
+        advancePlayer(0);
+        start(to, 0, 100);
+        advancePlayer(c.elapsed);
+        EXPECT_EQ(rotationOf(node("neck")), c.neck) << c.elapsed;
+        EXPECT_EQ(node("hip").pos[0], c.hipX) << c.elapsed;
+    }
 }
 
 TEST_F(Player, BlendTakesTheNearestTurnOfTheTarget)
