@@ -284,7 +284,9 @@ void DzScene::play(bool realTime)
         m_playTimer = new QTimer(this);
         connect(m_playTimer, &QTimer::timeout, this, &DzScene::stepPlayback);
     }
-    if (!m_playRange.contains(m_time)) {
+    // Play from the start when the time stands outside the range or already at its end, as a
+    // user pressing play there expects to see the range again.
+    if (!m_playRange.contains(m_time) || m_time >= m_playRange.getEnd()) {
         setTime(m_playRange.getStart());
     }
     const int ms = realTime ? std::max(1, int(qint64(m_timeStep) * 1000 / DZ_TICKS_PER_SECOND)) : 0;
@@ -308,7 +310,12 @@ bool DzScene::isPlaying() const
 
 void DzScene::stepPlayback()
 {
-    const qint64 next = qint64(m_time) + m_timeStep;
+    // Step to the next whole frame, so playback that starts between frames lands on the frame
+    // grid from its first step on.
+    const qint64 step = m_timeStep;
+    const qint64 t = m_time;
+    const qint64 frameFloor = (t >= 0 ? t / step : -((-t + step - 1) / step)) * step;
+    const qint64 next = frameFloor + step;
     if (next > m_playRange.getEnd()) {
         if (m_loop) {
             setTime(m_playRange.getStart());

@@ -166,14 +166,17 @@ TEST_F(Scene, PlaybackStepsByTheTimeStepAndLoops)
         bool loop;
         DzTimeRange range;
         DzTime start;
+        bool jumpsToStart;         // play() first moves the time to the range start
         std::vector<DzTime> times; // times seen over 6 steps
         bool playingAfter;
     };
     const Case cases[] = {
-        {true, DzTimeRange(0, 480), 0, {160, 320, 480, 0, 160, 320}, true},
-        {false, DzTimeRange(0, 480), 0, {160, 320, 480}, false},
-        {false, DzTimeRange(0, 400), 160, {320, 400}, false}, // stops on the end, not past it
-        {true, DzTimeRange(160, 480), 4800, {160, 320, 480, 160, 320, 480}, true},
+        {true, DzTimeRange(0, 480), 0, false, {160, 320, 480, 0, 160, 320}, true},
+        {false, DzTimeRange(0, 480), 0, false, {160, 320, 480}, false},
+        {false, DzTimeRange(0, 400), 160, false, {320, 400}, false}, // stops on the end
+        {true, DzTimeRange(160, 480), 4800, true, {320, 480, 160, 320, 480, 160}, true},
+        {false, DzTimeRange(0, 480), 100, false, {160, 320, 480}, false}, // onto the frame grid
+        {false, DzTimeRange(0, 480), 480, true, {160, 320, 480}, false},  // from the end: again
     };
     for (const Case& c : cases) {
         dzScene->clear();
@@ -183,17 +186,16 @@ TEST_F(Scene, PlaybackStepsByTheTimeStepAndLoops)
         QSignalSpy time(dzScene, &DzScene::timeChanged);
         dzScene->play();
         ASSERT_TRUE(dzScene->isPlaying());
-        if (c.start == 4800) {
-            // Starting outside the play range jumps to its start.
-            ASSERT_EQ(time.count(), 1);
+        if (c.jumpsToStart) {
+            ASSERT_EQ(spiedTimes(time), std::vector<DzTime>{c.range.getStart()}) << c.start;
             time.clear();
-            dzScene->setTime(480);
-            time.clear();
+        } else {
+            ASSERT_EQ(time.count(), 0) << c.start;
         }
         for (int i = 0; i < 6 && dzScene->isPlaying(); ++i) {
             dzScene->stepPlayback();
         }
-        EXPECT_EQ(spiedTimes(time), c.times) << c.loop << " " << c.range.getEnd();
+        EXPECT_EQ(spiedTimes(time), c.times) << c.loop << " " << c.start;
         EXPECT_EQ(dzScene->isPlaying(), c.playingAfter);
         dzScene->pause();
     }
