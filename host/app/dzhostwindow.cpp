@@ -6,6 +6,7 @@
 #include "dzappsettings.h"
 #include "dzclassfactory.h"
 #include "dzhostactions.h"
+#include "dzhostprompts.h"
 #include "dzpane.h"
 #include "dzpaneaction.h"
 #include "dzpanemgr.h"
@@ -18,7 +19,7 @@
 
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
@@ -27,8 +28,10 @@
 #include <QStatusBar>
 #include <QStringList>
 
-DzHostWindow::DzHostWindow(QWidget* parent) : DzMainWindow(parent)
+DzHostWindow::DzHostWindow(QWidget* parent)
+    : DzMainWindow(parent), m_dialogPrompts(std::make_unique<DzHostDialogPrompts>(this))
 {
+    m_prompts = m_dialogPrompts.get();
     setWindowTitle(QStringLiteral("dzhost"));
     resize(1280, 800);
 
@@ -50,6 +53,18 @@ DzHostWindow::DzHostWindow(QWidget* parent) : DzMainWindow(parent)
 }
 
 DzHostWindow::~DzHostWindow() = default;
+
+void DzHostWindow::setPrompts(DzHostPrompts* prompts)
+{
+    m_prompts = prompts ? prompts : m_dialogPrompts.get();
+}
+
+void DzHostWindow::reportFailure(const QString& caption, const QString& text)
+{
+    // The status line alone is wiped by the next menu hover; the warning makes sure it is read.
+    statusBar()->showMessage(text);
+    m_prompts->warn(caption, text);
+}
 
 void DzHostWindow::buildMenus()
 {
@@ -218,7 +233,10 @@ bool DzHostWindow::openScene(const QString& path)
     if (dzApp)
         dzApp->endProgress();
     if (!loaded) {
-        statusBar()->showMessage(tr("Cannot open %1: %2").arg(path, error));
+        // The reader's text names the file and the reason already.
+        reportFailure(tr("Open Scene"), error.isEmpty()
+                                            ? tr("The scene \"%1\" could not be opened.").arg(path)
+                                            : error);
         return false;
     }
     m_scenePath = path;
@@ -239,7 +257,9 @@ bool DzHostWindow::saveSceneAs(const QString& path)
 {
     QString error;
     if (!dzSaveScene(path, &error)) {
-        statusBar()->showMessage(tr("Cannot save %1: %2").arg(path, error));
+        reportFailure(tr("Save Scene"),
+                      error.isEmpty() ? tr("The scene could not be saved to \"%1\".").arg(path)
+                                      : error);
         return false;
     }
     m_scenePath = path;
@@ -249,19 +269,20 @@ bool DzHostWindow::saveSceneAs(const QString& path)
 
 void DzHostWindow::chooseOpenScene()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open Scene"), m_scenePath,
-                                                      tr("Scenes (*.dzs);;All files (*)"));
+    const QString path =
+        m_prompts->openFileName(tr("Open Scene"), m_scenePath, tr("Scenes (*.dzs);;All files (*)"));
     if (!path.isEmpty())
         openScene(path);
 }
 
 void DzHostWindow::chooseSaveSceneAs()
 {
-    QString path = QFileDialog::getSaveFileName(this, tr("Save Scene As"), m_scenePath,
-                                                tr("Scenes (*.dzs);;All files (*)"));
+    QString path = m_prompts->saveFileName(tr("Save Scene As"), m_scenePath,
+                                           tr("Scenes (*.dzs);;All files (*)"));
     if (path.isEmpty())
         return;
-    if (!path.contains(QLatin1Char('.')))
+    // Only the file's own name counts: a dot in a folder's name is no extension.
+    if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
         path += QStringLiteral(".dzs");
     saveSceneAs(path);
 }

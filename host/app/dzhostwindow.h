@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class DzHostDialogPrompts;
+class DzHostPrompts;
 class DzNode;
 class DzPlugin;
 class QLabel;
@@ -37,6 +41,12 @@ public:
     // The path the scene was last opened from or saved to; empty for a new scene.
     QString getScenePath() const { return m_scenePath; }
 
+    // What the window asks and tells the user through: the Qt dialogs over this window unless
+    // others are set. null puts the dialogs back. The window does not own prompts; they must
+    // outlive it or be replaced before they go.
+    void setPrompts(DzHostPrompts* prompts);
+    DzHostPrompts* getPrompts() const { return m_prompts; }
+
     // Writes the pane settings and the layout to the application settings and syncs the file.
     // Without an installed plug-in nothing is written: the stored layout is the one its panes
     // had, and it was never applied.
@@ -45,14 +55,18 @@ public:
 public slots:
     // Clears the scene.
     void newScene();
-    // Replaces the scene with the file's; on failure the scene stays and the status line says why.
+    // Replaces the scene with the file's. On failure the scene and its path stay, and a warning
+    // and the status line say why.
     bool openScene(const QString& path);
     // Saves to the current path (asking for one when there is none).
     bool saveScene();
+    // On failure the file that was at path stays as it was, and a warning and the status line
+    // say why; the scene keeps its path.
     bool saveSceneAs(const QString& path);
     // Adds a standard figure to the scene and makes it the primary selection.
     DzNode* addFigure();
-    // The dialog versions of open and save as.
+    // File > Open... and Save As...: ask for a file through the prompts, then open or save;
+    // nothing happens when the user cancels. A name without an extension gets ".dzs".
     void chooseOpenScene();
     void chooseSaveSceneAs();
 
@@ -64,6 +78,7 @@ private:
     void buildPaneMenus();
     void updateSceneSummary();
     void updateUndoActions();
+    void reportFailure(const QString& caption, const QString& text);
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_editMenu = nullptr;
@@ -75,4 +90,6 @@ private:
     QLabel* m_sceneSummary = nullptr;
     QString m_scenePath;
     bool m_pluginInstalled = false;
+    std::unique_ptr<DzHostDialogPrompts> m_dialogPrompts;
+    DzHostPrompts* m_prompts = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "dzapp.h"
 #include "dzcontentmgr.h"
+#include "dzhostprompts.h"
 #include "dzhostwindow.h"
 #include "dzplugin.h"
 #include "dzplugininfo.h"
@@ -109,6 +110,20 @@ bool parseOptions(const QStringList& args, Options* options, QString* error)
     return true;
 }
 
+// A run that only takes a picture has no one to answer a dialog, which would hold it for ever:
+// warnings go to the error output and no file is ever chosen.
+class ConsolePrompts : public DzHostPrompts
+{
+public:
+    void warn(const QString& caption, const QString& text) override
+    {
+        Q_UNUSED(caption);
+        std::fprintf(stderr, "dzhost: %s\n", qPrintable(text));
+    }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+};
+
 int printPluginInfo(const QString& pluginPath)
 {
     DzPluginLoader loader;
@@ -171,7 +186,10 @@ int main(int argc, char** argv)
 
     int status = 0;
     {
+        ConsolePrompts console;
         DzHostWindow window;
+        if (!options.screenshotPath.isEmpty())
+            window.setPrompts(&console);
         dz->setInterface(&window);
 
         DzPluginLoader loader;
@@ -184,12 +202,13 @@ int main(int argc, char** argv)
             window.statusBar()->showMessage(loader.errorString());
         }
 
+        // Shown first, so that a warning about the scene stands over the window.
+        window.show();
         if (!options.scenePath.isEmpty())
             window.openScene(options.scenePath);
         if (options.addFigure)
             window.addFigure();
 
-        window.show();
         if (options.screenshotPath.isEmpty()) {
             status = app.exec();
         } else {

@@ -13,9 +13,13 @@
 #include "dzundostack.h"
 
 #include "menutext.h"
+#include "scriptedprompts.h"
 
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,6 +48,7 @@ protected:
     {
         m_app = std::make_unique<DzApp>(m_dir.filePath(QStringLiteral("dzhost.ini")));
         m_window = std::make_unique<DzHostWindow>();
+        m_window->setPrompts(&m_prompts);
         m_app->setInterface(m_window.get());
         m_window->installPlugin(m_loader.getPlugin());
     }
@@ -55,11 +60,48 @@ protected:
         m_app.reset();
     }
 
+    // Picks an entry of the File menu as the user does.
+    void chooseFileEntry(const QString& text)
+    {
+        for (QAction* a : m_window->getFileMenu()->actions()) {
+            if (a->text() == text) {
+                a->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no File entry " << qPrintable(text);
+    }
+
+    // The scene as far as a failed command could have changed it.
+    QString sceneState() const
+    {
+        QStringList names;
+        for (DzNode* node : dzScene->getNodeList())
+            names.append(node->getName());
+        DzNode* selected = dzScene->getPrimarySelection();
+        return names.join(QLatin1Char(',')) + QStringLiteral(" selected ") +
+               (selected ? selected->getName() : QString()) + QStringLiteral(" path ") +
+               m_window->getScenePath();
+    }
+
     QTemporaryDir m_dir;
     DzPluginLoader m_loader;
+    ScriptedPrompts m_prompts;
     std::unique_ptr<DzApp> m_app;
     std::unique_ptr<DzHostWindow> m_window;
 };
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 } // namespace
 
@@ -164,6 +206,148 @@ TEST_F(HostWindowTest, SceneSurvivesSaveAndOpen)
     EXPECT_FALSE(m_window->openScene(QStringLiteral(DZHOST_PATH)));
     EXPECT_EQ(dzScene->getNumNodes(), before);
     EXPECT_EQ(m_window->getScenePath(), path);
+    EXPECT_EQ(m_prompts.warnings().size(), 1);
+}
+
+TEST_F(HostWindowTest, ADamagedSceneOpenedFromTheMenuIsRefusedWithOneWarning)
+{
+    m_window->addFigure();
+    const QString good = m_dir.filePath(QStringLiteral("good.dzs"));
+    ASSERT_TRUE(m_window->saveSceneAs(good));
+    const QByteArray bytes = readAll(good);
+    ASSERT_GT(bytes.size(), 100);
+    m_window->addFigure(); // the open scene now differs from every file
+
+    struct Case
+    {
+        const char* name;
+        QByteArray content; // empty: no file at all
+        const char* reason;
+    };
+    QByteArray flipped = bytes;
+    flipped[bytes.size() / 2] = char(flipped[bytes.size() / 2] ^ 0x10);
+    const Case cases[] = {
+        {"flipped.dzs", flipped, "it is damaged (checksum mismatch)."},
+        {"short.dzs", bytes.left(bytes.size() - 7), "it is truncated ("},
+        {"missing.dzs", QByteArray(), "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QLatin1String(c.name);
+        const QString path = m_dir.filePath(name);
+        if (!c.content.isEmpty()) {
+            ASSERT_TRUE(writeAll(path, c.content));
+        }
+        const QString before = sceneState();
+        m_prompts.asked.clear();
+        m_prompts.answers = QStringList{path};
+
+        chooseFileEntry(QStringLiteral("&Open..."));
+
+        ASSERT_EQ(m_prompts.asked.size(), 2);
+        EXPECT_EQ(m_prompts.asked[0].kind, ScriptedPrompts::OpenQuestion);
+        EXPECT_EQ(m_prompts.asked[0].caption, QStringLiteral("Open Scene"));
+        const ScriptedPrompts::Prompt warning = m_prompts.asked[1];
+        EXPECT_EQ(warning.kind, ScriptedPrompts::Warning);
+        EXPECT_EQ(warning.caption, QStringLiteral("Open Scene"));
+        // The file is named once, with the reason.
+        EXPECT_EQ(warning.text.count(name), 1) << qPrintable(warning.text);
+        EXPECT_TRUE(warning.text.contains(QLatin1String(c.reason))) << qPrintable(warning.text);
+        EXPECT_EQ(m_window->statusBar()->currentMessage(), warning.text);
+        EXPECT_EQ(sceneState(), before);
+    }
+}
+
+TEST_F(HostWindowTest, AFileQuestionCancelledDoesNothing)
+{
+    m_window->addFigure();
+    struct Case
+    {
+        const char* entry;
+        ScriptedPrompts::Kind asks;
+        const char* caption;
+    };
+    // Save asks for a file because the scene has none yet.
+    const Case cases[] = {
+        {"&Open...", ScriptedPrompts::OpenQuestion, "Open Scene"},
+        {"Save &As...", ScriptedPrompts::SaveQuestion, "Save Scene As"},
+        {"&Save", ScriptedPrompts::SaveQuestion, "Save Scene As"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const QString before = sceneState();
+        const QString status = m_window->statusBar()->currentMessage();
+        m_prompts.asked.clear();
+        m_prompts.answers = QStringList{QString()};
+
+        chooseFileEntry(QLatin1String(c.entry));
+
+        ASSERT_EQ(m_prompts.asked.size(), 1);
+        EXPECT_EQ(m_prompts.asked[0].kind, c.asks);
+        EXPECT_EQ(m_prompts.asked[0].caption, QLatin1String(c.caption));
+        EXPECT_EQ(sceneState(), before);
+        EXPECT_EQ(m_window->statusBar()->currentMessage(), status);
+        EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.dzs*")}).isEmpty());
+    }
+}
+
+TEST_F(HostWindowTest, SaveAsToAnUnwritablePathWarnsAndLeavesTheOldFile)
+{
+    m_window->addFigure();
+    const QString old = m_dir.filePath(QStringLiteral("old.dzs"));
+    ASSERT_TRUE(m_window->saveSceneAs(old));
+    const QByteArray oldBytes = readAll(old);
+    ASSERT_FALSE(oldBytes.isEmpty());
+    m_window->addFigure();
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder.dzs")));
+
+    // Places no one can write to, not even an administrator.
+    const QString targets[] = {
+        m_dir.filePath(QStringLiteral("missing/new.dzs")),
+        m_dir.filePath(QStringLiteral("old.dzs/new.dzs")), // a file where a folder should be
+        m_dir.filePath(QStringLiteral("folder.dzs")),      // a folder where the file should be
+    };
+    for (const QString& target : targets) {
+        SCOPED_TRACE(qPrintable(target));
+        m_prompts.asked.clear();
+        m_prompts.answers = QStringList{target};
+
+        chooseFileEntry(QStringLiteral("Save &As..."));
+
+        const QList<ScriptedPrompts::Prompt> warnings = m_prompts.warnings();
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_EQ(warnings[0].caption, QStringLiteral("Save Scene"));
+        EXPECT_EQ(warnings[0].text.count(target), 1) << qPrintable(warnings[0].text);
+        EXPECT_EQ(m_window->statusBar()->currentMessage(), warnings[0].text);
+        EXPECT_EQ(m_window->getScenePath(), old);
+        EXPECT_EQ(readAll(old), oldBytes);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
+                  QStringList{QStringLiteral("old.dzs")});
+    }
+}
+
+TEST_F(HostWindowTest, SaveAsGivesABareNameTheSceneExtension)
+{
+    m_window->addFigure();
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("with.dot")));
+    const struct
+    {
+        const char* answer;
+        const char* saved;
+    } cases[] = {
+        {"plain", "plain.dzs"},
+        {"with.dot/plain", "with.dot/plain.dzs"},
+        {"named.scn", "named.scn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        m_prompts.answers = QStringList{m_dir.filePath(QLatin1String(c.answer))};
+        chooseFileEntry(QStringLiteral("Save &As..."));
+        const QString saved = m_dir.filePath(QLatin1String(c.saved));
+        EXPECT_EQ(m_window->getScenePath(), saved);
+        EXPECT_TRUE(QFile::exists(saved));
+    }
+    EXPECT_TRUE(m_prompts.warnings().isEmpty());
 }
 
 TEST_F(HostWindowTest, LayoutAndPaneVisibilityPersistBetweenRuns)

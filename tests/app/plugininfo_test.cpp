@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -108,4 +109,25 @@ TEST(PluginInfo, TheHostsPluginOptionIsNotTakenForQtsOwn)
     EXPECT_TRUE(QFileInfo::exists(shot));
     EXPECT_FALSE(r.err.contains(QStringLiteral("No such plugin"))) << qPrintable(r.err);
     EXPECT_FALSE(r.err.contains(QStringLiteral("Cannot load the plug-in"))) << qPrintable(r.err);
+}
+
+TEST(HostProgram, APictureRunReportsABadSceneInsteadOfWaitingForAnAnswer)
+{
+    // No one is there to close a warning dialog; the run must finish and say what went wrong.
+    QTemporaryDir dir;
+    const QString scene = dir.filePath(QStringLiteral("bad.dzs"));
+    {
+        QFile file(scene);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a scene");
+    }
+    const QString shot = dir.filePath(QStringLiteral("shot.png"));
+    const HostRun r = runHost({QStringLiteral("--settings"), dir.filePath(QStringLiteral("s.ini")),
+                               QStringLiteral("--plugin"), QStringLiteral(VIVANTO_PLUGIN_PATH),
+                               scene, QStringLiteral("--screenshot"), shot},
+                              true);
+    EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+    EXPECT_TRUE(QFileInfo::exists(shot));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Could not open the scene \"bad.dzs\"")))
+        << qPrintable(r.err);
 }
