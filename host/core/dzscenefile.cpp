@@ -947,7 +947,7 @@ bool dzSaveScene(const QString& path, QString* error)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = QStringLiteral("Could not save the scene to \"%1\": %2")
+            *error = QStringLiteral("Could not save the scene to \"%1\": %2.")
                          .arg(path, file.errorString());
         return false;
     }
