@@ -39,8 +39,9 @@ private:
 // second) and is never 0. setTime emits timeChanged when the time changes.
 //
 // Playback: play() steps the time frame by frame on a timer (one step per frame duration) from
-// the current time, or from the play range's start when the time is outside it. At the end of the
-// play range it wraps to the start when looping, otherwise it stops on the end.
+// the current time, or from the play range's start when the time is outside the range or at its
+// end. Each step goes to the next whole frame, so a start between frames lands on the frame grid.
+// At the end of the play range it wraps to the start when looping, otherwise it stops on the end.
 class DzScene : public DzBase
 {
     Q_OBJECT
