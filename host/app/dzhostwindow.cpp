@@ -5,12 +5,14 @@
 #include "dzapp.h"
 #include "dzappsettings.h"
 #include "dzclassfactory.h"
+#include "dzfloatproperty.h"
 #include "dzhostactions.h"
-#include "dzhostprompts.h"
+#include "dznodeundo.h"
 #include "dzpane.h"
 #include "dzpaneaction.h"
 #include "dzpanemgr.h"
 #include "dzplugin.h"
+#include "dzprompts.h"
 #include "dzscene.h"
 #include "dzscenefile.h"
 #include "dzskeleton.h"
@@ -28,10 +30,8 @@
 #include <QStatusBar>
 #include <QStringList>
 
-DzHostWindow::DzHostWindow(QWidget* parent)
-    : DzMainWindow(parent), m_dialogPrompts(std::make_unique<DzHostDialogPrompts>(this))
+DzHostWindow::DzHostWindow(QWidget* parent) : DzMainWindow(parent)
 {
-    m_prompts = m_dialogPrompts.get();
     setWindowTitle(QStringLiteral("dzhost"));
     resize(1280, 800);
 
@@ -54,41 +54,49 @@ DzHostWindow::DzHostWindow(QWidget* parent)
 
 DzHostWindow::~DzHostWindow() = default;
 
-void DzHostWindow::setPrompts(DzHostPrompts* prompts)
-{
-    m_prompts = prompts ? prompts : m_dialogPrompts.get();
-}
-
 void DzHostWindow::reportFailure(const QString& caption, const QString& text)
 {
     // The status line alone is wiped by the next menu hover; the warning makes sure it is read.
     statusBar()->showMessage(text);
-    m_prompts->warn(caption, text);
+    dzPrompts()->warning(caption, text);
 }
 
 void DzHostWindow::buildMenus()
 {
     m_fileMenu = menuBar()->addMenu(tr("&File"));
-    m_fileMenu->addAction(tr("&New"), QKeySequence::New, this, &DzHostWindow::newScene);
-    m_fileMenu->addAction(tr("&Open..."), QKeySequence::Open, this, &DzHostWindow::chooseOpenScene);
-    m_fileMenu->addAction(tr("&Save"), QKeySequence::Save, this, [this] { saveScene(); });
-    m_fileMenu->addAction(tr("Save &As..."), QKeySequence::SaveAs, this,
-                          &DzHostWindow::chooseSaveSceneAs);
+    // Object names let scripts find the entries (App.findAction("FileNew")).
+    m_fileMenu->addAction(tr("&New"), QKeySequence::New, this, &DzHostWindow::newScene)
+        ->setObjectName(QStringLiteral("FileNew"));
+    m_fileMenu->addAction(tr("&Open..."), QKeySequence::Open, this, &DzHostWindow::chooseOpenScene)
+        ->setObjectName(QStringLiteral("FileOpen"));
+    m_fileMenu->addAction(tr("&Save"), QKeySequence::Save, this, [this] { saveScene(); })
+        ->setObjectName(QStringLiteral("FileSave"));
+    m_fileMenu
+        ->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, &DzHostWindow::chooseSaveSceneAs)
+        ->setObjectName(QStringLiteral("FileSaveAs"));
     m_fileMenu->addSeparator();
-    m_fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+    m_fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close)
+        ->setObjectName(QStringLiteral("FileQuit"));
 
     m_editMenu = menuBar()->addMenu(tr("&Edit"));
     m_undoAction =
         m_editMenu->addAction(tr("&Undo"), QKeySequence::Undo, this, [] { dzUndoStack->undo(); });
+    m_undoAction->setObjectName(QStringLiteral("EditUndo"));
     m_redoAction =
         m_editMenu->addAction(tr("&Redo"), QKeySequence::Redo, this, [] { dzUndoStack->redo(); });
+    m_redoAction->setObjectName(QStringLiteral("EditRedo"));
+    m_editMenu->addSeparator();
+    QAction* remove = m_editMenu->addAction(tr("&Delete"), QKeySequence::Delete, this,
+                                            [this] { deleteSelection(); });
+    remove->setObjectName(QStringLiteral("EditDelete"));
     m_editMenu->addSeparator();
     auto* restore = new DzRestoreFigureAction;
     getActionMgr()->addAction(restore);
     m_editMenu->addAction(restore);
 
     m_createMenu = menuBar()->addMenu(tr("&Create"));
-    m_createMenu->addAction(tr("Add &Figure"), this, [this] { addFigure(); });
+    m_createMenu->addAction(tr("Add &Figure"), this, [this] { addFigure(); })
+        ->setObjectName(QStringLiteral("CreateAddFigure"));
 
     m_windowMenu = menuBar()->addMenu(tr("&Window"));
 }
@@ -269,16 +277,16 @@ bool DzHostWindow::saveSceneAs(const QString& path)
 
 void DzHostWindow::chooseOpenScene()
 {
-    const QString path =
-        m_prompts->openFileName(tr("Open Scene"), m_scenePath, tr("Scenes (*.dzs);;All files (*)"));
+    const QString path = dzPrompts()->openFileName(tr("Open Scene"), m_scenePath,
+                                                   tr("Scenes (*.dzs);;All files (*)"));
     if (!path.isEmpty())
         openScene(path);
 }
 
 void DzHostWindow::chooseSaveSceneAs()
 {
-    QString path = m_prompts->saveFileName(tr("Save Scene As"), m_scenePath,
-                                           tr("Scenes (*.dzs);;All files (*)"));
+    QString path = dzPrompts()->saveFileName(tr("Save Scene As"), m_scenePath,
+                                             tr("Scenes (*.dzs);;All files (*)"));
     if (path.isEmpty())
         return;
     // Only the file's own name counts: a dot in a folder's name is no extension.
@@ -287,21 +295,39 @@ void DzHostWindow::chooseSaveSceneAs()
     saveSceneAs(path);
 }
 
-DzNode* DzHostWindow::addFigure()
+DzNode* DzHostWindow::addFigure(const QString& name)
 {
+    const QString base = name.trimmed().isEmpty() ? QStringLiteral("Figure") : name.trimmed();
     int n = 1;
-    QString name = QStringLiteral("Figure");
-    while (dzScene->findNode(name))
-        name = QStringLiteral("Figure %1").arg(++n);
-    DzSkeleton* figure = dzCreateStandardFigure(1.0, name);
-    if (!figure || !dzScene->addNode(figure)) {
-        delete figure;
+    QString unique = base;
+    while (dzScene->findNode(unique))
+        unique = QStringLiteral("%1 %2").arg(base).arg(++n);
+    DzSkeleton* figure = dzCreateStandardFigure(1.0, unique);
+    // Side by side, so a new figure does not stand inside the one before.
+    int figures = 0;
+    for (DzNode* node : dzScene->getNodeList())
+        figures += qobject_cast<DzSkeleton*>(node) && !node->getNodeParent() ? 1 : 0;
+    figure->getXPosControl()->setUnkeyedValue(float(100 * figures));
+    if (!dzAddNodeUndoable(figure, tr("Add Figure"))) {
         statusBar()->showMessage(tr("The figure could not be added"));
         return nullptr;
     }
-    dzScene->setPrimarySelection(figure);
-    statusBar()->showMessage(tr("Added %1").arg(figure->getLabel()));
+    statusBar()->showMessage(tr("Added %1").arg(unique));
     return figure;
+}
+
+bool DzHostWindow::deleteSelection()
+{
+    DzNode* node = dzScene->getPrimarySelection();
+    if (!node)
+        return false;
+    if (DzSkeleton* figure = node->getSkeleton())
+        node = figure;
+    const QString label = node->getLabel();
+    if (!dzRemoveNodeUndoable(node, tr("Delete %1").arg(label)))
+        return false;
+    statusBar()->showMessage(tr("Deleted %1").arg(label));
+    return true;
 }
 
 void DzHostWindow::updateSceneSummary()

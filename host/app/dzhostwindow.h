@@ -4,10 +4,6 @@
 
 #include <QString>
 
-#include <memory>
-
-class DzHostDialogPrompts;
-class DzHostPrompts;
 class DzNode;
 class DzPlugin;
 class QLabel;
@@ -41,12 +37,6 @@ public:
     // The path the scene was last opened from or saved to; empty for a new scene.
     QString getScenePath() const { return m_scenePath; }
 
-    // What the window asks and tells the user through: the Qt dialogs over this window unless
-    // others are set. null puts the dialogs back. The window does not own prompts; they must
-    // outlive it or be replaced before they go.
-    void setPrompts(DzHostPrompts* prompts);
-    DzHostPrompts* getPrompts() const { return m_prompts; }
-
     // Writes the pane settings and the layout to the application settings and syncs the file.
     // Without an installed plug-in nothing is written: the stored layout is the one its panes
     // had, and it was never applied.
@@ -63,8 +53,13 @@ public slots:
     // On failure the file that was at path stays as it was, and a warning and the status line
     // say why; the scene keeps its path.
     bool saveSceneAs(const QString& path);
-    // Adds a standard figure to the scene and makes it the primary selection.
-    DzNode* addFigure();
+    // Adds a standard figure named "Figure", "Figure 2", ... (the first free name; or name, made
+    // unique the same way), 100 units along x from the previous one, and makes it the primary
+    // selection. One undo step.
+    DzNode* addFigure(const QString& name = QString());
+    // Removes the primary selection's figure (or the selected node when it is no figure's part).
+    // One undo step; false when nothing is selected.
+    bool deleteSelection();
     // File > Open... and Save As...: ask for a file through the prompts, then open or save;
     // nothing happens when the user cancels. A name without an extension gets ".dzs".
     void chooseOpenScene();
@@ -90,6 +85,4 @@ private:
     QLabel* m_sceneSummary = nullptr;
     QString m_scenePath;
     bool m_pluginInstalled = false;
-    std::unique_ptr<DzHostDialogPrompts> m_dialogPrompts;
-    DzHostPrompts* m_prompts = nullptr;
 };

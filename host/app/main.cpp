@@ -2,16 +2,17 @@
 // scene commands. With --plugin-info it only reports what the plug-in registers.
 
 #include "dzapp.h"
+#include "dzconsoleprompts.h"
 #include "dzcontentmgr.h"
-#include "dzhostprompts.h"
+#include "dzhostoptions.h"
 #include "dzhostwindow.h"
 #include "dzplugin.h"
 #include "dzplugininfo.h"
 #include "dzpluginloader.h"
+#include "dzprompts.h"
 #include "dzscene.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -47,82 +48,13 @@ QString defaultSettingsPath()
         .absoluteFilePath(QStringLiteral("dzhost.ini"));
 }
 
-struct Options
+// No display to show a window on: the offscreen platform serves runs that need none, and a run
+// that shows a window is told where to turn instead of dying in the platform plug-in.
+bool hasDisplay()
 {
-    bool pluginInfo = false;
-    bool addFigure = false;
-    QString pluginPath;
-    QString settingsPath;
-    QString contentPath;
-    QString scenePath;
-    QString screenshotPath;
-};
-
-// Parses without an application object, so --plugin-info can stay free of any display.
-bool parseOptions(const QStringList& args, Options* options, QString* error)
-{
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The host application of the plug-in."));
-    parser.addHelpOption();
-    const QCommandLineOption pluginInfo(QStringLiteral("plugin-info"),
-                                        QStringLiteral("Print what the plug-in registers."));
-    const QCommandLineOption plugin(QStringLiteral("plugin"),
-                                    QStringLiteral("The plug-in library to load."),
-                                    QStringLiteral("path"));
-    const QCommandLineOption settings(QStringLiteral("settings"),
-                                      QStringLiteral("The settings file to use."),
-                                      QStringLiteral("file"));
-    const QCommandLineOption content(QStringLiteral("content"),
-                                     QStringLiteral("The default content folder."),
-                                     QStringLiteral("folder"));
-    const QCommandLineOption addFigure(
-        QStringLiteral("add-figure"),
-        QStringLiteral("Start with a standard figure in the scene, selected."));
-    const QCommandLineOption screenshot(
-        QStringLiteral("screenshot"),
-        QStringLiteral("Show the window, save a picture of it to the file and quit."),
-        QStringLiteral("file"));
-    parser.addOptions({pluginInfo, plugin, settings, content, addFigure, screenshot});
-    parser.addPositionalArgument(QStringLiteral("scene"), QStringLiteral("A scene file to open."),
-                                 QStringLiteral("[scene]"));
-    if (!parser.parse(args)) {
-        *error = parser.errorText();
-        return false;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        // Without an application object Qt cannot name the program.
-        *error = parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                           QStringLiteral("dzhost"));
-        return false;
-    }
-    if (parser.positionalArguments().size() > 1) {
-        *error = QStringLiteral("Only one scene file can be opened.");
-        return false;
-    }
-    options->pluginInfo = parser.isSet(pluginInfo);
-    options->addFigure = parser.isSet(addFigure);
-    options->pluginPath = parser.value(plugin);
-    options->settingsPath = parser.value(settings);
-    options->contentPath = parser.value(content);
-    options->screenshotPath = parser.value(screenshot);
-    if (!parser.positionalArguments().isEmpty())
-        options->scenePath = parser.positionalArguments().constFirst();
-    return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
-
-// A run that only takes a picture has no one to answer a dialog, which would hold it for ever:
-// warnings go to the error output and no file is ever chosen.
-class ConsolePrompts : public DzHostPrompts
-{
-public:
-    void warn(const QString& caption, const QString& text) override
-    {
-        Q_UNUSED(caption);
-        std::fprintf(stderr, "dzhost: %s\n", qPrintable(text));
-    }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 int printPluginInfo(const QString& pluginPath)
 {
@@ -144,12 +76,29 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
-    Options options;
-    QString error;
-    if (!parseOptions(args, &options, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h")) ? 0
-                                                                                              : 2;
+    DzHostOptions options;
+    QString text;
+    switch (dzParseHostOptions(args, &options, &text)) {
+    case DzHostOptions::Help:
+    case DzHostOptions::Version:
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    case DzHostOptions::Error:
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return 2;
+    case DzHostOptions::Run:
+        break;
+    }
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hasDisplay()) {
+        if (options.needsDisplay()) {
+            std::fprintf(stderr,
+                         "dzhost: No display was found to show the window on; run it under Xvfb "
+                         "(xvfb-run -a dzhost), or take a picture of it without a display "
+                         "(dzhost --add-figure --screenshot window.png).\n");
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
     if (options.pluginInfo) {
@@ -186,10 +135,12 @@ int main(int argc, char** argv)
 
     int status = 0;
     {
-        ConsolePrompts console;
-        DzHostWindow window;
+        // A picture run has no one to answer a dialog, which would hold it for ever.
+        DzConsolePrompts console;
+        std::unique_ptr<DzPromptsScope> consoleScope;
         if (!options.screenshotPath.isEmpty())
-            window.setPrompts(&console);
+            consoleScope = std::make_unique<DzPromptsScope>(&console);
+        DzHostWindow window;
         dz->setInterface(&window);
 
         DzPluginLoader loader;
@@ -204,8 +155,9 @@ int main(int argc, char** argv)
 
         // Shown first, so that a warning about the scene stands over the window.
         window.show();
+        bool sceneOpened = true;
         if (!options.scenePath.isEmpty())
-            window.openScene(options.scenePath);
+            sceneOpened = window.openScene(options.scenePath);
         if (options.addFigure)
             window.addFigure();
 
@@ -214,10 +166,13 @@ int main(int argc, char** argv)
         } else {
             QCoreApplication::processEvents();
             if (!window.grab().save(options.screenshotPath)) {
-                std::fprintf(stderr, "dzhost: cannot write %s\n",
+                std::fprintf(stderr, "dzhost: The picture could not be written to \"%s\".\n",
                              qPrintable(options.screenshotPath));
                 status = 1;
             }
+            // The picture shows the window, but not the scene that was asked for.
+            if (!sceneOpened)
+                status = 1;
             window.close();
         }
 

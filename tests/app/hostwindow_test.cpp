@@ -8,17 +8,18 @@
 #include "dzpanemgr.h"
 #include "dzplugin.h"
 #include "dzpluginloader.h"
+#include "dzprompts.h"
 #include "dzscene.h"
 #include "dzskeleton.h"
 #include "dzundostack.h"
 
 #include "menutext.h"
-#include "scriptedprompts.h"
 
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -48,7 +49,6 @@ protected:
     {
         m_app = std::make_unique<DzApp>(m_dir.filePath(QStringLiteral("dzhost.ini")));
         m_window = std::make_unique<DzHostWindow>();
-        m_window->setPrompts(&m_prompts);
         m_app->setInterface(m_window.get());
         m_window->installPlugin(m_loader.getPlugin());
     }
@@ -86,7 +86,8 @@ protected:
 
     QTemporaryDir m_dir;
     DzPluginLoader m_loader;
-    ScriptedPrompts m_prompts;
+    DzScriptedPrompts m_prompts;
+    DzPromptsScope m_promptsScope{&m_prompts};
     std::unique_ptr<DzApp> m_app;
     std::unique_ptr<DzHostWindow> m_window;
 };
@@ -178,16 +179,68 @@ TEST_F(HostWindowTest, PaneActionHidesAndShowsItsPane)
     EXPECT_FALSE(m_window->getPaneDock(pane)->isHidden());
 }
 
-TEST_F(HostWindowTest, AddFigureSelectsANewStandardFigure)
+TEST_F(HostWindowTest, AddFigureSelectsANewStandardFigureBesideTheLast)
 {
     DzNode* first = m_window->addFigure();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->inherits("DzSkeleton"));
     EXPECT_EQ(dzScene->getPrimarySelection(), first);
     DzNode* second = m_window->addFigure();
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(second->getName(), first->getName());
-    EXPECT_EQ(dzScene->getPrimarySelection(), second);
+    DzNode* third = m_window->addFigure(QStringLiteral("Figure"));
+    DzNode* named = m_window->addFigure(QStringLiteral("Dancer"));
+    ASSERT_TRUE(second && third && named);
+    EXPECT_EQ(first->getName(), QStringLiteral("Figure"));
+    EXPECT_EQ(second->getName(), QStringLiteral("Figure 2"));
+    EXPECT_EQ(third->getName(), QStringLiteral("Figure 3"));
+    EXPECT_EQ(named->getName(), QStringLiteral("Dancer"));
+    EXPECT_EQ(dzScene->getPrimarySelection(), named);
+    // Side by side along x.
+    EXPECT_FLOAT_EQ(first->getWSPos().x(), 0.0f);
+    EXPECT_FLOAT_EQ(second->getWSPos().x(), 100.0f);
+    EXPECT_FLOAT_EQ(third->getWSPos().x(), 200.0f);
+}
+
+TEST_F(HostWindowTest, FiguresLeaveAndComeBackWithUndo)
+{
+    auto* figure = static_cast<DzSkeleton*>(m_window->addFigure());
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(dzUndoStack->getUndoCaption(), QStringLiteral("Add Figure"));
+    const int nodes = dzScene->getNumNodes();
+    EXPECT_EQ(nodes, 1 + 53);
+
+    // Undo takes the whole figure out; redo brings the same figure back, selected.
+    ASSERT_TRUE(dzUndoStack->undo());
+    EXPECT_EQ(dzScene->getNumNodes(), 0);
+    EXPECT_EQ(dzScene->getPrimarySelection(), nullptr);
+    ASSERT_TRUE(dzUndoStack->redo());
+    EXPECT_EQ(dzScene->getNumNodes(), nodes);
+    EXPECT_EQ(dzScene->findNode(QStringLiteral("Figure")), figure);
+    EXPECT_EQ(dzScene->getPrimarySelection(), figure);
+
+    // Edit > Delete with a bone selected removes its figure, as one step.
+    DzBone* hand = figure->findBone(QStringLiteral("lHand"));
+    dzScene->setPrimarySelection(hand);
+    QAction* remove = m_window->findChild<QAction*>(QStringLiteral("EditDelete"));
+    ASSERT_NE(remove, nullptr);
+    remove->trigger();
+    EXPECT_EQ(dzScene->getNumNodes(), 0);
+    EXPECT_EQ(dzUndoStack->getUndoCaption(), QStringLiteral("Delete Figure"));
+    ASSERT_TRUE(dzUndoStack->undo());
+    EXPECT_EQ(dzScene->getNumNodes(), nodes);
+    EXPECT_EQ(figure->findBone(QStringLiteral("lHand")), hand);
+    ASSERT_TRUE(dzUndoStack->redo());
+    EXPECT_EQ(dzScene->getNumNodes(), 0);
+
+    // Nothing selected: nothing to delete, no step.
+    const int steps = dzUndoStack->getNumUndoSteps();
+    remove->trigger();
+    EXPECT_EQ(dzUndoStack->getNumUndoSteps(), steps);
+    // A new step drops the redo of the add; the figure it held goes with it.
+    dzUndoStack->undo();
+    dzUndoStack->undo();
+    QPointer<DzNode> gone(figure);
+    m_window->addFigure();
+    EXPECT_TRUE(gone.isNull());
 }
 
 TEST_F(HostWindowTest, SceneSurvivesSaveAndOpen)
@@ -206,7 +259,7 @@ TEST_F(HostWindowTest, SceneSurvivesSaveAndOpen)
     EXPECT_FALSE(m_window->openScene(QStringLiteral(DZHOST_PATH)));
     EXPECT_EQ(dzScene->getNumNodes(), before);
     EXPECT_EQ(m_window->getScenePath(), path);
-    EXPECT_EQ(m_prompts.warnings().size(), 1);
+    EXPECT_EQ(m_prompts.ofKind(DzScriptedPrompts::Warning).size(), 1);
 }
 
 TEST_F(HostWindowTest, ADamagedSceneOpenedFromTheMenuIsRefusedWithOneWarning)
@@ -245,10 +298,10 @@ TEST_F(HostWindowTest, ADamagedSceneOpenedFromTheMenuIsRefusedWithOneWarning)
         chooseFileEntry(QStringLiteral("&Open..."));
 
         ASSERT_EQ(m_prompts.asked.size(), 2);
-        EXPECT_EQ(m_prompts.asked[0].kind, ScriptedPrompts::OpenQuestion);
+        EXPECT_EQ(m_prompts.asked[0].kind, DzScriptedPrompts::OpenFile);
         EXPECT_EQ(m_prompts.asked[0].caption, QStringLiteral("Open Scene"));
-        const ScriptedPrompts::Prompt warning = m_prompts.asked[1];
-        EXPECT_EQ(warning.kind, ScriptedPrompts::Warning);
+        const DzScriptedPrompts::Prompt warning = m_prompts.asked[1];
+        EXPECT_EQ(warning.kind, DzScriptedPrompts::Warning);
         EXPECT_EQ(warning.caption, QStringLiteral("Open Scene"));
         // The file is named once, with the reason.
         EXPECT_EQ(warning.text.count(name), 1) << qPrintable(warning.text);
@@ -264,14 +317,14 @@ TEST_F(HostWindowTest, AFileQuestionCancelledDoesNothing)
     struct Case
     {
         const char* entry;
-        ScriptedPrompts::Kind asks;
+        DzScriptedPrompts::Kind asks;
         const char* caption;
     };
     // Save asks for a file because the scene has none yet.
     const Case cases[] = {
-        {"&Open...", ScriptedPrompts::OpenQuestion, "Open Scene"},
-        {"Save &As...", ScriptedPrompts::SaveQuestion, "Save Scene As"},
-        {"&Save", ScriptedPrompts::SaveQuestion, "Save Scene As"},
+        {"&Open...", DzScriptedPrompts::OpenFile, "Open Scene"},
+        {"Save &As...", DzScriptedPrompts::SaveFile, "Save Scene As"},
+        {"&Save", DzScriptedPrompts::SaveFile, "Save Scene As"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -314,7 +367,8 @@ TEST_F(HostWindowTest, SaveAsToAnUnwritablePathWarnsAndLeavesTheOldFile)
 
         chooseFileEntry(QStringLiteral("Save &As..."));
 
-        const QList<ScriptedPrompts::Prompt> warnings = m_prompts.warnings();
+        const QList<DzScriptedPrompts::Prompt> warnings =
+            m_prompts.ofKind(DzScriptedPrompts::Warning);
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_EQ(warnings[0].caption, QStringLiteral("Save Scene"));
         EXPECT_EQ(warnings[0].text.count(target), 1) << qPrintable(warnings[0].text);
@@ -347,7 +401,7 @@ TEST_F(HostWindowTest, SaveAsGivesABareNameTheSceneExtension)
         EXPECT_EQ(m_window->getScenePath(), saved);
         EXPECT_TRUE(QFile::exists(saved));
     }
-    EXPECT_TRUE(m_prompts.warnings().isEmpty());
+    EXPECT_TRUE(m_prompts.ofKind(DzScriptedPrompts::Warning).isEmpty());
 }
 
 TEST_F(HostWindowTest, LayoutAndPaneVisibilityPersistBetweenRuns)

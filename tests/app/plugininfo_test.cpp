@@ -1,43 +1,12 @@
+#include "hostrun.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-struct HostRun
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-// window: run with the offscreen platform; otherwise with no display at all (the information
-// run must need none).
-HostRun runHost(const QStringList& args, bool window = false)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    if (window)
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(DZHOST_PATH), args);
-    HostRun r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
-
-} // namespace
 
 TEST(PluginInfo, ListsTheDefinitionAndEveryClassInOrder)
 {
@@ -104,14 +73,14 @@ TEST(PluginInfo, TheHostsPluginOptionIsNotTakenForQtsOwn)
     const HostRun r = runHost({QStringLiteral("--settings"), dir.filePath(QStringLiteral("s.ini")),
                                QStringLiteral("--plugin"), QStringLiteral(VIVANTO_PLUGIN_PATH),
                                QStringLiteral("--screenshot"), shot},
-                              true);
+                              HostDisplay::Offscreen);
     EXPECT_EQ(r.status, 0) << qPrintable(r.err);
     EXPECT_TRUE(QFileInfo::exists(shot));
     EXPECT_FALSE(r.err.contains(QStringLiteral("No such plugin"))) << qPrintable(r.err);
     EXPECT_FALSE(r.err.contains(QStringLiteral("Cannot load the plug-in"))) << qPrintable(r.err);
 }
 
-TEST(HostProgram, APictureRunReportsABadSceneInsteadOfWaitingForAnAnswer)
+TEST(HostProgram, APictureRunReportsABadSceneInsteadOfWaitingForAnAnswerAndFails)
 {
     // No one is there to close a warning dialog; the run must finish and say what went wrong.
     QTemporaryDir dir;
@@ -125,9 +94,8 @@ TEST(HostProgram, APictureRunReportsABadSceneInsteadOfWaitingForAnAnswer)
     const HostRun r = runHost({QStringLiteral("--settings"), dir.filePath(QStringLiteral("s.ini")),
                                QStringLiteral("--plugin"), QStringLiteral(VIVANTO_PLUGIN_PATH),
                                scene, QStringLiteral("--screenshot"), shot},
-                              true);
-    EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+                              HostDisplay::Offscreen);
+    EXPECT_EQ(r.status, 1) << qPrintable(r.err);
     EXPECT_TRUE(QFileInfo::exists(shot));
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Could not open the scene \"bad.dzs\"")))
-        << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Could not open the scene \""))) << qPrintable(r.err);
 }

@@ -1,0 +1,121 @@
+#include "dzhostoptions.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+#ifndef DZHOST_VERSION
+#define DZHOST_VERSION "0"
+#endif
+
+namespace {
+
+QString withHint(const QString& sentence)
+{
+    return QStringLiteral("dzhost: %1\nTry 'dzhost --help'.").arg(sentence);
+}
+
+} // namespace
+
+bool DzHostOptions::needsDisplay() const
+{
+    return !pluginInfo && !noWindow && renderScene.isEmpty() && screenshotPath.isEmpty();
+}
+
+DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions* options,
+                                          QString* text)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The host application of the Vivanto plug-in: shows, plays, poses and "
+                       "renders the figures of a scene, and runs scripts."));
+    parser.addHelpOption();
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Print the version and exit."));
+    const QCommandLineOption pluginInfo(QStringLiteral("plugin-info"),
+                                        QStringLiteral("Print what the plug-in registers."));
+    const QCommandLineOption plugin(QStringLiteral("plugin"),
+                                    QStringLiteral("The plug-in library to load."),
+                                    QStringLiteral("path"));
+    const QCommandLineOption settings(
+        QStringLiteral("settings"),
+        QStringLiteral("The settings file to use (default: dzhost.ini in the user's "
+                       "configuration folder)."),
+        QStringLiteral("file"));
+    const QCommandLineOption content(
+        QStringLiteral("content"),
+        QStringLiteral("The content folder, where the clip library's default folders are "
+                       "looked for (default: the content/ folder of the source tree)."),
+        QStringLiteral("folder"));
+    const QCommandLineOption addFigure(
+        QStringLiteral("add-figure"),
+        QStringLiteral("Start with a standard figure in the scene, selected."));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Show the window, save a picture of it to the file and quit."),
+        QStringLiteral("file"));
+    parser.addOptions({version, pluginInfo, plugin, settings, content, addFigure, screenshot});
+    parser.addPositionalArgument(QStringLiteral("scene"), QStringLiteral("A scene file to open."),
+                                 QStringLiteral("[scene]"));
+
+    if (!parser.parse(args)) {
+        *text = withHint(parser.errorText());
+        return DzHostOptions::Error;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        // Without an application object Qt cannot name the program.
+        *text = parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                          QStringLiteral("dzhost"));
+        return DzHostOptions::Help;
+    }
+    if (parser.isSet(version)) {
+        *text = QStringLiteral("dzhost " DZHOST_VERSION "\n");
+        return DzHostOptions::Version;
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    auto refuse = [&](const QString& sentence) {
+        *text = withHint(sentence);
+        return DzHostOptions::Error;
+    };
+    if (positional.size() > 1)
+        return refuse(QStringLiteral("Only one scene file can be opened."));
+
+    options->pluginInfo = parser.isSet(pluginInfo);
+    options->addFigure = parser.isSet(addFigure);
+    options->pluginPath = parser.value(plugin);
+    options->settingsPath = parser.value(settings);
+    options->contentPath = parser.value(content);
+    options->screenshotPath = parser.value(screenshot);
+    if (!positional.isEmpty())
+        options->scenePath = positional.constFirst();
+    return DzHostOptions::Run;
+}
+
+bool dzParseImageSize(const QString& text, QSize* size)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return false;
+    const int w = m.captured(1).toInt();
+    const int h = m.captured(2).toInt();
+    if (w < 1 || h < 1 || w > 16384 || h > 16384)
+        return false;
+    *size = QSize(w, h);
+    return true;
+}
+
+bool dzParseFrameRange(const QString& text, int* first, int* last)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,7})(?:-(\\d{1,7}))?$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return false;
+    const int a = m.captured(1).toInt();
+    const int b = m.captured(2).isEmpty() ? a : m.captured(2).toInt();
+    if (b < a)
+        return false;
+    *first = a;
+    *last = b;
+    return true;
+}
