@@ -18,7 +18,9 @@
 #include "dzskeleton.h"
 #include "dzstandardfigure.h"
 #include "dzundostack.h"
+#include "dzviewport.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -35,17 +37,18 @@ DzHostWindow::DzHostWindow(QWidget* parent) : DzMainWindow(parent)
     setWindowTitle(QStringLiteral("dzhost"));
     resize(1280, 800);
 
+    m_viewport = new DzViewport(this);
+    setCentralWidget(m_viewport);
+    restoreCamera();
+
     m_sceneSummary = new QLabel(this);
-    m_sceneSummary->setAlignment(Qt::AlignCenter);
-    m_sceneSummary->setMinimumSize(320, 200);
-    setCentralWidget(m_sceneSummary);
+    statusBar()->addPermanentWidget(m_sceneSummary);
 
     buildMenus();
 
     DzScene* scene = dzScene;
     connect(scene, &DzScene::nodeListChanged, this, &DzHostWindow::updateSceneSummary);
     connect(scene, &DzScene::primarySelectionChanged, this, &DzHostWindow::updateSceneSummary);
-    connect(scene, &DzScene::timeChanged, this, &DzHostWindow::updateSceneSummary);
     connect(dzUndoStack.get(), &DzUndoStack::stackChanged, this, &DzHostWindow::updateUndoActions);
     updateSceneSummary();
     updateUndoActions();
@@ -98,7 +101,46 @@ void DzHostWindow::buildMenus()
     m_createMenu->addAction(tr("Add &Figure"), this, [this] { addFigure(); })
         ->setObjectName(QStringLiteral("CreateAddFigure"));
 
+    buildViewMenu();
     m_windowMenu = menuBar()->addMenu(tr("&Window"));
+}
+
+void DzHostWindow::buildViewMenu()
+{
+    m_viewMenu = menuBar()->addMenu(tr("&View"));
+    auto* group = new QActionGroup(this);
+    const struct
+    {
+        DzViewCamera::View view;
+        const char* text;
+        const char* name;
+    } views[] = {
+        {DzViewCamera::Perspective, QT_TR_NOOP("&Perspective"), "ViewPerspective"},
+        {DzViewCamera::Front, QT_TR_NOOP("&Front"), "ViewFront"},
+        {DzViewCamera::Side, QT_TR_NOOP("&Side"), "ViewSide"},
+        {DzViewCamera::Top, QT_TR_NOOP("&Top"), "ViewTop"},
+    };
+    for (const auto& v : views) {
+        QAction* action = m_viewMenu->addAction(tr(v.text));
+        action->setObjectName(QLatin1String(v.name));
+        action->setCheckable(true);
+        group->addAction(action);
+        const QString name = DzViewCamera::viewName(v.view);
+        connect(action, &QAction::triggered, m_viewport,
+                [this, name] { m_viewport->setView(name); });
+    }
+    auto showView = [this, group] {
+        const QString current = m_viewport->view();
+        for (QAction* a : group->actions())
+            a->setChecked(a->objectName().compare(QStringLiteral("View") + current,
+                                                  Qt::CaseInsensitive) == 0);
+    };
+    connect(m_viewport, &DzViewport::cameraChanged, this, showView);
+    showView();
+    m_viewMenu->addSeparator();
+    // The viewport takes the F key itself, so typing an F elsewhere stays an F.
+    m_viewMenu->addAction(tr("Frame Selection\tF"), m_viewport, &DzViewport::frameSelection)
+        ->setObjectName(QStringLiteral("ViewFrameSelection"));
 }
 
 int DzHostWindow::installPlugin(const DzPlugin* plugin)
@@ -206,9 +248,14 @@ void DzHostWindow::buildPaneMenus()
 void DzHostWindow::saveSettings()
 {
     DzAppSettingsMgr* settings = dzApp ? dzApp->getAppSettingsMgr() : nullptr;
-    // A run whose plug-in failed to load would otherwise store a layout without its docks.
-    if (!settings || !m_pluginInstalled)
+    if (!settings)
         return;
+    settings->setRootStringValue(QStringLiteral("Viewport/camera"), m_viewport->camera().toText());
+    // A run whose plug-in failed to load would otherwise store a layout without its docks.
+    if (!m_pluginInstalled) {
+        settings->sync();
+        return;
+    }
     savePaneSettings(settings);
     saveLayout(settings);
     if (!settings->sync())
@@ -332,16 +379,22 @@ bool DzHostWindow::deleteSelection()
 
 void DzHostWindow::updateSceneSummary()
 {
-    DzScene* scene = dzScene;
     int figures = 0;
-    for (DzNode* node : scene->getNodeList())
-        figures += node->inherits("DzSkeleton") ? 1 : 0;
-    DzNode* selected = scene->getPrimarySelection();
-    m_sceneSummary->setText(tr("Scene: %1 node(s), %2 figure(s)\nSelected: %3\nTime: frame %4")
-                                .arg(scene->getNumNodes())
-                                .arg(figures)
-                                .arg(selected ? selected->getLabel() : tr("nothing"))
-                                .arg(scene->getTime() / scene->getTimeStep()));
+    for (DzNode* node : dzScene->getNodeList())
+        figures += qobject_cast<DzSkeleton*>(node) && !node->getNodeParent() ? 1 : 0;
+    DzNode* selected = dzScene->getPrimarySelection();
+    m_sceneSummary->setText(
+        tr("%n figure(s)", nullptr, figures) + QStringLiteral("  |  ") +
+        tr("Selected: %1").arg(selected ? selected->getLabel() : tr("nothing")));
+}
+
+void DzHostWindow::restoreCamera()
+{
+    DzAppSettingsMgr* settings = dzApp ? dzApp->getAppSettingsMgr() : nullptr;
+    DzViewCamera camera;
+    if (settings &&
+        camera.fromText(settings->getRootStringValue(QStringLiteral("Viewport/camera"))))
+        m_viewport->setCamera(camera);
 }
 
 void DzHostWindow::updateUndoActions()

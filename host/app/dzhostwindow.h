@@ -6,6 +6,7 @@
 
 class DzNode;
 class DzPlugin;
+class DzViewport;
 class QLabel;
 class QMenu;
 
@@ -30,16 +31,19 @@ public:
     QMenu* getFileMenu() const { return m_fileMenu; }
     QMenu* getEditMenu() const { return m_editMenu; }
     QMenu* getCreateMenu() const { return m_createMenu; }
+    QMenu* getViewMenu() const { return m_viewMenu; }
     QMenu* getWindowMenu() const { return m_windowMenu; }
+    // The central widget, showing the scene.
+    DzViewport* getViewport() const { return m_viewport; }
     // Null until a plug-in is installed.
     QMenu* getPluginMenu() const { return m_pluginMenu; }
 
     // The path the scene was last opened from or saved to; empty for a new scene.
     QString getScenePath() const { return m_scenePath; }
 
-    // Writes the pane settings and the layout to the application settings and syncs the file.
-    // Without an installed plug-in nothing is written: the stored layout is the one its panes
-    // had, and it was never applied.
+    // Writes the viewport's camera, the pane settings and the layout to the application settings
+    // and syncs the file. Without an installed plug-in only the camera is written: the stored
+    // layout is the one its panes had, and it was never applied.
     void saveSettings();
 
 public slots:
@@ -71,6 +75,8 @@ protected:
 private:
     void buildMenus();
     void buildPaneMenus();
+    void buildViewMenu();
+    void restoreCamera();
     void updateSceneSummary();
     void updateUndoActions();
     void reportFailure(const QString& caption, const QString& text);
@@ -78,11 +84,13 @@ private:
     QMenu* m_fileMenu = nullptr;
     QMenu* m_editMenu = nullptr;
     QMenu* m_createMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QMenu* m_pluginMenu = nullptr;
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
     QLabel* m_sceneSummary = nullptr;
+    DzViewport* m_viewport = nullptr;
     QString m_scenePath;
     bool m_pluginInstalled = false;
 };

@@ -56,6 +56,22 @@ bool hasDisplay()
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// Qt's notes that the run has no runtime folder of its own and that the offscreen platform
+// cannot size a window tell a user nothing about the work; everything else passes.
+QtMessageHandler gStandardHandler = nullptr;
+
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg &&
+        (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+         message == QLatin1String("This plugin does not support propagateSizeHints()")))
+        return;
+    if (gStandardHandler)
+        gStandardHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 int printPluginInfo(const QString& pluginPath)
 {
     DzPluginLoader loader;
@@ -119,6 +135,7 @@ int main(int argc, char** argv)
     }
     int qtArgc = int(qtArgv.size());
     qtArgv.push_back(nullptr);
+    gStandardHandler = qInstallMessageHandler(quietHandler);
     QApplication app(qtArgc, qtArgv.data());
     QCoreApplication::setOrganizationName(QStringLiteral("Vivanto"));
     QCoreApplication::setApplicationName(QStringLiteral("dzhost"));

@@ -12,6 +12,7 @@
 #include "dzscene.h"
 #include "dzskeleton.h"
 #include "dzundostack.h"
+#include "dzviewport.h"
 
 #include "menutext.h"
 
@@ -415,6 +416,31 @@ TEST_F(HostWindowTest, LayoutAndPaneVisibilityPersistBetweenRuns)
         m_window->getActionMgr()->findActionByClass(QStringLiteral("MvPadPaneAction"));
     ASSERT_NE(action, nullptr);
     EXPECT_FALSE(action->isChecked());
+}
+
+TEST_F(HostWindowTest, TheCameraIsKeptWithTheWindowSettings)
+{
+    DzViewport* view = m_window->getViewport();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->parentWidget(), m_window.get());
+    view->setView(QStringLiteral("side"));
+    view->zoom(3.0);
+    view->pan(12.0, -7.0);
+    const QString camera = view->camera().toText();
+    endRun();
+    startRun();
+    EXPECT_EQ(m_window->getViewport()->camera().toText(), camera);
+    EXPECT_EQ(m_window->getViewport()->view(), QStringLiteral("side"));
+
+    // The View menu shows the view and changes it.
+    QAction* top = m_window->findChild<QAction*>(QStringLiteral("ViewTop"));
+    QAction* side = m_window->findChild<QAction*>(QStringLiteral("ViewSide"));
+    ASSERT_TRUE(top && side);
+    EXPECT_TRUE(side->isChecked());
+    top->trigger();
+    EXPECT_EQ(m_window->getViewport()->view(), QStringLiteral("top"));
+    EXPECT_TRUE(top->isChecked());
+    EXPECT_FALSE(side->isChecked());
 }
 
 TEST_F(HostWindowTest, ARunWithoutThePluginKeepsTheStoredLayout)

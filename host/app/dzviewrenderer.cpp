@@ -1,0 +1,180 @@
+#include "dzviewrenderer.h"
+
+#include "dzscene.h"
+#include "dzskeleton.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum Colour { Plain, Figure, Bone, ColourCount };
+
+// Bone fills and their outlines: a figure, the selected figure, the selected bone.
+const QColor kFill[ColourCount] = {QColor(168, 176, 190), QColor(236, 166, 76),
+                                   QColor(255, 236, 110)};
+const QColor kEdge[ColourCount] = {QColor(70, 76, 88), QColor(120, 72, 20), QColor(140, 100, 0)};
+const QColor kBackground(46, 50, 58);
+const QColor kGrid(72, 78, 90);
+const QColor kGridCentre(96, 102, 116);
+const QColor kAxis[3] = {QColor(214, 72, 72), QColor(90, 190, 90), QColor(80, 130, 230)};
+
+constexpr double kGridStep = 50.0;
+constexpr int kGridLines = 10; // on each side of the centre: a 10 m square
+constexpr double kAxisLength = 100.0;
+// A bone is widest a quarter of the way along; never thinner than a line.
+constexpr double kWidestAt = 0.25;
+constexpr double kMinWidth = 1.2;
+constexpr double kDotRadius = 2.2;
+
+void line(QPainter& painter, const DzViewProjector& projector, const DzVec3& a, const DzVec3& b)
+{
+    QPointF pa, pb;
+    if (projector.projectSegment(a, b, &pa, &pb))
+        painter.drawLine(pa, pb);
+}
+
+} // namespace
+
+DzViewRenderer::Selection DzViewRenderer::sceneSelection()
+{
+    Selection s;
+    DzNode* primary = dzScene->getPrimarySelection();
+    if (!primary)
+        return s;
+    s.figure = primary->getSkeleton();
+    if (s.figure && primary != s.figure)
+        s.bone = primary;
+    return s;
+}
+
+void DzViewRenderer::paint(QPainter& painter, const QSize& size, const DzViewCamera& camera,
+                           const std::vector<DzFigurePose>& poses, const Selection& selection)
+{
+    const DzViewProjector projector(camera, size);
+    // The ground changes only with the camera, so while time plays it is copied, not drawn.
+    const QString key = camera.toText();
+    if (m_ground.size() != size || key != m_groundKey) {
+        m_ground = QImage(size, QImage::Format_RGB32);
+        m_ground.fill(kBackground);
+        QPainter ground(&m_ground);
+        ground.setRenderHint(QPainter::Antialiasing, true);
+        paintGround(ground, projector);
+        m_groundKey = key;
+    }
+    painter.drawImage(0, 0, m_ground);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    paintFigures(painter, projector, poses, selection);
+}
+
+void DzViewRenderer::paintGround(QPainter& painter, const DzViewProjector& projector)
+{
+    const double extent = kGridStep * kGridLines;
+    QPen pen(kGrid, 1.0);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    for (int i = -kGridLines; i <= kGridLines; ++i) {
+        if (i == 0)
+            continue;
+        const float c = float(i * kGridStep);
+        line(painter, projector, DzVec3(c, 0.0f, float(-extent)), DzVec3(c, 0.0f, float(extent)));
+        line(painter, projector, DzVec3(float(-extent), 0.0f, c), DzVec3(float(extent), 0.0f, c));
+    }
+    // The centre lines on the negative side; the axes draw the positive side.
+    pen.setColor(kGridCentre);
+    painter.setPen(pen);
+    line(painter, projector, DzVec3(float(-extent), 0.0f, 0.0f), DzVec3(0.0f, 0.0f, 0.0f));
+    line(painter, projector, DzVec3(0.0f, 0.0f, float(-extent)), DzVec3(0.0f, 0.0f, 0.0f));
+    line(painter, projector, DzVec3(float(kAxisLength), 0.0f, 0.0f),
+         DzVec3(float(extent), 0.0f, 0.0f));
+    line(painter, projector, DzVec3(0.0f, 0.0f, float(kAxisLength)),
+         DzVec3(0.0f, 0.0f, float(extent)));
+    pen.setWidthF(2.0);
+    for (int axis = 0; axis < 3; ++axis) {
+        DzVec3 end(0.0f, 0.0f, 0.0f);
+        end[axis] = float(kAxisLength);
+        pen.setColor(kAxis[axis]);
+        painter.setPen(pen);
+        line(painter, projector, DzVec3(0.0f, 0.0f, 0.0f), end);
+    }
+}
+
+void DzViewRenderer::paintFigures(QPainter& painter, const DzViewProjector& projector,
+                                  const std::vector<DzFigurePose>& poses,
+                                  const Selection& selection)
+{
+    m_items.clear();
+    m_dots.clear();
+    m_dotColours.clear();
+    for (const DzFigurePose& pose : poses) {
+        const bool selectedFigure = pose.figure && pose.figure == selection.figure;
+        auto colourOf = [&](int joint) {
+            if (selection.bone && pose.joints[size_t(joint)].node == selection.bone)
+                return Bone;
+            return selectedFigure ? Figure : Plain;
+        };
+        for (const DzFigurePose::Shape& s : pose.shapes) {
+            QPointF a, b;
+            if (!projector.projectSegment(s.from, s.to, &a, &b))
+                continue;
+            const double depth = (projector.depth(s.from) + projector.depth(s.to)) * 0.5;
+            const QPointF along = b - a;
+            const double length = std::sqrt(QPointF::dotProduct(along, along));
+            // Width in the scene, so a bone seen end-on still shows.
+            const double width = std::max(kMinWidth, s.width * projector.pixelsPerUnit(depth));
+            const QPointF across =
+                length > 1e-6 ? QPointF(-along.y(), along.x()) / length : QPointF(1.0, 0.0);
+            const QPointF widest = a + along * kWidestAt;
+            Item item;
+            item.depth = depth;
+            item.outline[0] = a;
+            item.outline[1] = widest + across * width;
+            item.outline[2] = b;
+            item.outline[3] = widest - across * width;
+            item.colour = colourOf(s.joint);
+            m_items.push_back(item);
+        }
+        for (size_t j = 0; j < pose.joints.size(); ++j) {
+            QPointF p;
+            if (!projector.project(pose.joints[j].pos, &p))
+                continue;
+            m_dots.push_back(p);
+            m_dotColours.push_back(colourOf(int(j)));
+        }
+    }
+
+    // Far shapes first, so near ones cover them.
+    m_order.resize(m_items.size());
+    for (size_t i = 0; i < m_order.size(); ++i)
+        m_order[i] = int(i);
+    std::sort(m_order.begin(), m_order.end(),
+              [this](int a, int b) { return m_items[size_t(a)].depth > m_items[size_t(b)].depth; });
+    QPen edge(kEdge[Plain], 1.0);
+    edge.setCosmetic(true);
+    for (int i : m_order) {
+        const Item& item = m_items[size_t(i)];
+        edge.setColor(kEdge[item.colour]);
+        painter.setPen(edge);
+        painter.setBrush(kFill[item.colour]);
+        painter.drawPolygon(item.outline, 4);
+    }
+    painter.setPen(Qt::NoPen);
+    for (size_t i = 0; i < m_dots.size(); ++i) {
+        const int colour = m_dotColours[i];
+        painter.setBrush(kEdge[colour]);
+        const double r = colour == Bone ? kDotRadius * 1.6 : kDotRadius;
+        painter.drawEllipse(m_dots[i], r, r);
+    }
+}
+
+QImage DzViewRenderer::renderScene(const QSize& size, const DzViewCamera& camera, DzTime t)
+{
+    QImage image(size, QImage::Format_RGB32);
+    dzComputeScenePoses(t, &m_poses);
+    QPainter painter(&image);
+    paint(painter, size, camera, m_poses, Selection());
+    return image;
+}
