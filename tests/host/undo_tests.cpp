@@ -18,6 +18,10 @@ class Undo : public ::testing::Test
 protected:
     void SetUp() override { dzScene->clear(); }
     void TearDown() override { dzScene->clear(); }
+
+    // Outlive the steps that TearDown deletes, which write to them.
+    std::vector<std::string> log;
+    int alive = 0;
 };
 
 // Records calls; counts live instances so ownership can be checked.
@@ -47,8 +51,6 @@ std::vector<DzFloatKey> keysOf(const DzFloatProperty* p)
 
 TEST_F(Undo, ItemsAreAcceptedOnlyInsideAHold)
 {
-    std::vector<std::string> log;
-    int alive = 0;
     EXPECT_FALSE(dzUndoStack->canPushItems());
     EXPECT_FALSE(dzUndoStack->push(new Probe(&log, "a", &alive)));
     EXPECT_EQ(alive, 0); // refused items are deleted
@@ -71,8 +73,6 @@ TEST_F(Undo, ItemsAreAcceptedOnlyInsideAHold)
 
 TEST_F(Undo, HoldMakesOneNamedStepOfManyEditsInReverseOnUndo)
 {
-    std::vector<std::string> log;
-    int alive = 0;
     {
         DzUndoStackHold hold;
         for (const char* n : {"a", "b", "c"}) {
@@ -91,8 +91,6 @@ TEST_F(Undo, HoldMakesOneNamedStepOfManyEditsInReverseOnUndo)
 
 TEST_F(Undo, NestedHoldsJoinTheOutermost)
 {
-    std::vector<std::string> log;
-    int alive = 0;
     {
         DzUndoStackHold outer;
         dzUndoStack->push(new Probe(&log, "a", &alive));
@@ -111,8 +109,6 @@ TEST_F(Undo, NestedHoldsJoinTheOutermost)
 
 TEST_F(Undo, EmptyCancelledAndDroppedHoldsMakeNoStep)
 {
-    std::vector<std::string> log;
-    int alive = 0;
     {
         DzUndoStackHold empty;
         empty.accept(QStringLiteral("Nothing"));
