@@ -287,8 +287,9 @@ int runCrop(const std::vector<std::string>& args)
     if (!clipListHead(block->mHandle))
         return failed("the range holds no keys of named bones");
     block->mPath = args[3];
-    if (!saveClip(block))
-        return failed("cannot write " + target);
+    std::string why;
+    if (!saveClip(block, &why))
+        return failed("cannot write " + target + ": " + why);
     const std::string out = "{\"ok\": true, \"path\": " + jsonString(target) +
                             ", \"duration\": " + std::to_string(clipDuration(block->mHandle)) +
                             "}\n";

@@ -4,10 +4,14 @@
 #include "nodetable.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -197,15 +201,32 @@ void putU32(std::vector<uint8_t>& out, uint32_t v)
         out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-bool writeBytesTo(const std::vector<uint8_t>& bytes, const std::string& target)
+// The whole of bytes into a new file at target, flushed to the disk. False with the system's
+// reason on failure.
+bool writeBytesTo(const std::vector<uint8_t>& bytes, const std::string& target, std::string* why)
 {
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out)
+    std::FILE* out = std::fopen(target.c_str(), "wb");
+    if (!out) {
+        *why = std::strerror(errno);
         return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+    }
+    // errno says why a short write or a failed flush stopped; EIO should nothing say.
+    auto reason = [] { return errno != 0 ? errno : EIO; };
+    errno = 0;
+    int error = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0)
+        error = reason();
+    // On the disk before the rename, so after a crash the name holds the old clip or the whole
+    // new one.
+    if (error == 0 && fsync(fileno(out)) != 0)
+        error = reason();
+    if (std::fclose(out) != 0 && error == 0)
+        error = reason();
+    if (error != 0) {
+        *why = std::strerror(error);
+        return false;
+    }
+    return true;
 }
 
 // A short name in the target's folder that no file holds yet (short, so that a target whose
@@ -244,29 +265,42 @@ bool clipListBytes(const MvChunk* head, std::vector<uint8_t>& out)
     return true;
 }
 
-bool writeClipFile(int handle, const std::string& path)
+bool writeClipFile(int handle, const std::string& path, std::string* error)
 {
+    std::string why;
+    auto fail = [&](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
     const std::string target = clipFilePath(path);
     if (target.empty())
-        return false;
-    // The file is written beside the target and renamed over it, so a failed write leaves the
-    // clip that was there intact.
-    const std::string temp = temporaryPathFor(target);
+        return fail("path too long");
     std::vector<uint8_t> bytes;
-    bool written = clipListBytes(clipListHead(handle), bytes) && writeBytesTo(bytes, temp);
+    if (!clipListBytes(clipListHead(handle), bytes))
+        return fail("the clip would pass 4 GiB");
+    // The file is written beside the target and renamed over it, so a failed write leaves the
+    // clip that was there intact; the clip in memory stays as it is until the new file is whole.
+    const std::string temp = temporaryPathFor(target);
     std::error_code ec;
-    if (written) {
-        std::filesystem::rename(temp, target, ec);
-        written = !ec;
-    }
-    if (!written)
+    if (!writeBytesTo(bytes, temp, &why)) {
         std::filesystem::remove(temp, ec);
+        return fail(why);
+    }
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        why = ec.message();
+        std::filesystem::remove(temp, ec);
+        return fail(why);
+    }
 
-    setClipList(handle, nullptr);
+    // Read back the file as the rest of the system will see it. Should that fail (the file was
+    // replaced meanwhile), the list in memory, which is what was written, stays.
     std::unique_ptr<MvClipList> back = readClipFile(target);
-    if (back)
+    if (back) {
         for (auto& chunk : back->chunks)
             chunk->nodeRef = findNode(chunk->refHash);
-    setClipList(handle, std::move(back));
-    return written;
+        setClipList(handle, std::move(back));
+    }
+    return true;
 }

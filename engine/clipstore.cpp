@@ -171,11 +171,14 @@ MvBlock* findOrLoadClip(const std::string& path)
     return block;
 }
 
-bool saveClip(MvBlock* block)
+bool saveClip(MvBlock* block, std::string* error)
 {
-    if (!block)
+    if (!block) {
+        if (error)
+            *error = "no clip";
         return false;
-    const bool written = writeClipFile(block->mHandle, block->mPath);
+    }
+    const bool written = writeClipFile(block->mHandle, block->mPath, error);
     for (MvBlock*& cached : gCache) {
         if (cached->mPath != block->mPath)
             continue;

@@ -82,8 +82,9 @@ bool loadClipList(const std::string& path, int handle);
 bool loadClipBytes(const uint8_t* data, size_t size, int handle);
 
 // Writes the block's list to its mPath and points the cache entry of that path at it (a clone
-// when the block is not itself cached). False when the file could not be written.
-bool saveClip(MvBlock* block);
+// when the block is not itself cached). False when the file could not be written, with the
+// reason in *error (when given); the block's list then stays as it was (writeClipFile).
+bool saveClip(MvBlock* block, std::string* error = nullptr);
 
 // A copy sharing the handle; not cached, owned by the caller.
 std::unique_ptr<MvBlock> cloneClip(const MvBlock& block);

@@ -314,7 +314,8 @@ TEST_F(Vivclip, CropThatCannotWriteSaysSo)
     const ToolRun r = run({"crop", clip, "0", "100", dir.file("no/folder/x")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "{\"ok\": false}\n");
-    EXPECT_EQ(lineCount(r.err), 1);
+    EXPECT_EQ(r.err, "vivclip: cannot write " + dir.file("no/folder/x.mva") +
+                         ": No such file or directory\n");
 
     const ToolRun longPath = run({"crop", clip, "0", "100", dir.file(std::string(1100, 'x'))});
     EXPECT_EQ(longPath.status, 1);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
@@ -325,11 +326,13 @@ TEST_F(ClipFileWrite, RefusesLongPathsAndKeepsTheList)
     EXPECT_EQ(clipList(h), list);
 }
 
-TEST_F(ClipFileWrite, FailedWriteLeavesTheFileThatWasThere)
+TEST_F(ClipFileWrite, FailedWriteKeepsTheFileThatWasThereAndTheClipInMemory)
 {
     const ClipBytes old = ClipBytes().header(kHip, kPositionTrack, 1, 0).vectorKey(7, 7, 7, 7);
     writeBytes(dir.file("keep.mva"), old.bytes);
     const int h = buildClip(); // 168 bytes to write
+    const MvClipList* list = clipList(h);
+    const auto before = imageOf(clipListHead(h));
 
     // Files may not grow past 100 bytes while writing: the write fails part way.
     rlimit saved{};
@@ -338,16 +341,18 @@ TEST_F(ClipFileWrite, FailedWriteLeavesTheFileThatWasThere)
     rlimit small = saved;
     small.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = writeClipFile(h, dir.file("keep.mva"));
+    std::string error;
+    const bool written = writeClipFile(h, dir.file("keep.mva"), &error);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(written);
+    EXPECT_EQ(error, std::strerror(EFBIG));
     EXPECT_EQ(readBytes(dir.file("keep.mva")), old.bytes);
-    // The handle now holds what the path reads back: the old clip.
-    ASSERT_TRUE(clipList(h));
-    EXPECT_EQ(clipList(h)->chunks.size(), 1u);
-    EXPECT_EQ(clipDuration(h), 7);
+    // The clip in memory is the one that could not be saved, not the old file.
+    EXPECT_EQ(clipList(h), list);
+    EXPECT_EQ(imageOf(clipListHead(h)), before);
+    EXPECT_EQ(clipDuration(h), 66);
     // No temporary file is left behind.
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path))
@@ -355,11 +360,15 @@ TEST_F(ClipFileWrite, FailedWriteLeavesTheFileThatWasThere)
     EXPECT_EQ(files, 1);
 }
 
-TEST_F(ClipFileWrite, UncreatableFileLeavesTheHandleWithoutAList)
+TEST_F(ClipFileWrite, UncreatableFileKeepsTheClipAndSaysWhy)
 {
     const int h = buildClip();
-    EXPECT_FALSE(writeClipFile(h, dir.file("no/such/folder/clip")));
-    EXPECT_EQ(clipList(h), nullptr);
+    const MvClipList* list = clipList(h);
+    std::string error;
+    EXPECT_FALSE(writeClipFile(h, dir.file("no/such/folder/clip"), &error));
+    EXPECT_EQ(error, std::strerror(ENOENT));
+    EXPECT_EQ(clipList(h), list);
+    EXPECT_EQ(clipDuration(h), 66);
 }
 
 } // namespace
