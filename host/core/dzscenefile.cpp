@@ -945,7 +945,15 @@ bool dzSaveScene(const QString& path, QString* error)
     const QByteArray bytes = writer.write();
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    bool ok = file.open(QIODevice::WriteOnly);
+    // A disk that fills part way takes a short write, which Qt reports without an error; writing
+    // the rest brings the reason ("No space left on device") out.
+    for (qint64 done = 0; ok && done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        ok = n > 0;
+        done += n;
+    }
+    if (!ok || !file.commit()) {
         if (error)
             *error = QStringLiteral("Could not save the scene to \"%1\": %2.")
                          .arg(path, file.errorString());

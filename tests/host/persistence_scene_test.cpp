@@ -23,7 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
+#include <sys/resource.h>
 
 // ---- test data classes ----------------------------------------------------------------------
 
@@ -654,6 +658,34 @@ TEST_F(ScenePersistence, FailedSaveLeavesTheExistingFile)
     dzScene->setTime(800);
     ASSERT_TRUE(dzSaveScene(path));
     EXPECT_NE(readAll(path), saved);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"scene.dzs"});
+}
+
+TEST_F(ScenePersistence, SaveThatRunsOutOfRoomSaysWhyAndKeepsTheFile)
+{
+    buildScene();
+    ASSERT_TRUE(dzSaveScene(path));
+    const QByteArray saved = readAll(path);
+    dzScene->setTime(800);
+
+    // Files may not grow past half the scene while it is written. As on a full disk, the system
+    // takes part of the write and refuses the rest, which Qt reports as a short write with no
+    // error of its own.
+    rlimit limits{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limits), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limits;
+    small.rlim_cur = rlim_t(saved.size() / 2);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool ok = dzSaveScene(path, &error);
+    setrlimit(RLIMIT_FSIZE, &limits);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error.toStdString(), "Could not save the scene to \"" + path.toStdString() +
+                                       "\": " + std::strerror(EFBIG) + ".");
+    EXPECT_EQ(readAll(path), saved);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"scene.dzs"});
 }
 
