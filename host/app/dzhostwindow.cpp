@@ -11,12 +11,15 @@
 #include "dzpane.h"
 #include "dzpaneaction.h"
 #include "dzpanemgr.h"
+#include "dzparameterspane.h"
 #include "dzplugin.h"
 #include "dzprompts.h"
 #include "dzscene.h"
 #include "dzscenefile.h"
+#include "dzscenepane.h"
 #include "dzskeleton.h"
 #include "dzstandardfigure.h"
+#include "dztimebar.h"
 #include "dzundostack.h"
 #include "dzviewport.h"
 
@@ -44,7 +47,9 @@ DzHostWindow::DzHostWindow(QWidget* parent) : DzMainWindow(parent)
     m_sceneSummary = new QLabel(this);
     statusBar()->addPermanentWidget(m_sceneSummary);
 
+    buildHostDocks();
     buildMenus();
+    buildPaneMenus();
 
     DzScene* scene = dzScene;
     connect(scene, &DzScene::nodeListChanged, this, &DzHostWindow::updateSceneSummary);
@@ -103,6 +108,26 @@ void DzHostWindow::buildMenus()
 
     buildViewMenu();
     m_windowMenu = menuBar()->addMenu(tr("&Window"));
+}
+
+void DzHostWindow::buildHostDocks()
+{
+    auto dock = [this](QWidget* content, const QString& title, const char* name,
+                       Qt::DockWidgetArea area) {
+        auto* d = new QDockWidget(title, this);
+        d->setObjectName(QLatin1String(name));
+        d->setWidget(content);
+        addDockWidget(area, d, Qt::Vertical);
+        return d;
+    };
+    m_timeBar = new DzTimeBar;
+    m_timeDock = dock(m_timeBar, tr("Time Bar"), "TimeBarDock", Qt::BottomDockWidgetArea);
+    m_scenePane = new DzScenePane;
+    m_sceneDock = dock(m_scenePane, tr("Scene"), "SceneDock", Qt::LeftDockWidgetArea);
+    m_parametersPane = new DzParametersPane;
+    m_parametersDock =
+        dock(m_parametersPane, tr("Parameters"), "ParametersDock", Qt::LeftDockWidgetArea);
+    resizeDocks({m_sceneDock}, {260}, Qt::Horizontal);
 }
 
 void DzHostWindow::buildViewMenu()
@@ -178,6 +203,9 @@ int DzHostWindow::installPlugin(const DzPlugin* plugin)
         }
     }
 
+    // The time bar stands under the plug-in's main pane.
+    if (!bottom.isEmpty())
+        splitDockWidget(bottom.first(), m_timeDock, Qt::Vertical);
     // Room to work in on the first run; a stored layout replaces it.
     if (!bottom.isEmpty())
         resizeDocks(bottom, QList<int>(bottom.size(), height() * 2 / 5), Qt::Vertical);
@@ -223,6 +251,9 @@ int DzHostWindow::installPlugin(const DzPlugin* plugin)
 void DzHostWindow::buildPaneMenus()
 {
     m_windowMenu->clear();
+    for (QDockWidget* d : {m_sceneDock, m_parametersDock, m_timeDock})
+        m_windowMenu->addAction(d->toggleViewAction());
+    m_windowMenu->addSeparator();
     for (DzAction* action : getActionMgr()->getActions()) {
         if (qobject_cast<DzPaneAction*>(action))
             m_windowMenu->addAction(action);

@@ -6,7 +6,11 @@
 
 class DzNode;
 class DzPlugin;
+class DzParametersPane;
+class DzScenePane;
+class DzTimeBar;
 class DzViewport;
+class QDockWidget;
 class QLabel;
 class QMenu;
 
@@ -35,6 +39,10 @@ public:
     QMenu* getWindowMenu() const { return m_windowMenu; }
     // The central widget, showing the scene.
     DzViewport* getViewport() const { return m_viewport; }
+    // The host's own docks: the time bar (bottom), the scene tree and the parameters (left).
+    DzTimeBar* getTimeBar() const { return m_timeBar; }
+    DzScenePane* getScenePane() const { return m_scenePane; }
+    DzParametersPane* getParametersPane() const { return m_parametersPane; }
     // Null until a plug-in is installed.
     QMenu* getPluginMenu() const { return m_pluginMenu; }
 
@@ -76,6 +84,7 @@ private:
     void buildMenus();
     void buildPaneMenus();
     void buildViewMenu();
+    void buildHostDocks();
     void restoreCamera();
     void updateSceneSummary();
     void updateUndoActions();
@@ -91,6 +100,12 @@ private:
     QAction* m_redoAction = nullptr;
     QLabel* m_sceneSummary = nullptr;
     DzViewport* m_viewport = nullptr;
+    DzTimeBar* m_timeBar = nullptr;
+    DzScenePane* m_scenePane = nullptr;
+    DzParametersPane* m_parametersPane = nullptr;
+    QDockWidget* m_timeDock = nullptr;
+    QDockWidget* m_sceneDock = nullptr;
+    QDockWidget* m_parametersDock = nullptr;
     QString m_scenePath;
     bool m_pluginInstalled = false;
 };
