@@ -10,7 +10,7 @@ class DzVec3;
 
 // Writes the typed values of one object into numbered sections. The scene file writer
 // (dzscenefile.h) hands one to every object's DzBase::save; the byte encoding is described next to
-// the scene file code (dzscenefile.cpp).
+// the scene file code (dzsceneformat.cpp).
 //
 // A section is opened with startSection(id) and closed with endSection(); values are written in
 // order inside it, each with its type, and the section records its length, so a reader can skip a

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Scene files: the whole of dzScene in one binary file of the host's own format (described next
-// to the code in dzscenefile.cpp).
+// to the code in dzsceneformat.cpp).
 //
 // Saved: the scene's time, time step, play and animation ranges, looping and primary selection;
 // every node (class, name, label, hierarchy, origin, rotation order, hidden and selected state,
@@ -20,6 +21,9 @@ constexpr int DZ_SCENE_FILE_VERSION = 1;
 // Writes dzScene to path through a temporary file in the same folder that is renamed over the
 // target, so a failed save leaves the previous file as it was. false and *error on failure.
 bool dzSaveScene(const QString& path, QString* error = nullptr);
+
+// The bytes dzSaveScene writes for dzScene as it is now.
+QByteArray dzSceneFileBytes();
 
 // Replaces dzScene with the scene stored in path.
 //
@@ -39,3 +43,7 @@ bool dzSaveScene(const QString& path, QString* error = nullptr);
 // belong to whoever receives them through setPointer; the loader deletes only those that no
 // setPointer call received.
 bool dzLoadScene(const QString& path, QString* error = nullptr);
+
+// dzLoadScene over the bytes of a scene file held in memory; label stands for the file name in
+// *error ("Could not open the scene \"label\": it is damaged (checksum mismatch).").
+bool dzLoadSceneBytes(const QByteArray& bytes, const QString& label, QString* error = nullptr);
