@@ -11,7 +11,10 @@
 #include <QMetaObject>
 #include <QtEndian>
 
+#include <algorithm>
 #include <vector>
+
+#include <zlib.h>
 
 // Scene file format, version 1. Every integer is little-endian.
 //
@@ -82,20 +85,14 @@ namespace dzscene {
 
 quint32 checksum(const char* data, qsizetype size)
 {
-    static const auto table = [] {
-        std::vector<quint32> t(256);
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 c = 0xFFFFFFFFu;
-    for (qsizetype i = 0; i < size; ++i)
-        c = table[(c ^ quint8(data[i])) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    // zlib's, which reads several bytes a step: the reader and the fuzzer run it over every file.
+    uLong c = crc32(0L, Z_NULL, 0);
+    for (qsizetype done = 0; done < size;) {
+        const uInt n = uInt(std::min<qsizetype>(size - done, 1 << 30));
+        c = crc32(c, reinterpret_cast<const Bytef*>(data + done), n);
+        done += n;
+    }
+    return quint32(c);
 }
 
 void registerHostFactories()

@@ -1,0 +1,44 @@
+// libFuzzer driver around the scene entry. VIVANTO_SCENE_FUZZ_RAW=1 feeds the bytes as they are;
+// by default the header is sealed first so mutations reach past the checksum.
+// VIVANTO_FUZZ_WRITE_SEEDS=DIR writes the seed scenes into DIR (seed-N.dzs) and exits.
+
+#include "scenefuzz.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+SceneFuzzMode gMode = SceneFuzzMode::SealHeader;
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const char* raw = std::getenv("VIVANTO_SCENE_FUZZ_RAW");
+    if (raw && std::strcmp(raw, "1") == 0)
+        gMode = SceneFuzzMode::AsGiven;
+    static QApplication app(*argc, *argv);
+    sceneFuzzInit(VIVANTO_PLUGIN_PATH);
+    if (const char* dir = std::getenv("VIVANTO_FUZZ_WRITE_SEEDS")) {
+        const auto seeds = sceneSeedCorpus();
+        for (size_t i = 0; i < seeds.size(); ++i) {
+            QFile f(
+                QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("seed-%1.dzs").arg(i)));
+            if (!f.open(QIODevice::WriteOnly) || f.write(seeds[i]) != seeds[i].size())
+                std::exit(1);
+        }
+        std::exit(0);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzSceneBytes(data, size, gMode);
+    return 0;
+}
