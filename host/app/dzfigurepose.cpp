@@ -116,6 +116,27 @@ void dzComputeScenePoses(DzTime t, std::vector<DzFigurePose>* poses)
     poses->resize(used);
 }
 
+bool dzPosesBounds(const std::vector<DzFigurePose>& poses, const DzSkeleton* figure, DzVec3* lo,
+                   DzVec3* hi)
+{
+    bool any = false;
+    for (const DzFigurePose& pose : poses) {
+        DzVec3 a, b;
+        if ((figure && pose.figure != figure) || !pose.bounds(&a, &b))
+            continue;
+        if (!any) {
+            *lo = a;
+            *hi = b;
+            any = true;
+        }
+        for (int i = 0; i < 3; ++i) {
+            (*lo)[i] = std::min((*lo)[i], a[i]);
+            (*hi)[i] = std::max((*hi)[i], b[i]);
+        }
+    }
+    return any;
+}
+
 const DzNode* dzPickBone(const std::vector<DzFigurePose>& poses, const DzViewProjector& projector,
                          const QPointF& pixel, double tolerance)
 {

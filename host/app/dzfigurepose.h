@@ -53,6 +53,11 @@ void dzComputeFigurePose(const DzSkeleton* figure, DzTime t, DzFigurePose* pose)
 // order, each at time t. Reuses the storage of poses.
 void dzComputeScenePoses(DzTime t, std::vector<DzFigurePose>* poses);
 
+// The box around the given poses (only figure's, when figure is not null). False when there is
+// nothing to hold.
+bool dzPosesBounds(const std::vector<DzFigurePose>& poses, const DzSkeleton* figure, DzVec3* lo,
+                   DzVec3* hi);
+
 // The bone whose shape passes nearest to pixel, within tolerance pixels; among shapes equally
 // near, the one closer to the eye. Null when none is that near.
 const DzNode* dzPickBone(const std::vector<DzFigurePose>& poses, const DzViewProjector& projector,

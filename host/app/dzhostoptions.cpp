@@ -53,7 +53,23 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
         QStringLiteral("screenshot"),
         QStringLiteral("Show the window, save a picture of it to the file and quit."),
         QStringLiteral("file"));
-    parser.addOptions({version, pluginInfo, plugin, settings, content, addFigure, screenshot});
+    const QCommandLineOption render(
+        QStringLiteral("render"),
+        QStringLiteral("Render the scene's frames to PNG images without a window, then quit."),
+        QStringLiteral("scene"));
+    const QCommandLineOption out(QStringLiteral("out"),
+                                 QStringLiteral("With --render: the folder for the images."),
+                                 QStringLiteral("folder"));
+    const QCommandLineOption frames(
+        QStringLiteral("frames"),
+        QStringLiteral("With --render: the frames to render (default: the play range)."),
+        QStringLiteral("A-B"));
+    const QCommandLineOption size(
+        QStringLiteral("size"),
+        QStringLiteral("With --render: the image size in pixels (default: 1280x720)."),
+        QStringLiteral("WxH"));
+    parser.addOptions({version, pluginInfo, plugin, settings, content, addFigure, screenshot,
+                       render, out, frames, size});
     parser.addPositionalArgument(QStringLiteral("scene"), QStringLiteral("A scene file to open."),
                                  QStringLiteral("[scene]"));
 
@@ -79,6 +95,14 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
     };
     if (positional.size() > 1)
         return refuse(QStringLiteral("Only one scene file can be opened."));
+    if (parser.isSet(render) && !positional.isEmpty())
+        return refuse(QStringLiteral("--render names its scene itself; give no other scene."));
+    if (parser.isSet(render) && !parser.isSet(out))
+        return refuse(QStringLiteral("--render needs --out FOLDER for the images."));
+    if (!parser.isSet(render) && (parser.isSet(out) || parser.isSet(frames) || parser.isSet(size)))
+        return refuse(QStringLiteral("--out, --frames and --size go with --render."));
+    if (parser.isSet(render) && parser.isSet(screenshot))
+        return refuse(QStringLiteral("--render cannot be combined with --screenshot."));
 
     options->pluginInfo = parser.isSet(pluginInfo);
     options->addFigure = parser.isSet(addFigure);
@@ -86,6 +110,10 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
     options->settingsPath = parser.value(settings);
     options->contentPath = parser.value(content);
     options->screenshotPath = parser.value(screenshot);
+    options->renderScene = parser.value(render);
+    options->renderOut = parser.value(out);
+    options->renderFrames = parser.value(frames);
+    options->renderSize = parser.value(size);
     if (!positional.isEmpty())
         options->scenePath = positional.constFirst();
     return DzHostOptions::Run;

@@ -6,6 +6,7 @@
 #include "dzappsettings.h"
 #include "dzclassfactory.h"
 #include "dzfloatproperty.h"
+#include "dzframerender.h"
 #include "dzhostactions.h"
 #include "dznodeundo.h"
 #include "dzpane.h"
@@ -25,6 +26,7 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
@@ -32,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QStringList>
 
@@ -107,6 +110,11 @@ void DzHostWindow::buildMenus()
         ->setObjectName(QStringLiteral("CreateAddFigure"));
 
     buildViewMenu();
+    m_renderMenu = menuBar()->addMenu(tr("&Render"));
+    m_renderMenu->addAction(tr("Render &Frame..."), this, &DzHostWindow::chooseRenderFrame)
+        ->setObjectName(QStringLiteral("RenderFrame"));
+    m_renderMenu->addAction(tr("Render &Animation..."), this, &DzHostWindow::chooseRenderAnimation)
+        ->setObjectName(QStringLiteral("RenderAnimation"));
     m_windowMenu = menuBar()->addMenu(tr("&Window"));
 }
 
@@ -406,6 +414,93 @@ bool DzHostWindow::deleteSelection()
         return false;
     statusBar()->showMessage(tr("Deleted %1").arg(label));
     return true;
+}
+
+QSize DzHostWindow::renderSize(const QSize& asked) const
+{
+    if (!asked.isEmpty())
+        return asked;
+    return m_viewport->isVisible() ? m_viewport->size() : QSize(1280, 720);
+}
+
+bool DzHostWindow::renderFrameTo(const QString& path, const QSize& size)
+{
+    DzFrameRender render;
+    render.camera = m_viewport->camera();
+    render.size = renderSize(size);
+    QString error;
+    if (!render.renderFrame(path, &error)) {
+        reportFailure(tr("Render Frame"), error);
+        return false;
+    }
+    statusBar()->showMessage(tr("Rendered %1").arg(path));
+    return true;
+}
+
+int DzHostWindow::renderAnimationTo(const QString& folder, const QString& baseName, int first,
+                                    int last, const QSize& size)
+{
+    const DzTime step = dzScene->getTimeStep();
+    if (first > last) {
+        const DzTimeRange play = dzScene->getPlayRange();
+        first = play.getStart() / step;
+        last = play.getEnd() / step;
+    }
+    DzFrameRender render;
+    render.camera = m_viewport->camera();
+    render.size = renderSize(size);
+    const int total = last - first + 1;
+    std::unique_ptr<QProgressDialog> dialog;
+    if (isVisible()) {
+        dialog = std::make_unique<QProgressDialog>(tr("Rendering %n frame(s)...", nullptr, total),
+                                                   tr("Cancel"), 0, total, this);
+        dialog->setWindowTitle(tr("Render Animation"));
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(300);
+    }
+    const DzFrameRender::Result result =
+        render.renderAnimation(folder, baseName, first, last, [&](int done, int, int) {
+            if (!dialog)
+                return true;
+            dialog->setValue(done); // a modal progress keeps the window's events flowing
+            return !dialog->wasCanceled();
+        });
+    dialog.reset();
+    if (!result.error.isEmpty()) {
+        reportFailure(tr("Render Animation"), result.error);
+        return -1;
+    }
+    statusBar()->showMessage(result.cancelled
+                                 ? tr("Render cancelled after %n frame(s)", nullptr, result.written)
+                                 : tr("Rendered %n frame(s) to %1", nullptr, result.written)
+                                       .arg(QDir::toNativeSeparators(folder)));
+    return result.written;
+}
+
+void DzHostWindow::chooseRenderFrame()
+{
+    QString path = dzPrompts()->saveFileName(tr("Render Frame"), m_renderPath,
+                                             tr("Images (*.png *.jpg *.bmp);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".png");
+    m_renderPath = path;
+    renderFrameTo(path);
+}
+
+void DzHostWindow::chooseRenderAnimation()
+{
+    const QString path = dzPrompts()->saveFileName(
+        tr("Render Animation"), m_renderPath,
+        tr("PNG images, numbered after the name given (*.png);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    m_renderPath = path;
+    const QFileInfo info(path);
+    renderAnimationTo(info.absolutePath(), info.completeBaseName().isEmpty()
+                                               ? info.fileName()
+                                               : info.completeBaseName());
 }
 
 void DzHostWindow::updateSceneSummary()

@@ -2,7 +2,10 @@
 
 #include "dzmainwindow.h"
 
+#include <QSize>
 #include <QString>
+
+#include <memory>
 
 class DzNode;
 class DzPlugin;
@@ -36,6 +39,7 @@ public:
     QMenu* getEditMenu() const { return m_editMenu; }
     QMenu* getCreateMenu() const { return m_createMenu; }
     QMenu* getViewMenu() const { return m_viewMenu; }
+    QMenu* getRenderMenu() const { return m_renderMenu; }
     QMenu* getWindowMenu() const { return m_windowMenu; }
     // The central widget, showing the scene.
     DzViewport* getViewport() const { return m_viewport; }
@@ -72,6 +76,20 @@ public slots:
     // Removes the primary selection's figure (or the selected node when it is no figure's part).
     // One undo step; false when nothing is selected.
     bool deleteSelection();
+    // The viewport's picture of the current frame, written to path at size (the viewport's size
+    // when empty; 1280 x 720 while the window is not shown). On failure a warning and the status
+    // line say why.
+    bool renderFrameTo(const QString& path, const QSize& size = QSize());
+    // Renders frames first..last (the play range when first > last) into folder as
+    // baseName_NNNN.png at size (as renderFrameTo), with a cancellable progress while the window
+    // is shown. Returns the frames written; -1 when a frame could not be written (a warning says
+    // why).
+    int renderAnimationTo(const QString& folder, const QString& baseName, int first = 1,
+                          int last = 0, const QSize& size = QSize());
+    // Render > Render Frame... and Render Animation...: ask for the image file (for an
+    // animation, the name its frames are numbered after), then render.
+    void chooseRenderFrame();
+    void chooseRenderAnimation();
     // File > Open... and Save As...: ask for a file through the prompts, then open or save;
     // nothing happens when the user cancels. A name without an extension gets ".dzs".
     void chooseOpenScene();
@@ -85,6 +103,7 @@ private:
     void buildPaneMenus();
     void buildViewMenu();
     void buildHostDocks();
+    QSize renderSize(const QSize& asked) const;
     void restoreCamera();
     void updateSceneSummary();
     void updateUndoActions();
@@ -94,6 +113,7 @@ private:
     QMenu* m_editMenu = nullptr;
     QMenu* m_createMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
+    QMenu* m_renderMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QMenu* m_pluginMenu = nullptr;
     QAction* m_undoAction = nullptr;
@@ -107,5 +127,6 @@ private:
     QDockWidget* m_sceneDock = nullptr;
     QDockWidget* m_parametersDock = nullptr;
     QString m_scenePath;
+    QString m_renderPath;
     bool m_pluginInstalled = false;
 };

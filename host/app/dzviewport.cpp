@@ -10,8 +10,6 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include <algorithm>
-
 namespace {
 // A press that moves less than this is a click, not a drag.
 constexpr int kClickSlop = 3;
@@ -93,25 +91,9 @@ QString DzViewport::view() const
 void DzViewport::frameSelection()
 {
     DzNode* primary = dzScene->getPrimarySelection();
-    const DzSkeleton* selected = primary ? primary->getSkeleton() : nullptr;
     dzComputeScenePoses(dzScene->getTime(), &m_poses);
-    bool any = false;
     DzVec3 lo, hi;
-    for (const DzFigurePose& pose : m_poses) {
-        DzVec3 a, b;
-        if ((selected && pose.figure != selected) || !pose.bounds(&a, &b))
-            continue;
-        if (!any) {
-            lo = a;
-            hi = b;
-            any = true;
-        }
-        for (int i = 0; i < 3; ++i) {
-            lo[i] = std::min(lo[i], a[i]);
-            hi[i] = std::max(hi[i], b[i]);
-        }
-    }
-    if (!any)
+    if (!dzPosesBounds(m_poses, primary ? primary->getSkeleton() : nullptr, &lo, &hi))
         return;
     m_camera.frame(lo, hi, size());
     cameraMoved();

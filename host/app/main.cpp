@@ -4,6 +4,7 @@
 #include "dzapp.h"
 #include "dzconsoleprompts.h"
 #include "dzcontentmgr.h"
+#include "dzheadlessrender.h"
 #include "dzhostoptions.h"
 #include "dzhostwindow.h"
 #include "dzplugin.h"
@@ -108,10 +109,10 @@ int main(int argc, char** argv)
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hasDisplay()) {
         if (options.needsDisplay()) {
-            std::fprintf(stderr,
-                         "dzhost: No display was found to show the window on; run it under Xvfb "
-                         "(xvfb-run -a dzhost), or take a picture of it without a display "
-                         "(dzhost --add-figure --screenshot window.png).\n");
+            std::fprintf(stderr, "dzhost: No display was found to show the window on; render "
+                                 "without one (dzhost --render SCENE --out FOLDER), take a "
+                                 "picture (dzhost --add-figure --screenshot FILE.png), or run "
+                                 "the window under Xvfb (xvfb-run -a dzhost).\n");
             return 1;
         }
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -152,10 +153,11 @@ int main(int argc, char** argv)
 
     int status = 0;
     {
-        // A picture run has no one to answer a dialog, which would hold it for ever.
+        // A picture or a render has no one to answer a dialog, which would hold it for ever.
         DzConsolePrompts console;
         std::unique_ptr<DzPromptsScope> consoleScope;
-        if (!options.screenshotPath.isEmpty())
+        const bool headless = !options.renderScene.isEmpty();
+        if (!options.screenshotPath.isEmpty() || headless)
             consoleScope = std::make_unique<DzPromptsScope>(&console);
         DzHostWindow window;
         dz->setInterface(&window);
@@ -170,27 +172,31 @@ int main(int argc, char** argv)
             window.statusBar()->showMessage(loader.errorString());
         }
 
-        // Shown first, so that a warning about the scene stands over the window.
-        window.show();
-        bool sceneOpened = true;
-        if (!options.scenePath.isEmpty())
-            sceneOpened = window.openScene(options.scenePath);
-        if (options.addFigure)
-            window.addFigure();
-
-        if (options.screenshotPath.isEmpty()) {
-            status = app.exec();
+        if (headless) {
+            status = dzRunHeadlessRender(&window, options);
         } else {
-            QCoreApplication::processEvents();
-            if (!window.grab().save(options.screenshotPath)) {
-                std::fprintf(stderr, "dzhost: The picture could not be written to \"%s\".\n",
-                             qPrintable(options.screenshotPath));
-                status = 1;
+            // Shown first, so that a warning about the scene stands over the window.
+            window.show();
+            bool sceneOpened = true;
+            if (!options.scenePath.isEmpty())
+                sceneOpened = window.openScene(options.scenePath);
+            if (options.addFigure)
+                window.addFigure();
+
+            if (options.screenshotPath.isEmpty()) {
+                status = app.exec();
+            } else {
+                QCoreApplication::processEvents();
+                if (!window.grab().save(options.screenshotPath)) {
+                    std::fprintf(stderr, "dzhost: The picture could not be written to \"%s\".\n",
+                                 qPrintable(options.screenshotPath));
+                    status = 1;
+                }
+                // The picture shows the window, but not the scene that was asked for.
+                if (!sceneOpened)
+                    status = 1;
+                window.close();
             }
-            // The picture shows the window, but not the scene that was asked for.
-            if (!sceneOpened)
-                status = 1;
-            window.close();
         }
 
         // The plug-in's objects go before the scene they watch and the services they call.

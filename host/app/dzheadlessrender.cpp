@@ -1,0 +1,129 @@
+#include "dzheadlessrender.h"
+
+#include "dzapp.h"
+#include "dzappsettings.h"
+#include "dzframerender.h"
+#include "dzhostoptions.h"
+#include "dzhostwindow.h"
+#include "dzmainwindow.h"
+#include "dzscene.h"
+#include "dzviewport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int fail(const QString& sentence)
+{
+    std::fprintf(stderr, "dzhost: %s\n", qPrintable(sentence));
+    return 1;
+}
+
+// A folder the images can go to: made when missing, and proven writable by writing into it.
+bool prepareFolder(const QString& path, QString* reason)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir()) {
+        *reason = QObject::tr("it is a file");
+        return false;
+    }
+    if (!info.exists() && !QDir().mkpath(path)) {
+        *reason = QObject::tr("it cannot be made");
+        return false;
+    }
+    QTemporaryFile probe(QDir(path).filePath(QStringLiteral(".dzhost-XXXXXX")));
+    if (!probe.open()) {
+        *reason = probe.errorString();
+        return false;
+    }
+    return true;
+}
+
+int floorFrame(DzTime t, DzTime step)
+{
+    return t >= 0 ? t / step : -((-t + step - 1) / step);
+}
+
+} // namespace
+
+int dzRunHeadlessRender(DzHostWindow* window, const DzHostOptions& options)
+{
+    QSize size(1280, 720);
+    if (!options.renderSize.isEmpty() && !dzParseImageSize(options.renderSize, &size))
+        return fail(QObject::tr("--size wants WIDTHxHEIGHT in pixels (up to 16384 each), like "
+                                "640x360, not \"%1\".")
+                        .arg(options.renderSize));
+    int first = 0;
+    int last = 0;
+    if (!options.renderFrames.isEmpty() && !dzParseFrameRange(options.renderFrames, &first, &last))
+        return fail(QObject::tr("--frames wants FIRST-LAST in whole frames, like 0-89, not "
+                                "\"%1\".")
+                        .arg(options.renderFrames));
+
+    // The window tells what went wrong with the scene itself (through the prompts, on the error
+    // output).
+    if (!window->openScene(options.renderScene))
+        return 1;
+
+    const DzTime step = dzScene->getTimeStep();
+    const DzTimeRange anim = dzScene->getAnimRange();
+    const int animFirst = floorFrame(anim.getStart(), step);
+    const int animLast = floorFrame(anim.getEnd(), step);
+    if (options.renderFrames.isEmpty()) {
+        const DzTimeRange play = dzScene->getPlayRange();
+        first = floorFrame(play.getStart(), step);
+        last = floorFrame(play.getEnd(), step);
+    } else if (first < animFirst || last > animLast) {
+        return fail(QObject::tr("The frames %1-%2 lie outside the scene's frames %3-%4.")
+                        .arg(first)
+                        .arg(last)
+                        .arg(animFirst)
+                        .arg(animLast));
+    }
+
+    QString reason;
+    if (!prepareFolder(options.renderOut, &reason))
+        return fail(QObject::tr("The folder \"%1\" cannot be written to: %2.")
+                        .arg(options.renderOut, reason));
+
+    DzFrameRender render;
+    render.size = size;
+    dzScene->setTime(DzTime(qint64(first) * step));
+    DzAppSettingsMgr* settings = dzApp ? dzApp->getAppSettingsMgr() : nullptr;
+    const bool kept =
+        settings && !settings->getRootStringValue(QStringLiteral("Viewport/camera")).isNull();
+    render.camera = kept ? window->getViewport()->camera()
+                         : DzFrameRender::framedCamera(window->getViewport()->camera(), size);
+
+    const QString base = QFileInfo(options.renderScene).completeBaseName();
+    const bool terminal = isatty(fileno(stderr));
+    int shown = -1;
+    const DzFrameRender::Result result = render.renderAnimation(
+        options.renderOut, base, first, last, [&](int done, int total, int frame) {
+            // Every frame on a terminal, one line in ten elsewhere (a log stays short).
+            const int tenth = done * 10 / total;
+            if (terminal || tenth != shown || done == total) {
+                std::fprintf(stderr,
+                             terminal ? "\rdzhost: frame %d (%d of %d)"
+                                      : "dzhost: frame %d (%d of %d)\n",
+                             frame, done, total);
+                std::fflush(stderr);
+                shown = tenth;
+            }
+            return true;
+        });
+    if (terminal)
+        std::fputc('\n', stderr);
+    if (!result.error.isEmpty())
+        return fail(result.error);
+    std::printf("%d frames written to %s (%s ... %s)\n", result.written,
+                qPrintable(QDir::toNativeSeparators(options.renderOut)),
+                qPrintable(DzFrameRender::frameFileName(base, first)),
+                qPrintable(DzFrameRender::frameFileName(base, last)));
+    return 0;
+}
