@@ -1,9 +1,13 @@
-// vivclip: looks into clip files from the command line. Output is JSON on stdout; a clip that
-// cannot be read gives {"ok": false}, a reason on stderr and status 1; a wrong call status 2.
+// vivclip: looks into clip files from the command line and imports motion capture into clips.
+// Output is JSON on stdout; an input that cannot be read or used gives {"ok": false}, a reason
+// on stderr and status 1; a wrong call status 2.
 
+#include "cliout.h"
 #include "clipedit.h"
 #include "clipfile.h"
+#include "clipinput.h"
 #include "clipstore.h"
+#include "importcommand.h"
 #include "nodetable.h"
 #include "sampling.h"
 
@@ -18,7 +22,7 @@
 
 namespace {
 
-const char kUsage[] =
+const char kUsageCommands[] =
     "Usage: vivclip COMMAND ARGS\n"
     "\n"
     "Commands:\n"
@@ -30,55 +34,12 @@ const char kUsage[] =
     "  pose FILE T [--placement px,py,pz,angle,ax,ay,az] [--loop lx,ly,lz] [--mirror]\n"
     "      Hip position and snapped heading of the placed clip at time T (ms).\n"
     "  crop FILE FROM TO OUT\n"
-    "      Resamples FROM..TO (ms) into a new clip saved as OUT (\".mva\" added when missing).\n"
+    "      Resamples FROM..TO (ms) into a new clip saved as OUT (\".mva\" added when missing).\n";
+const char kUsageEnd[] =
     "  --help\n"
     "      This text.\n"
     "\n"
-    "Exit status: 0 done, 1 clip unreadable or not written, 2 wrong call.\n";
-
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-
-int usageError(const std::string& message)
-{
-    std::fprintf(stderr, "vivclip: %s\nTry 'vivclip --help'.\n", message.c_str());
-    return kExitUsage;
-}
-
-int failed(const std::string& reason)
-{
-    std::fputs("{\"ok\": false}\n", stdout);
-    std::fprintf(stderr, "vivclip: %s\n", reason.c_str());
-    return kExitFailed;
-}
-
-std::string jsonString(const std::string& s)
-{
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
-// Nine significant digits: every float reads back exactly. JSON has no infinities.
-std::string jsonFloat(float v)
-{
-    if (!std::isfinite(v))
-        return "null";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-    return buf;
-}
+    "Exit status: 0 done, 1 input unreadable or refused, or nothing written, 2 wrong call.\n";
 
 bool parseTime(const std::string& text, int32_t* out)
 {
@@ -115,25 +76,6 @@ bool parseFloats(const std::string& text, float* out, int count)
     return true;
 }
 
-std::string unreadableReason(const std::string& path)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return "cannot read " + path;
-    return path + " is not a valid clip file";
-}
-
-// Loads the clip into a fresh handle as the engine does (resolving its bones, primed at 0).
-int loadOrFail(const std::string& path, std::string* reason)
-{
-    const int handle = newClipHandle();
-    if (handle < 0 || !loadClipList(path, handle)) {
-        *reason = unreadableReason(path);
-        return -1;
-    }
-    return handle;
-}
-
 int runInfo(const std::vector<std::string>& args)
 {
     if (args.size() != 1)
@@ -141,7 +83,7 @@ int runInfo(const std::vector<std::string>& args)
     const std::string& path = args[0];
     std::unique_ptr<MvClipList> list = readClipFile(path);
     if (!list)
-        return failed(unreadableReason(path));
+        return failed(clipUnreadableReason(path));
     const int handle = newClipHandle();
     setClipList(handle, std::move(list));
     std::string out =
@@ -197,7 +139,7 @@ int runSample(const std::vector<std::string>& args)
         times.push_back(t);
     }
     std::string reason;
-    const int handle = loadOrFail(rest[0], &reason);
+    const int handle = loadClipOrFail(rest[0], &reason);
     if (handle < 0)
         return failed(reason);
     for (int32_t t : times) {
@@ -252,7 +194,7 @@ int runPose(const std::vector<std::string>& args)
     if (!parseTime(rest[1], &t))
         return usageError("not a time in ms: " + rest[1]);
     std::string reason;
-    const int handle = loadOrFail(rest[0], &reason);
+    const int handle = loadClipOrFail(rest[0], &reason);
     if (handle < 0)
         return failed(reason);
     const MvHipSample s = sampleClip(handle, t, placement, loop, mirror);
@@ -277,7 +219,7 @@ int runCrop(const std::vector<std::string>& args)
     if (target.empty())
         return failed("path too long: " + args[3]);
     std::string reason;
-    const int src = loadOrFail(args[0], &reason);
+    const int src = loadClipOrFail(args[0], &reason);
     if (src < 0)
         return failed(reason);
     MvBlock* block = newClip();
@@ -310,7 +252,9 @@ int main(int argc, char** argv)
     for (const std::string& a : args)
         help = help || a == "--help";
     if (help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(kUsageCommands, stdout);
+        std::fputs(kImportUsage, stdout);
+        std::fputs(kUsageEnd, stdout);
         return 0;
     }
     // The table every pane registers first, so indices match what the system uses.
@@ -324,5 +268,7 @@ int main(int argc, char** argv)
         return runPose(args);
     if (command == "crop")
         return runCrop(args);
+    if (command == "import")
+        return runImport(args);
     return usageError("unknown command " + command);
 }

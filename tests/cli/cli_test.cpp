@@ -6,29 +6,14 @@
 #include "sampling.h"
 
 #include "../engine/cliptestutil.h"
+#include "vivcliprun.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
-
-struct ToolRun
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 class Vivclip : public EngineTest
 {
@@ -39,27 +24,7 @@ protected:
         clip = buildClip(dir.file("walk"));
     }
 
-    ToolRun run(const std::vector<std::string>& args)
-    {
-        std::string cmd = quoted(VIVCLIP_PATH);
-        for (const std::string& a : args)
-            cmd += " " + quoted(a);
-        const std::string errFile = dir.file("stderr.txt");
-        cmd += " 2>" + quoted(errFile);
-        ToolRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return r;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            r.out.append(buf, n);
-        const int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        const std::vector<uint8_t> err = readBytes(errFile);
-        r.err.assign(err.begin(), err.end());
-        return r;
-    }
+    ToolRun run(const std::vector<std::string>& args) { return runVivclip(args, dir); }
 
     // hip position (0, 99.24, 0) -> (10, 99.24, 0) over 100 ms, hip turned 90 degrees about y,
     // lHand turning about x from 30 to 60 degrees.
@@ -108,19 +73,12 @@ protected:
     std::string clip;
 };
 
-int lineCount(const std::string& s)
-{
-    int n = 0;
-    for (char c : s)
-        n += c == '\n';
-    return n;
-}
-
 TEST_F(Vivclip, HelpPrintsUsage)
 {
     const ToolRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"info FILE", "sample FILE", "pose FILE", "crop FILE"})
+    for (const char* word :
+         {"info FILE", "sample FILE", "pose FILE", "crop FILE", "import SOURCE OUT", "--check"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

@@ -1,0 +1,415 @@
+#include "importcommand.h"
+
+#include "bonemap.h"
+#include "bonemapfile.h"
+#include "cliout.h"
+#include "clipfile.h"
+#include "clipinput.h"
+#include "clipstore.h"
+#include "fidelity.h"
+#include "figuretarget.h"
+#include "mocapimport.h"
+#include "mocapreader.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+const char kImportUsage[] =
+    "  import SOURCE OUT [--map NAME|FILE.json] [--fps N] [--frames A-B] [--take N]\n"
+    "      Reads skeletal animation (BVH, FBX, glTF/GLB, Collada, ...) and writes a clip for the\n"
+    "      standard figure: each mapped bone turned so its segment points where the source's\n"
+    "      does, the hip's travel scaled to the figure, resampled at N frames a second (30).\n"
+    "      --map picks a built-in bone map (segments, joints) or reads a JSON map file\n"
+    "      {\"Hips\": \"hip\", \"LeftUpLeg\": \"lThigh\", ...}; without it the built-in map that\n"
+    "      fits the joint names is used. --frames takes source frames A to B (from 0),\n"
+    "      --take the file's take N (from 0).\n"
+    "  import --list SOURCE [--map ...] [--take N]\n"
+    "      The source's takes and joints and the bone each joint drives.\n"
+    "  import --check SOURCE CLIP [--map ...] [--frames A-B] [--take N]\n"
+    "      Poses the standard figure from the clip at every source frame and prints how far\n"
+    "      each mapped segment's direction is from the source's (meanDeg, maxDeg, the worst\n"
+    "      segment and frame). Give the options the clip was imported with.\n";
+
+namespace {
+
+enum class Mode { Import, List, Check };
+
+struct Call
+{
+    Mode mode = Mode::Import;
+    std::vector<std::string> files;
+    std::string map;
+    MvImportOptions options;
+    int take = 0;
+    bool framesGiven = false;
+    bool fpsGiven = false;
+};
+
+bool parseWhole(const std::string& text, long lo, long hi, long* out)
+{
+    if (text.empty() || text[0] == '+' || text[0] == ' ')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi)
+        return false;
+    *out = static_cast<long>(v);
+    return true;
+}
+
+// "A-B" with whole frames A <= B.
+bool parseFrames(const std::string& text, long* first, long* last)
+{
+    const size_t dash = text.find('-');
+    return dash != std::string::npos && parseWhole(text.substr(0, dash), 0, LONG_MAX, first) &&
+           parseWhole(text.substr(dash + 1), 0, LONG_MAX, last);
+}
+
+// Empty when the call is well formed; otherwise what is wrong with it.
+std::string parseCall(const std::vector<std::string>& args, Call* call)
+{
+    bool list = false, check = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= args.size())
+                return false;
+            *out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--list") {
+            list = true;
+        } else if (a == "--check") {
+            check = true;
+        } else if (a == "--map") {
+            if (!value(&call->map) || call->map.empty())
+                return "--map needs a map name or a map file";
+        } else if (a == "--fps") {
+            long fps = 0;
+            if (!value(&v) || !parseWhole(v, kMinImportFps, kMaxImportFps, &fps))
+                return "--fps takes a whole number of frames a second from " +
+                       std::to_string(kMinImportFps) + " to " + std::to_string(kMaxImportFps);
+            call->options.fps = static_cast<int>(fps);
+            call->fpsGiven = true;
+        } else if (a == "--frames") {
+            if (!value(&v) || !parseFrames(v, &call->options.firstFrame, &call->options.lastFrame))
+                return "--frames takes A-B, source frames counted from 0";
+            if (call->options.lastFrame < call->options.firstFrame)
+                return "--frames " + v + ": the last frame lies before the first";
+            call->framesGiven = true;
+        } else if (a == "--take") {
+            long take = 0;
+            if (!value(&v) || !parseWhole(v, 0, INT_MAX, &take))
+                return "--take takes a take number from 0";
+            call->take = static_cast<int>(take);
+        } else if (a.size() > 1 && a[0] == '-') {
+            return "unknown option " + a;
+        } else {
+            call->files.push_back(a);
+        }
+    }
+    if (list && check)
+        return "--list and --check do not go together";
+    call->mode = list ? Mode::List : check ? Mode::Check : Mode::Import;
+    const size_t want = call->mode == Mode::List ? 1 : 2;
+    if (call->files.size() != want) {
+        switch (call->mode) {
+        case Mode::List:
+            return "import --list takes one SOURCE";
+        case Mode::Check:
+            return "import --check takes SOURCE and CLIP";
+        case Mode::Import:
+            return "import takes SOURCE and OUT";
+        }
+    }
+    if (call->mode == Mode::List && call->framesGiven)
+        return "--frames does not go with --list";
+    if (call->mode != Mode::Import && call->fpsGiven)
+        return "--fps only goes with an import";
+    return std::string();
+}
+
+std::string joinedNames(const MvMocapSource& source, const std::vector<int>& joints)
+{
+    std::string out;
+    for (int j : joints)
+        out += (out.empty() ? "" : ", ") + source.joints[j].name;
+    return out;
+}
+
+// Everything the three modes share: the source, its take and the map laid over it.
+struct Loaded
+{
+    MvMocapSource source;
+    const MvTake* take = nullptr;
+    std::vector<int> keyed;
+    const MvBoneMap* map = nullptr; // nullptr: no map fits (only --list goes on then)
+    MvBoneMap fileMap;
+    MvBinding binding;
+};
+
+std::string sourceProblem(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(st))
+        return "cannot read " + path + ": there is no such file";
+    if (std::filesystem::is_directory(st))
+        return "cannot read " + path + ": it is a folder";
+    if (std::filesystem::is_regular_file(st) && std::filesystem::file_size(path, ec) == 0)
+        return "cannot read " + path + ": the file is empty";
+    return std::string();
+}
+
+bool load(const Call& call, Loaded* l, std::string* error)
+{
+    const std::string& path = call.files[0];
+    *error = sourceProblem(path);
+    if (!error->empty())
+        return false;
+    std::string why;
+    if (!readMocapFile(path, &l->source, &why)) {
+        *error = path + ": " + why;
+        return false;
+    }
+    if (call.take >= static_cast<int>(l->source.takes.size())) {
+        const size_t n = l->source.takes.size();
+        *error = path + " has " + std::to_string(n) +
+                 (n == 1 ? " take (0)" : " takes (0 to " + std::to_string(n - 1) + ")");
+        return false;
+    }
+    l->take = &l->source.takes[call.take];
+    l->keyed = animatedJoints(l->source, *l->take);
+    if (call.mode != Mode::List) {
+        why = takeProblem(l->source, *l->take);
+        if (!why.empty()) {
+            *error = path + ": take " + std::to_string(call.take) + ": " + why;
+            return false;
+        }
+    }
+    if (call.map.empty()) {
+        l->map = chooseBoneMap(l->source, l->keyed);
+    } else if ((l->map = findBuiltInBoneMap(call.map)) == nullptr) {
+        std::error_code ec;
+        if (call.map.find('.') == std::string::npos && !std::filesystem::exists(call.map, ec)) {
+            std::string names;
+            for (const MvBoneMap& m : builtInBoneMaps())
+                names += (names.empty() ? "" : ", ") + m.name;
+            *error = "there is no bone map " + call.map + " (built in: " + names +
+                     "; or give a .json map file)";
+            return false;
+        }
+        if (!readBoneMapFile(call.map, &l->fileMap, error))
+            return false;
+        l->map = &l->fileMap;
+    }
+    if (l->map)
+        l->binding = bindBoneMap(*l->map, l->source, l->keyed);
+    if (call.mode == Mode::List)
+        return true;
+    if (!l->map) {
+        const std::string first = l->keyed.empty() ? "Hips" : l->source.joints[l->keyed[0]].name;
+        *error = "no built-in bone map fits " + path + "; its joints are " +
+                 joinedNames(l->source, l->keyed) +
+                 ". Write a map file, a JSON object from joint to standard bone such as {\"" +
+                 first +
+                 "\": \"hip\", ...}, and give it with --map FILE.json ('vivclip import "
+                 "--list " +
+                 path + "' shows the joints)";
+        return false;
+    }
+    if (l->binding.hipJoint < 0) {
+        *error = "the bone map " + l->map->name + " finds no joint for the hip in " + path +
+                 " (its joints are " + joinedNames(l->source, l->keyed) + ")";
+        return false;
+    }
+    return true;
+}
+
+std::string takesJson(const MvMocapSource& source)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < source.takes.size(); ++i) {
+        const MvTake& t = source.takes[i];
+        const double seconds = t.frameTimes.empty() ? 0.0 : t.frameTimes.back();
+        out += std::string(i ? ", " : "") + "{\"take\": " + std::to_string(i) +
+               ", \"name\": " + jsonString(t.name) +
+               ", \"frames\": " + std::to_string(t.frameTimes.size()) +
+               ", \"seconds\": " + jsonNumber(seconds) + "}";
+    }
+    return out + "]";
+}
+
+std::string mapName(const Loaded& l)
+{
+    return l.map ? jsonString(l.map->name) : std::string("null");
+}
+
+int runList(const Loaded& l)
+{
+    std::string out = "{\"ok\": true, \"map\": " + mapName(l) +
+                      ", \"takes\": " + takesJson(l.source) + ", \"joints\": [";
+    bool first = true;
+    for (int j : l.keyed) {
+        const MvSourceJoint& joint = l.source.joints[j];
+        const std::string bone = l.map ? l.binding.boneOfJoint[j] : std::string();
+        out += std::string(first ? "" : ", ") + "{\"name\": " + jsonString(joint.name) +
+               ", \"parent\": " +
+               (joint.parent >= 0 ? jsonString(l.source.joints[joint.parent].name)
+                                  : std::string("null")) +
+               ", \"bone\": " + (bone.empty() ? std::string("null") : jsonString(bone)) + "}";
+        first = false;
+    }
+    out += "]}\n";
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
+
+bool makeRig(const Loaded& l, const MvTargetSkeleton& target, MvRig* rig, std::string* error)
+{
+    if (!buildRig(l.source, l.binding, target, rig, error)) {
+        *error = "the bone map " + l.map->name + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
+int runImportClip(const Call& call, const Loaded& l)
+{
+    const std::string& out = call.files[1];
+    const std::string target = clipFilePath(out);
+    if (target.empty())
+        return failed("path too long: " + out);
+    const MvTargetSkeleton figure = standardFigureTarget();
+    MvRig rig;
+    std::string error;
+    if (!makeRig(l, figure, &rig, &error))
+        return failed(error);
+    MvBlock* block = newClip();
+    if (!block)
+        return failed("no clip handle left");
+    MvImportSummary summary;
+    if (!importTake(l.source, *l.take, rig, figure, call.options, block->mHandle, &summary, &error))
+        return failed(call.files[0] + ": " + error);
+    block->mPath = out;
+    std::string why;
+    if (!saveClip(block, &why))
+        return failed("cannot write " + target + ": " + why);
+
+    std::string mapped = "[";
+    std::string unmapped = "[";
+    for (int j : l.keyed) {
+        const std::string& bone = l.binding.boneOfJoint[j];
+        if (bone.empty())
+            unmapped +=
+                std::string(unmapped.size() > 1 ? ", " : "") + jsonString(l.source.joints[j].name);
+    }
+    for (size_t j = 0; j < l.source.joints.size(); ++j) {
+        const std::string& bone = l.binding.boneOfJoint[j];
+        if (!bone.empty())
+            mapped += std::string(mapped.size() > 1 ? ", " : "") +
+                      "{\"joint\": " + jsonString(l.source.joints[j].name) +
+                      ", \"bone\": " + jsonString(bone) + "}";
+    }
+    std::string atRest = "[";
+    for (size_t b = 0; b < figure.bones.size(); ++b)
+        if (rig.jointOfBone[b] < 0)
+            atRest += std::string(atRest.size() > 1 ? ", " : "") + jsonString(figure.bones[b].name);
+    std::string text =
+        "{\"ok\": true, \"path\": " + jsonString(target) +
+        ", \"frames\": " + std::to_string(summary.samples) +
+        ", \"duration\": " + std::to_string(summary.duration) +
+        ", \"fps\": " + std::to_string(call.options.fps) +
+        ", \"take\": " + std::to_string(call.take) + ", \"takeName\": " + jsonString(l.take->name) +
+        ", \"sourceFrames\": " + std::to_string(summary.sourceFrames) +
+        ", \"sourceFps\": " + jsonNumber(summary.sourceFps) + ", \"map\": " + mapName(l) +
+        ", \"mapped\": " + mapped + "], \"unmapped\": " + unmapped +
+        "], \"bonesAtRest\": " + atRest + "], \"scale\": " + jsonNumber(rig.scale) +
+        ", \"sourceHipHeight\": " + jsonNumber(rig.sourceHipHeight) +
+        ", \"figureHipHeight\": " + jsonNumber(rig.figureHipHeight) +
+        ", \"hipHeightTo\": " + jsonString(rig.heightsToAnkles ? "ankles" : "lowest joint") + "}\n";
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
+int runCheck(const Call& call, const Loaded& l)
+{
+    const MvTargetSkeleton figure = standardFigureTarget();
+    MvRig rig;
+    std::string error;
+    if (!makeRig(l, figure, &rig, &error))
+        return failed(error);
+    const int handle = loadClipOrFail(call.files[1], &error);
+    if (handle < 0)
+        return failed(error);
+    MvFrameSpan span;
+    if (!frameSpan(*l.take, call.options.firstFrame, call.options.lastFrame, &span, &error))
+        return failed(call.files[0] + ": " + error);
+
+    MvFigureStage stage;
+    MvFidelityMeter meter(rig, figure);
+    std::vector<MvJointPose> pose;
+    std::vector<MvVec> bones;
+    for (long f = span.first; f <= span.last; ++f) {
+        // Both at the clip's whole millisecond, so the two are compared at one instant.
+        const int32_t ms =
+            static_cast<int32_t>((l.take->frameTimes[f] - span.start) * 1000.0 + 1e-6);
+        takePose(l.source, *l.take, span.start + ms / 1000.0, pose);
+        stage.pose(handle, ms);
+        stage.bonePositions(&bones);
+        meter.add(f, pose, bones);
+    }
+    const MvFidelity r = meter.result();
+    if (r.comparisons == 0)
+        return failed("the map drives no segment that has a length in both skeletons");
+    std::string worstJoint = "null";
+    for (const MvSegment& s : rig.segments)
+        if (s.label(figure) == r.worstSegment)
+            worstJoint = jsonString(l.source.joints[s.fromJoint].name);
+    std::string segments = "[";
+    for (const MvSegmentFidelity& s : r.segments)
+        segments += std::string(segments.size() > 1 ? ", " : "") +
+                    "{\"segment\": " + jsonString(s.label) +
+                    ", \"meanDeg\": " + jsonNumber(s.meanDeg, 4) +
+                    ", \"maxDeg\": " + jsonNumber(s.maxDeg, 4) +
+                    ", \"worstFrame\": " + std::to_string(s.worstFrame) + "}";
+    const std::string text = "{\"ok\": true, \"meanDeg\": " + jsonNumber(r.meanDeg, 4) +
+                             ", \"maxDeg\": " + jsonNumber(r.maxDeg, 4) +
+                             ", \"worstSegment\": " + jsonString(r.worstSegment) +
+                             ", \"worstJoint\": " + worstJoint +
+                             ", \"worstFrame\": " + std::to_string(r.worstFrame) +
+                             ", \"frames\": " + std::to_string(r.frames) +
+                             ", \"comparisons\": " + std::to_string(r.comparisons) +
+                             ", \"map\": " + mapName(l) + ", \"segments\": " + segments + "]}\n";
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
+} // namespace
+
+int runImport(const std::vector<std::string>& args)
+{
+    Call call;
+    const std::string wrong = parseCall(args, &call);
+    if (!wrong.empty())
+        return usageError(wrong);
+    Loaded loaded;
+    std::string error;
+    if (!load(call, &loaded, &error))
+        return failed(error);
+    switch (call.mode) {
+    case Mode::List:
+        return runList(loaded);
+    case Mode::Check:
+        return runCheck(call, loaded);
+    case Mode::Import:
+        break;
+    }
+    return runImportClip(call, loaded);
+}
