@@ -121,6 +121,22 @@ TEST_F(VivclipImport, RealCaptureFollowsTheSourceWithinTheGoal)
     }
 }
 
+TEST_F(VivclipImport, TheSampleLibraryHoldsTheCapture)
+{
+    const std::string clip = VIVANTO_SOURCE_DIR "/content/vivBlocks/Vivanto/mocap/jumps.mva";
+    const ToolRun info = run({"info", clip});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(jsonValue(info.out, "duration"), 22917);
+    if (!std::filesystem::exists(kCapture))
+        GTEST_SKIP() << kCapture << " is missing (Debian package assimp-testmodels)";
+    // Made by content/import-mocap; an importer that changes how it carries motion must make
+    // it again.
+    const ToolRun check = run({"import", "--check", kCapture, clip, "--frames", "1-2751"});
+    ASSERT_EQ(check.status, 0) << check.err;
+    EXPECT_LT(jsonValue(check.out, "meanDeg"), 3.0) << check.out;
+    EXPECT_LT(jsonValue(check.out, "maxDeg"), 10.0) << check.out;
+}
+
 TEST_F(VivclipImport, ListShowsTakesJointsAndTheirBones)
 {
     const std::string bvh = dir.file("small.bvh");
