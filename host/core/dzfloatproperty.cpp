@@ -155,8 +155,9 @@ float DzFloatProperty::getValue(DzTime t) const
         return m_keys.back().value;
     }
     // First key after t; the one before it is at or before t.
-    const auto next = std::upper_bound(m_keys.begin(), m_keys.end(), t,
-                                       [](DzTime time, const DzFloatKey& k) { return time < k.time; });
+    const auto next =
+        std::upper_bound(m_keys.begin(), m_keys.end(), t,
+                         [](DzTime time, const DzFloatKey& k) { return time < k.time; });
     const DzFloatKey& k1 = *next;
     const DzFloatKey& k0 = *(next - 1);
     if (k0.time == t) {
@@ -223,8 +224,9 @@ int DzFloatProperty::getKeyIndex(DzTime t) const
 
 int DzFloatProperty::findKeyIndexAtOrBefore(DzTime t) const
 {
-    const auto it = std::upper_bound(m_keys.begin(), m_keys.end(), t,
-                                     [](DzTime time, const DzFloatKey& k) { return time < k.time; });
+    const auto it =
+        std::upper_bound(m_keys.begin(), m_keys.end(), t,
+                         [](DzTime time, const DzFloatKey& k) { return time < k.time; });
     return static_cast<int>(it - m_keys.begin()) - 1;
 }
 
@@ -263,8 +265,9 @@ void DzFloatProperty::deleteKeys(const DzTimeRange& range)
         return;
     }
     const auto first = std::lower_bound(m_keys.begin(), m_keys.end(), range.getStart(), byTime);
-    const auto last = std::upper_bound(m_keys.begin(), m_keys.end(), range.getEnd(),
-                                       [](DzTime time, const DzFloatKey& k) { return time < k.time; });
+    const auto last =
+        std::upper_bound(m_keys.begin(), m_keys.end(), range.getEnd(),
+                         [](DzTime time, const DzFloatKey& k) { return time < k.time; });
     if (first >= last) {
         return;
     }

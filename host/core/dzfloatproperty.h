@@ -26,7 +26,8 @@ class DzFloatProperty : public DzNumericProperty
 {
     Q_OBJECT
 public:
-    explicit DzFloatProperty(const QString& name, bool canAnimate = true, float defaultValue = 0.0f);
+    explicit DzFloatProperty(const QString& name, bool canAnimate = true,
+                             float defaultValue = 0.0f);
     ~DzFloatProperty() override;
 
     float getDefaultValue() const { return m_default; }

@@ -101,8 +101,9 @@ DzSkeleton* dzCreateStandardFigure(double scale, const QString& name)
         auto* bone = new DzBone(QString::fromLatin1(def.name));
         bone->setOrigin(DzVec3(def.x * scale, def.y * scale, def.z * scale));
         bone->setRotationOrder(def.order);
-        DzNode* parent = def.parent ? static_cast<DzNode*>(byName.value(QString::fromLatin1(def.parent)))
-                                    : static_cast<DzNode*>(figure);
+        DzNode* parent = def.parent
+                             ? static_cast<DzNode*>(byName.value(QString::fromLatin1(def.parent)))
+                             : static_cast<DzNode*>(figure);
         parent->addNodeChild(bone);
         byName.insert(bone->objectName(), bone);
     }

@@ -9,7 +9,8 @@ class DzSkeleton;
 // ("hip", "abdomen", "chest", ... "lPinky3") in a human hierarchy with rest origins for a figure
 // whose hip rests at y = 99.24 * scale. Every bone has its rotation order; the figure carries an
 // object with a few morphs. The caller owns the result.
-DzSkeleton* dzCreateStandardFigure(double scale = 1.0, const QString& name = QStringLiteral("Figure"));
+DzSkeleton* dzCreateStandardFigure(double scale = 1.0,
+                                   const QString& name = QStringLiteral("Figure"));
 
 // The 53 standard bone names, "hip" first, in the order of the clip engine's node table.
 QStringList dzStandardBoneNames();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,13 @@ protected:
     }
     void TearDown() override { resetEngineForTests(); }
 
+    // The entry of a registered bone. An unknown name ends the test as a failure (GoogleTest
+    // reports the exception): there is no entry to hand back.
     static MvNodeEntry& node(const std::string& name)
     {
         MvNodeEntry* e = findNodeByName(name);
-        EXPECT_NE(e, nullptr) << name;
+        if (!e)
+            throw std::invalid_argument("no node-table entry named \"" + name + "\"");
         return *e;
     }
 };

@@ -101,7 +101,8 @@ TEST_F(Channel, KeyQueries)
         DzTime t;
         int exact;
         int atOrBefore;
-    } cases[] = {{-1, -1, -1}, {0, 0, 0}, {50, -1, 0}, {100, 1, 1}, {299, -1, 1}, {300, 2, 2}, {301, -1, 2}};
+    } cases[] = {{-1, -1, -1}, {0, 0, 0},   {50, -1, 0}, {100, 1, 1},
+                 {299, -1, 1}, {300, 2, 2}, {301, -1, 2}};
     for (const auto& c : cases) {
         EXPECT_EQ(p.getKeyIndex(c.t), c.exact) << c.t;
         EXPECT_EQ(p.hasKeyAt(c.t), c.exact >= 0) << c.t;
@@ -190,8 +191,8 @@ TEST_F(Channel, ClearAnimDataTouchesOnlyTheElementsOwnChannels)
         }
     }
     parent.clearAnimData(DzTimeRange(160, 320));
-    for (DzFloatProperty* p : {parent.getXPosControl(), parent.getYPosControl(), parent.getZPosControl(),
-                               parent.getZRotControl()}) {
+    for (DzFloatProperty* p : {parent.getXPosControl(), parent.getYPosControl(),
+                               parent.getZPosControl(), parent.getZRotControl()}) {
         ASSERT_EQ(p->getNumKeys(), 2) << qPrintable(p->getName());
         EXPECT_EQ(p->getKeyTime(0), 0);
         EXPECT_EQ(p->getKeyTime(1), 480);

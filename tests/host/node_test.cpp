@@ -33,18 +33,23 @@ protected:
 TEST_F(Node, SetLocalRotAtTimeKeysThreeChannelsAndReadsBack)
 {
     const DzQuat rotations[] = {
-        DzQuat(DzVec3(0.0f, 1.0f, 0.0f), 30 * kDeg),   DzQuat(DzVec3(1.0f, 2.0f, 3.0f), 100 * kDeg),
-        DzQuat(DzVec3(-1.0f, 0.2f, 0.0f), 179.5 * kDeg), DzQuat(DzVec3(0.3f, -0.9f, 0.1f), 250 * kDeg),
-        DzQuat(DzVec3(0.0f, 0.0f, 1.0f), 89.999 * kDeg), DzQuat(),
+        DzQuat(DzVec3(0.0f, 1.0f, 0.0f), 30 * kDeg),
+        DzQuat(DzVec3(1.0f, 2.0f, 3.0f), 100 * kDeg),
+        DzQuat(DzVec3(-1.0f, 0.2f, 0.0f), 179.5 * kDeg),
+        DzQuat(DzVec3(0.3f, -0.9f, 0.1f), 250 * kDeg),
+        DzQuat(DzVec3(0.0f, 0.0f, 1.0f), 89.999 * kDeg),
+        DzQuat(),
     };
     for (DzRotationOrder::Order o : kAllOrders) {
         DzNode node(QStringLiteral("n"));
         node.setRotationOrder(o);
         DzTime t = 160;
         for (const DzQuat& q : rotations) {
-            SCOPED_TRACE(std::string(node.getRotationOrder().toString()) + " t=" + std::to_string(t));
+            SCOPED_TRACE(std::string(node.getRotationOrder().toString()) +
+                         " t=" + std::to_string(t));
             node.setLocalRot(t, q);
-            for (DzFloatProperty* c : {node.getXRotControl(), node.getYRotControl(), node.getZRotControl()}) {
+            for (DzFloatProperty* c :
+                 {node.getXRotControl(), node.getYRotControl(), node.getZRotControl()}) {
                 EXPECT_TRUE(c->hasKeyAt(t));
             }
             EXPECT_FALSE(node.getXPosControl()->isAnimated());
@@ -68,10 +73,12 @@ TEST_F(Node, RotationBetweenKeysInterpolatesTheChannels)
     node.setLocalRot(0, DzQuat());
     node.setLocalRot(4800, DzQuat(DzVec3(0.0f, 1.0f, 0.0f), 90 * kDeg));
     EXPECT_NEAR(node.getYRotControl()->getValue(2400), 45.0, 1e-4);
-    EXPECT_TRUE(node.getLocalRot(2400).sameRotation(DzQuat(DzVec3(0.0f, 1.0f, 0.0f), 45 * kDeg), 1e-9));
+    EXPECT_TRUE(
+        node.getLocalRot(2400).sameRotation(DzQuat(DzVec3(0.0f, 1.0f, 0.0f), 45 * kDeg), 1e-9));
     // "Now" follows the scene time.
     dzScene->setTime(1200);
-    EXPECT_TRUE(node.getLocalRot().sameRotation(DzQuat(DzVec3(0.0f, 1.0f, 0.0f), 22.5 * kDeg), 1e-9));
+    EXPECT_TRUE(
+        node.getLocalRot().sameRotation(DzQuat(DzVec3(0.0f, 1.0f, 0.0f), 22.5 * kDeg), 1e-9));
 }
 
 TEST_F(Node, LocalPositionAndTransform)
@@ -156,7 +163,8 @@ TEST_F(Node, StandardFigureCarriesTheStandardBones)
         EXPECT_EQ(bone->getSkeleton(), figure.get());
         // Parents come before their children.
         if (bone != hip) {
-            EXPECT_LT(bones.indexOf(static_cast<DzBone*>(bone->getNodeParent())), bones.indexOf(bone));
+            EXPECT_LT(bones.indexOf(static_cast<DzBone*>(bone->getNodeParent())),
+                      bones.indexOf(bone));
         }
     }
     EXPECT_EQ(seen, QSet<QString>(names.begin(), names.end()));
@@ -165,7 +173,7 @@ TEST_F(Node, StandardFigureCarriesTheStandardBones)
     {
         const char* bone;
         const char* parent;
-    } links[] = {{"abdomen", "hip"},     {"chest", "abdomen"},  {"head", "neck"},
+    } links[] = {{"abdomen", "hip"},     {"chest", "abdomen"},   {"head", "neck"},
                  {"rCollar", "chest"},   {"lForeArm", "lShldr"}, {"rHand", "rForeArm"},
                  {"rThigh", "rButtock"}, {"lToe", "lFoot"},      {"lPinky3", "lPinky2"},
                  {"rThumb1", "rHand"},   {"lButtock", "hip"}};
@@ -196,7 +204,8 @@ TEST_F(Node, StandardFigureAtAnotherScale)
     const QList<DzBone*> b = tall->getAllBones();
     ASSERT_EQ(a.size(), b.size());
     for (int i = 0; i < a.size(); ++i) {
-        EXPECT_TRUE(b[i]->getOrigin().equals(a[i]->getOrigin() * 1.25f, 1e-4)) << qPrintable(a[i]->getName());
+        EXPECT_TRUE(b[i]->getOrigin().equals(a[i]->getOrigin() * 1.25f, 1e-4))
+            << qPrintable(a[i]->getName());
         EXPECT_EQ(b[i]->getRotationOrder(), a[i]->getRotationOrder());
     }
     EXPECT_NEAR(tall->findBone(QStringLiteral("hip"))->getOrigin().m_y / 99.24, 1.25, 1e-6);
