@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dzmainwindow.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -8,7 +10,6 @@
 class DzAppSettingsMgr;
 class DzContentMgr;
 class DzHelpMgr;
-class DzMainWindow;
 class DzRenderMgr;
 
 // A script the application writes its state into when it quits, for listeners that want to add
