@@ -1,6 +1,7 @@
 #include "dzactionmgr.h"
 
 #include "dzaction.h"
+#include "dzfindbyname.h"
 
 #include <QMenu>
 
@@ -44,10 +45,8 @@ DzAction* DzActionMgr::findAction(const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
-    for (DzAction* a : m_actions) {
-        if (a->objectName() == name)
-            return a;
-    }
+    if (DzAction* a = dzFindByName(m_actions, name))
+        return a;
     return findActionByClass(name);
 }
 

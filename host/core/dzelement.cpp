@@ -1,6 +1,7 @@
 #include "dzelement.h"
 
 #include "dzelementdata.h"
+#include "dzfindbyname.h"
 #include "dzproperty.h"
 
 DzElement::DzElement(QObject* parent) : DzBase(parent) {}
@@ -35,12 +36,7 @@ DzProperty* DzElement::getProperty(int i) const
 
 DzProperty* DzElement::findProperty(const QString& name) const
 {
-    for (DzProperty* prop : m_properties) {
-        if (prop->objectName() == name) {
-            return prop;
-        }
-    }
-    return nullptr;
+    return dzFindByName(m_properties, name);
 }
 
 bool DzElement::addProperty(DzProperty* prop)
@@ -81,12 +77,7 @@ DzElementData* DzElement::getDataItem(int i) const
 
 DzElementData* DzElement::findDataItem(const QString& name) const
 {
-    for (DzElementData* item : m_dataItems) {
-        if (item->objectName() == name) {
-            return item;
-        }
-    }
-    return nullptr;
+    return dzFindByName(m_dataItems, name);
 }
 
 bool DzElement::addDataItem(DzElementData* item)

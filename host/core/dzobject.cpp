@@ -1,5 +1,6 @@
 #include "dzobject.h"
 
+#include "dzfindbyname.h"
 #include "dzmodifier.h"
 
 DzObject::DzObject(const QString& name)
@@ -21,12 +22,7 @@ DzModifier* DzObject::getModifier(int i) const
 
 DzModifier* DzObject::findModifier(const QString& name) const
 {
-    for (DzModifier* mod : m_modifiers) {
-        if (mod->objectName() == name) {
-            return mod;
-        }
-    }
-    return nullptr;
+    return dzFindByName(m_modifiers, name);
 }
 
 bool DzObject::addModifier(DzModifier* modifier)

@@ -1,6 +1,7 @@
 #include "dzscene.h"
 
 #include "dzaudioclip.h"
+#include "dzfindbyname.h"
 #include "dznode.h"
 #include "dzscenedata.h"
 #include "dzundostack.h"
@@ -161,12 +162,7 @@ DzNodeListIterator DzScene::nodeListIterator() const
 
 DzNode* DzScene::findNode(const QString& name) const
 {
-    for (DzNode* n : m_nodes) {
-        if (n->objectName() == name) {
-            return n;
-        }
-    }
-    return nullptr;
+    return dzFindByName(m_nodes, name);
 }
 
 bool DzScene::contains(const DzNode* node) const
@@ -341,12 +337,7 @@ bool DzScene::addDataItem(DzSceneData* item)
 
 DzSceneData* DzScene::findDataItem(const QString& name) const
 {
-    for (DzSceneData* item : m_dataItems) {
-        if (item->objectName() == name) {
-            return item;
-        }
-    }
-    return nullptr;
+    return dzFindByName(m_dataItems, name);
 }
 
 DzSceneData* DzScene::getDataItem(int i) const

@@ -1,6 +1,7 @@
 #include "dzskeleton.h"
 
 #include "dzbone.h"
+#include "dzfindbyname.h"
 
 namespace {
 void collectBones(const DzNode* node, QList<DzBone*>& out)
@@ -42,12 +43,7 @@ int DzSkeleton::getNumBones() const
 
 DzBone* DzSkeleton::findBone(const QString& name) const
 {
-    for (DzBone* bone : getAllBones()) {
-        if (bone->objectName() == name) {
-            return bone;
-        }
-    }
-    return nullptr;
+    return dzFindByName(getAllBones(), name);
 }
 
 void DzSkeleton::setFollowTarget(DzSkeleton* target)

@@ -41,33 +41,27 @@ void DzUndoStack::beginHold()
 
 bool DzUndoStack::accept(const QString& caption)
 {
-    if (m_holdDepth == 0) {
-        return false;
-    }
-    if (--m_holdDepth == 0) {
-        closeOutermost(true, false, caption);
-    }
-    return true;
+    return closeHold(true, false, caption);
 }
 
 bool DzUndoStack::cancel()
 {
-    if (m_holdDepth == 0) {
-        return false;
-    }
-    if (--m_holdDepth == 0) {
-        closeOutermost(false, true, QString());
-    }
-    return true;
+    return closeHold(false, true, QString());
 }
 
 bool DzUndoStack::drop()
 {
+    return closeHold(false, false, QString());
+}
+
+bool DzUndoStack::closeHold(bool keep, bool undoItems, const QString& caption)
+{
     if (m_holdDepth == 0) {
         return false;
     }
+    // Inner holds join the outermost one, which alone decides what becomes of the items.
     if (--m_holdDepth == 0) {
-        closeOutermost(false, false, QString());
+        closeOutermost(keep, undoItems, caption);
     }
     return true;
 }

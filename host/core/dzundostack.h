@@ -90,6 +90,9 @@ private:
         QString caption;
         std::vector<std::unique_ptr<DzUndoItem>> items;
     };
+    // Closes one level of hold; when it was the outermost, keeps its items as a step named
+    // caption (keep), reverts them (undoItems) or drops them. False when no hold is open.
+    bool closeHold(bool keep, bool undoItems, const QString& caption);
     void closeOutermost(bool keep, bool undoItems, const QString& caption);
     void trim();
 
