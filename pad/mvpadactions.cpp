@@ -7,8 +7,9 @@
 
 #include <QApplication>
 
-MvPadActionBase::MvPadActionBase(const QString& text, const QString& description, QObject* parent)
-    : DzAction(text, description, parent)
+MvPadActionBase::MvPadActionBase(const QString& text, const QString& description, MvActionKind kind,
+                                 const char* objectName, QObject* parent)
+    : MvAction(text, description, kind, objectName, parent)
 {
 }
 
@@ -32,10 +33,8 @@ MvPadFillFramesAction::MvPadFillFramesAction(QObject* parent)
                       QApplication::translate("MvPadFillFramesAction",
                                               "If on, keys are set during playback/scrubbing on "
                                               "frames that were skipped while recording."),
-                      parent)
+                      MvActionKind::Toggle, "MvPadFillFramesAction", parent)
 {
-    setObjectName(QStringLiteral("MvPadFillFramesAction"));
-    setCheckable(true);
 }
 
 MvPadFillFramesAction::~MvPadFillFramesAction() = default;
@@ -45,10 +44,8 @@ MvPadExtendFramesAction::MvPadExtendFramesAction(QObject* parent)
                       QApplication::translate(
                           "MvPadExtendFramesAction",
                           "If on, the timeline is extended with new frames while recording."),
-                      parent)
+                      MvActionKind::Toggle, "MvPadExtendFramesAction", parent)
 {
-    setObjectName(QStringLiteral("MvPadExtendFramesAction"));
-    setCheckable(true);
 }
 
 MvPadExtendFramesAction::~MvPadExtendFramesAction() = default;
@@ -57,9 +54,8 @@ MvPadZoomToFitAction::MvPadZoomToFitAction(QObject* parent)
     : MvPadActionBase(QApplication::translate("MvPadZoomToFitAction", "Zoom to Fit"),
                       QApplication::translate("MvPadZoomToFitAction",
                                               "Zoom so that all vivBlock dots are visible."),
-                      parent)
+                      MvActionKind::Command, "MvPadZoomToFitAction", parent)
 {
-    setObjectName(QStringLiteral("MvPadZoomToFitAction"));
 }
 
 MvPadZoomToFitAction::~MvPadZoomToFitAction() = default;
@@ -68,9 +64,8 @@ MvPadResetViewAction::MvPadResetViewAction(QObject* parent)
     : MvPadActionBase(
           QApplication::translate("MvPadResetViewAction", "Reset View"),
           QApplication::translate("MvPadResetViewAction", "Reset the view to its initial state."),
-          parent)
+          MvActionKind::Command, "MvPadResetViewAction", parent)
 {
-    setObjectName(QStringLiteral("MvPadResetViewAction"));
 }
 
 MvPadResetViewAction::~MvPadResetViewAction() = default;
@@ -80,9 +75,8 @@ MvPadCenterViewAction::MvPadCenterViewAction(QObject* parent)
                       QApplication::translate(
                           "MvPadCenterViewAction",
                           "Center the view around all vivBlock dots without changing zoom."),
-                      parent)
+                      MvActionKind::Command, "MvPadCenterViewAction", parent)
 {
-    setObjectName(QStringLiteral("MvPadCenterViewAction"));
 }
 
 MvPadCenterViewAction::~MvPadCenterViewAction() = default;
@@ -91,9 +85,8 @@ MvPadAddLayerAction::MvPadAddLayerAction(QObject* parent)
     : MvPadActionBase(
           QApplication::translate("MvPadAddLayerAction", "Add Layer"),
           QApplication::translate("MvPadAddLayerAction", "Add a new layer for the active item."),
-          parent)
+          MvActionKind::Command, "MvPadAddLayerAction", parent)
 {
-    setObjectName(QStringLiteral("MvPadAddLayerAction"));
 }
 
 MvPadAddLayerAction::~MvPadAddLayerAction() = default;
@@ -101,9 +94,8 @@ MvPadAddLayerAction::~MvPadAddLayerAction() = default;
 MvPadDeleteLayerAction::MvPadDeleteLayerAction(QObject* parent)
     : MvPadActionBase(QApplication::translate("MvPadDeleteLayerAction", "Delete Layer"),
                       QApplication::translate("MvPadDeleteLayerAction", "Delete the active layer."),
-                      parent)
+                      MvActionKind::Command, "MvPadDeleteLayerAction", parent)
 {
-    setObjectName(QStringLiteral("MvPadDeleteLayerAction"));
 }
 
 MvPadDeleteLayerAction::~MvPadDeleteLayerAction() = default;
@@ -111,9 +103,8 @@ MvPadDeleteLayerAction::~MvPadDeleteLayerAction() = default;
 MvPadRenameLayerAction::MvPadRenameLayerAction(QObject* parent)
     : MvPadActionBase(QApplication::translate("MvPadRenameLayerAction", "Rename Layer"),
                       QApplication::translate("MvPadRenameLayerAction", "Rename the active layer."),
-                      parent)
+                      MvActionKind::Command, "MvPadRenameLayerAction", parent)
 {
-    setObjectName(QStringLiteral("MvPadRenameLayerAction"));
 }
 
 MvPadRenameLayerAction::~MvPadRenameLayerAction() = default;
@@ -122,9 +113,8 @@ MvPadClearLayerAction::MvPadClearLayerAction(QObject* parent)
     : MvPadActionBase(QApplication::translate("MvPadClearLayerAction", "Clear Layer"),
                       QApplication::translate("MvPadClearLayerAction",
                                               "Remove all vivBlock dots from the active layer."),
-                      parent)
+                      MvActionKind::Command, "MvPadClearLayerAction", parent)
 {
-    setObjectName(QStringLiteral("MvPadClearLayerAction"));
 }
 
 MvPadClearLayerAction::~MvPadClearLayerAction() = default;
@@ -135,9 +125,8 @@ MvPadClearLayerAnimationAction::MvPadClearLayerAnimationAction(QObject* parent)
           QApplication::translate(
               "MvPadClearLayerAnimationAction",
               "Clear the animation from the parameters which this layer affects."),
-          parent)
+          MvActionKind::Command, "MvPadClearLayerAnimationAction", parent)
 {
-    setObjectName(QStringLiteral("MvPadClearLayerAnimationAction"));
 }
 
 MvPadClearLayerAnimationAction::~MvPadClearLayerAnimationAction() = default;
@@ -146,9 +135,8 @@ MvPadDeletePoseAction::MvPadDeletePoseAction(QObject* parent)
     : MvPadActionBase(QApplication::translate("MvPadDeletePoseAction", "Delete Selected vivBlock"),
                       QApplication::translate("MvPadDeletePoseAction",
                                               "Delete the currently selected vivBlock dot."),
-                      parent)
+                      MvActionKind::Command, "MvPadDeletePoseAction", parent)
 {
-    setObjectName(QStringLiteral("MvPadDeletePoseAction"));
 }
 
 MvPadDeletePoseAction::~MvPadDeletePoseAction() = default;
@@ -158,9 +146,8 @@ MvPadUpdatePoseAction::MvPadUpdatePoseAction(QObject* parent)
           QApplication::translate("MvPadUpdatePoseAction", "Update Selected vivBlock"),
           QApplication::translate("MvPadUpdatePoseAction",
                                   "Saves the figure's current vivBlock to the selected pose dot."),
-          parent)
+          MvActionKind::Command, "MvPadUpdatePoseAction", parent)
 {
-    setObjectName(QStringLiteral("MvPadUpdatePoseAction"));
 }
 
 MvPadUpdatePoseAction::~MvPadUpdatePoseAction() = default;

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "dzaction.h"
+#include "mvaction.h"
 
 class MvPadPane;
 
 // Base of the vivPad's actions: files them under the "vivPad" group and finds the live pad pane
 // at the moment an action runs.
-class MvPadActionBase : public DzAction
+class MvPadActionBase : public MvAction
 {
     Q_OBJECT
 public:
-    MvPadActionBase(const QString& text, const QString& description, QObject* parent = nullptr);
+    MvPadActionBase(const QString& text, const QString& description, MvActionKind kind,
+                    const char* objectName, QObject* parent = nullptr);
     ~MvPadActionBase() override;
 
     QString getActionGroup() const override;

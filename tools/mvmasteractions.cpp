@@ -1,76 +1,66 @@
 #include "mvmasteractions.h"
 
 MvMasterKeysToBlock::MvMasterKeysToBlock(QObject* parent)
-    : DzAction(QStringLiteral("Create vivBlock From DS Keyframes"),
-               QStringLiteral("Create vivBlock From DS Keyframes"), parent)
+    : MvAction(QStringLiteral("Create vivBlock From DS Keyframes"), QString(),
+               MvActionKind::Command, nullptr, parent)
 {
 }
 
 MvMasterKeysToBlock::~MvMasterKeysToBlock() = default;
 
 MvMasterClearKeys::MvMasterClearKeys(QObject* parent)
-    : DzAction(QStringLiteral("Delete Daz Studio Keyframes"),
-               QStringLiteral("Delete Daz Studio Keyframes"), parent)
+    : MvAction(QStringLiteral("Delete Daz Studio Keyframes"), QString(), MvActionKind::Command,
+               nullptr, parent)
 {
 }
 
 MvMasterClearKeys::~MvMasterClearKeys() = default;
 
 MvMasterTrimTimeline::MvMasterTrimTimeline(QObject* parent)
-    : DzAction(QStringLiteral("Auto Trim Total Time"), QStringLiteral("Auto Trim Total Time"),
-               parent)
+    : MvAction(QStringLiteral("Auto Trim Total Time"), QString(), MvActionKind::Toggle,
+               "MvMasterTrimTimeline", parent)
 {
-    setObjectName(QStringLiteral("MvMasterTrimTimeline"));
-    setCheckable(true);
 }
 
 MvMasterTrimTimeline::~MvMasterTrimTimeline() = default;
 
 MvMasterSkimming::MvMasterSkimming(QObject* parent)
-    : DzAction(QStringLiteral("Enable Previewing with Mouse"),
-               QStringLiteral("Enable Previewing With Mouse"), parent)
+    : MvAction(QStringLiteral("Enable Previewing with Mouse"),
+               QStringLiteral("Enable Previewing With Mouse"), MvActionKind::Toggle,
+               "MvMasterSkimming", parent)
 {
-    setObjectName(QStringLiteral("MvMasterSkimming"));
-    setCheckable(true);
 }
 
 MvMasterSkimming::~MvMasterSkimming() = default;
 
 MvMasterHor::MvMasterHor(QObject* parent)
-    : DzAction(QStringLiteral("Default: Reorient Horizontal Position"),
-               QStringLiteral("Default: Reorient Horizontal Position"), parent)
+    : MvAction(QStringLiteral("Default: Reorient Horizontal Position"), QString(),
+               MvActionKind::Toggle, "MvMasterHor", parent)
 {
-    setObjectName(QStringLiteral("MvMasterHor"));
-    setCheckable(true);
 }
 
 MvMasterHor::~MvMasterHor() = default;
 
 MvMasterFacing::MvMasterFacing(QObject* parent)
-    : DzAction(QStringLiteral("Default: Reorient Facing Direction"),
-               QStringLiteral("Default: Reorient Facing Direction"), parent)
+    : MvAction(QStringLiteral("Default: Reorient Facing Direction"), QString(),
+               MvActionKind::Toggle, "MvMasterFacing", parent)
 {
-    setObjectName(QStringLiteral("MvMasterFacing"));
-    setCheckable(true);
 }
 
 MvMasterFacing::~MvMasterFacing() = default;
 
 MvMasterIntHor::MvMasterIntHor(QObject* parent)
-    : DzAction(QStringLiteral("Default: Reorient Internal Horizontal Position"),
-               QStringLiteral("Default: Reorient Internal Horizontal Position"), parent)
+    : MvAction(QStringLiteral("Default: Reorient Internal Horizontal Position"), QString(),
+               MvActionKind::Toggle, "MvMasterIntHor", parent)
 {
-    setObjectName(QStringLiteral("MvMasterIntHor"));
-    setCheckable(true);
 }
 
 MvMasterIntHor::~MvMasterIntHor() = default;
 
 MvMasterMaskFingers::MvMasterMaskFingers(QObject* parent)
-    : DzAction(QStringLiteral("Mask Fingers"), QStringLiteral("Mask Fingers"), parent)
+    : MvAction(QStringLiteral("Mask Fingers"), QString(), MvActionKind::Toggle,
+               "MvMasterMaskFingers", parent)
 {
-    setObjectName(QStringLiteral("MvMasterMaskFingers"));
-    setCheckable(true);
 }
 
 MvMasterMaskFingers::~MvMasterMaskFingers() = default;

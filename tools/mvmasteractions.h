@@ -1,11 +1,11 @@
 #pragma once
 
-#include "dzaction.h"
+#include "mvaction.h"
 
 // The timeline's commands and option toggles. The toggles mirror settings of the timeline panel.
 
 // Command "Create vivBlock From DS Keyframes".
-class MvMasterKeysToBlock : public DzAction
+class MvMasterKeysToBlock : public MvAction
 {
     Q_OBJECT
 public:
@@ -14,7 +14,7 @@ public:
 };
 
 // Command "Delete Daz Studio Keyframes".
-class MvMasterClearKeys : public DzAction
+class MvMasterClearKeys : public MvAction
 {
     Q_OBJECT
 public:
@@ -23,7 +23,7 @@ public:
 };
 
 // Toggle "Auto Trim Total Time".
-class MvMasterTrimTimeline : public DzAction
+class MvMasterTrimTimeline : public MvAction
 {
     Q_OBJECT
 public:
@@ -32,7 +32,7 @@ public:
 };
 
 // Toggle "Enable Previewing with Mouse".
-class MvMasterSkimming : public DzAction
+class MvMasterSkimming : public MvAction
 {
     Q_OBJECT
 public:
@@ -41,7 +41,7 @@ public:
 };
 
 // Toggle "Default: Reorient Horizontal Position".
-class MvMasterHor : public DzAction
+class MvMasterHor : public MvAction
 {
     Q_OBJECT
 public:
@@ -50,7 +50,7 @@ public:
 };
 
 // Toggle "Default: Reorient Facing Direction".
-class MvMasterFacing : public DzAction
+class MvMasterFacing : public MvAction
 {
     Q_OBJECT
 public:
@@ -59,7 +59,7 @@ public:
 };
 
 // Toggle "Default: Reorient Internal Horizontal Position".
-class MvMasterIntHor : public DzAction
+class MvMasterIntHor : public MvAction
 {
     Q_OBJECT
 public:
@@ -68,7 +68,7 @@ public:
 };
 
 // Toggle "Mask Fingers".
-class MvMasterMaskFingers : public DzAction
+class MvMasterMaskFingers : public MvAction
 {
     Q_OBJECT
 public:

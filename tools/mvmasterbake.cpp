@@ -1,8 +1,8 @@
 #include "mvmasterbake.h"
 
 MvMasterBake::MvMasterBake(QObject* parent)
-    : DzAction(QStringLiteral("Bake vivTimelines to DS Keyframes"),
-               QStringLiteral("Bake vivTimelines to DS Keyframes"), parent)
+    : MvAction(QStringLiteral("Bake vivTimelines to DS Keyframes"), QString(),
+               MvActionKind::Command, nullptr, parent)
 {
 }
 

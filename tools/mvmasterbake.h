@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dzaction.h"
+#include "mvaction.h"
 
 // Command "Bake vivTimelines to DS Keyframes".
-class MvMasterBake : public DzAction
+class MvMasterBake : public MvAction
 {
     Q_OBJECT
 public:

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "dzaction.h"
+#include "mvaction.h"
 
 // The character rotational offset commands and the offset tool toggle.
 
 // Toggle "Adjust Character Rotational Offsets".
-class MvMasterBoneOffsetTool : public DzAction
+class MvMasterBoneOffsetTool : public MvAction
 {
     Q_OBJECT
 public:
@@ -14,7 +14,7 @@ public:
 };
 
 // Command "Clear Offset Rotations".
-class MvMasterBoneOffsetClear : public DzAction
+class MvMasterBoneOffsetClear : public MvAction
 {
     Q_OBJECT
 public:
@@ -23,7 +23,7 @@ public:
 };
 
 // Command "Clear".
-class MvMasterBoneOffsetNone : public DzAction
+class MvMasterBoneOffsetNone : public MvAction
 {
     Q_OBJECT
 public:
@@ -32,7 +32,7 @@ public:
 };
 
 // Command "V4 vivBlock -> V3 Character".
-class MvMasterBoneOffsetV4_V3 : public DzAction
+class MvMasterBoneOffsetV4_V3 : public MvAction
 {
     Q_OBJECT
 public:
@@ -41,7 +41,7 @@ public:
 };
 
 // Command "V4 vivBlock -> A3/S3/D3 Character".
-class MvMasterBoneOffsetV4_A3 : public DzAction
+class MvMasterBoneOffsetV4_A3 : public MvAction
 {
     Q_OBJECT
 public:

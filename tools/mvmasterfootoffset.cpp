@@ -1,7 +1,8 @@
 #include "mvmasterfootoffset.h"
 
 MvMasterFootOffset::MvMasterFootOffset(QObject* parent)
-    : DzAction(QStringLiteral("High Heel Offset"), QStringLiteral("High Heel Offset"), parent)
+    : MvAction(QStringLiteral("High Heel Offset"), QString(), MvActionKind::Command, nullptr,
+               parent)
 {
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dzaction.h"
+#include "mvaction.h"
 
 // Command "High Heel Offset".
-class MvMasterFootOffset : public DzAction
+class MvMasterFootOffset : public MvAction
 {
     Q_OBJECT
 public:
