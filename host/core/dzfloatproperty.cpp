@@ -5,15 +5,6 @@
 
 #include <QPointer>
 
-#include <algorithm>
-
-namespace {
-bool byTime(const DzFloatKey& k, DzTime t)
-{
-    return k.time < t;
-}
-} // namespace
-
 // One recorded change of a float channel. Holds the channel weakly: a channel deleted since the
 // edit makes the item a no-op instead of a dangling write.
 class DzFloatPropertyUndo : public DzUndoItem
@@ -148,24 +139,18 @@ float DzFloatProperty::getValue(DzTime t) const
     if (m_keys.empty()) {
         return m_value;
     }
-    if (t <= m_keys.front().time) {
-        return m_keys.front().value;
+    const DzFloatKey* k0 = nullptr;
+    const DzFloatKey* k1 = nullptr;
+    m_keys.neighbours(t, &k0, &k1);
+    if (!k0) {
+        return k1->value;
     }
-    if (t >= m_keys.back().time) {
-        return m_keys.back().value;
-    }
-    // First key after t; the one before it is at or before t.
-    const auto next =
-        std::upper_bound(m_keys.begin(), m_keys.end(), t,
-                         [](DzTime time, const DzFloatKey& k) { return time < k.time; });
-    const DzFloatKey& k1 = *next;
-    const DzFloatKey& k0 = *(next - 1);
-    if (k0.time == t) {
-        return k0.value;
+    if (!k1 || k0->time == t) {
+        return k0->value;
     }
     // In doubles: the tick differences of far-apart keys overflow 32 bits.
-    const double f = (double(t) - k0.time) / (double(k1.time) - k0.time);
-    return static_cast<float>(k0.value + (double(k1.value) - k0.value) * f);
+    const double f = (double(t) - k0->time) / (double(k1->time) - k0->time);
+    return static_cast<float>(k0->value + (double(k1->value) - k0->value) * f);
 }
 
 void DzFloatProperty::setValue(float v)
@@ -190,7 +175,7 @@ void DzFloatProperty::setValue(DzTime t, float v)
     const float nv = static_cast<float>(constrain(v));
     if (dzUndoStack->canPushItems()) {
         const int i = getKeyIndex(t);
-        DzFloatPropertyUndo::setKey(this, t, i >= 0, i >= 0 ? m_keys[i].value : 0.0f, nv);
+        DzFloatPropertyUndo::setKey(this, t, i >= 0, i >= 0 ? m_keys.at(i).value : 0.0f, nv);
     }
     rawSetKey(t, nv);
 }
@@ -202,32 +187,22 @@ void DzFloatProperty::setUnkeyedValue(float v)
 
 DzTime DzFloatProperty::getKeyTime(int i) const
 {
-    return i >= 0 && i < getNumKeys() ? m_keys[i].time : 0;
+    return i >= 0 && i < getNumKeys() ? m_keys.at(i).time : 0;
 }
 
 float DzFloatProperty::getKeyValue(int i) const
 {
-    return i >= 0 && i < getNumKeys() ? m_keys[i].value : 0.0f;
+    return i >= 0 && i < getNumKeys() ? m_keys.at(i).value : 0.0f;
 }
 
 int DzFloatProperty::getKeyIndex(DzTime t) const
 {
-    if (m_keys.empty() || t > m_keys.back().time) {
-        return -1;
-    }
-    const auto it = std::lower_bound(m_keys.begin(), m_keys.end(), t, byTime);
-    if (it != m_keys.end() && it->time == t) {
-        return static_cast<int>(it - m_keys.begin());
-    }
-    return -1;
+    return m_keys.indexOf(t);
 }
 
 int DzFloatProperty::findKeyIndexAtOrBefore(DzTime t) const
 {
-    const auto it =
-        std::upper_bound(m_keys.begin(), m_keys.end(), t,
-                         [](DzTime time, const DzFloatKey& k) { return time < k.time; });
-    return static_cast<int>(it - m_keys.begin()) - 1;
+    return m_keys.countAtOrBefore(t) - 1;
 }
 
 DzTimeRange DzFloatProperty::getKeyRange() const
@@ -243,7 +218,7 @@ void DzFloatProperty::setKeyValue(int i, float v)
     if (i < 0 || i >= getNumKeys()) {
         return;
     }
-    setValue(m_keys[i].time, v);
+    setValue(m_keys.at(i).time, v);
 }
 
 bool DzFloatProperty::deleteKeyAt(DzTime t)
@@ -253,7 +228,7 @@ bool DzFloatProperty::deleteKeyAt(DzTime t)
         return false;
     }
     if (dzUndoStack->canPushItems()) {
-        DzFloatPropertyUndo::deleteKeys(this, DzTimeRange(t, t), {m_keys[i]});
+        DzFloatPropertyUndo::deleteKeys(this, DzTimeRange(t, t), {m_keys.at(i)});
     }
     rawDeleteKey(t);
     return true;
@@ -264,17 +239,13 @@ void DzFloatProperty::deleteKeys(const DzTimeRange& range)
     if (range.isEmpty() || m_keys.empty()) {
         return;
     }
-    const auto first = std::lower_bound(m_keys.begin(), m_keys.end(), range.getStart(), byTime);
-    const auto last =
-        std::upper_bound(m_keys.begin(), m_keys.end(), range.getEnd(),
-                         [](DzTime time, const DzFloatKey& k) { return time < k.time; });
-    if (first >= last) {
+    std::vector<DzFloatKey> removed = m_keys.removeRange(range.getStart(), range.getEnd());
+    if (removed.empty()) {
         return;
     }
     if (dzUndoStack->canPushItems()) {
-        DzFloatPropertyUndo::deleteKeys(this, range, std::vector<DzFloatKey>(first, last));
+        DzFloatPropertyUndo::deleteKeys(this, range, std::move(removed));
     }
-    m_keys.erase(first, last);
     changed(true);
 }
 
@@ -286,7 +257,7 @@ bool DzFloatProperty::setKeys(const std::vector<DzFloatKey>& keys)
         }
     }
     if (dzUndoStack->canPushItems()) {
-        DzFloatPropertyUndo::replaceKeys(this, m_keys, keys);
+        DzFloatPropertyUndo::replaceKeys(this, m_keys.toVector(), keys);
     }
     rawSetKeys(keys);
     return true;
@@ -294,34 +265,20 @@ bool DzFloatProperty::setKeys(const std::vector<DzFloatKey>& keys)
 
 void DzFloatProperty::reserveKeys(int n)
 {
-    if (n > 0) {
-        m_keys.reserve(static_cast<size_t>(n));
-    }
+    m_keys.reserve(n);
 }
 
 void DzFloatProperty::rawSetKey(DzTime t, float v)
 {
-    // Appending in time order is the common case (recording, baking, loading).
-    if (m_keys.empty() || t > m_keys.back().time) {
-        m_keys.push_back(DzFloatKey{t, v});
-    } else {
-        const auto it = std::lower_bound(m_keys.begin(), m_keys.end(), t, byTime);
-        if (it != m_keys.end() && it->time == t) {
-            it->value = v;
-        } else {
-            m_keys.insert(it, DzFloatKey{t, v});
-        }
-    }
+    m_keys.set(t, v);
     changed(true);
 }
 
 bool DzFloatProperty::rawDeleteKey(DzTime t)
 {
-    const int i = getKeyIndex(t);
-    if (i < 0) {
+    if (!m_keys.remove(t)) {
         return false;
     }
-    m_keys.erase(m_keys.begin() + i);
     changed(true);
     return true;
 }
@@ -334,7 +291,7 @@ void DzFloatProperty::rawSetValue(float v)
 
 void DzFloatProperty::rawSetKeys(std::vector<DzFloatKey> keys)
 {
-    m_keys = std::move(keys);
+    m_keys.assign(keys);
     changed(true);
 }
 

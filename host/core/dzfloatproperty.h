@@ -1,16 +1,9 @@
 #pragma once
 
+#include "dzfloatkeylist.h"
 #include "dznumericproperty.h"
 
 #include <vector>
-
-// One key of a float channel.
-struct DzFloatKey
-{
-    DzTime time = 0;
-    float value = 0.0f;
-    bool operator==(const DzFloatKey& o) const { return time == o.time && value == o.value; }
-};
 
 // An animatable float channel: a value used while there are no keys, and a list of keys sorted
 // by time with at most one key per time.
@@ -21,7 +14,8 @@ struct DzFloatKey
 //
 // Writing (setValue with or without a time, deleteKeys, setKeys) pushes undo items when the undo
 // stack accepts them (DzUndoStack::canPushItems). Appending a key after the last key is amortised
-// O(1); reading at a time is a binary search.
+// O(1); reading at a time, and writing or deleting one key anywhere, is O(log n) (see
+// DzFloatKeyList), so a channel holding a long animation costs no more to write than a short one.
 class DzFloatProperty : public DzNumericProperty
 {
     Q_OBJECT
@@ -53,7 +47,7 @@ public:
     void setUnkeyedValue(float v);
 
     // Keys.
-    int getNumKeys() const { return static_cast<int>(m_keys.size()); }
+    int getNumKeys() const { return m_keys.size(); }
     bool isAnimated() const override { return !m_keys.empty(); }
     // Time and value of key i (0 <= i < getNumKeys(); other indexes give 0).
     DzTime getKeyTime(int i) const;
@@ -63,8 +57,8 @@ public:
     bool hasKeyAt(DzTime t) const { return getKeyIndex(t) >= 0; }
     // Index of the last key at or before t, or -1 when there is none.
     int findKeyIndexAtOrBefore(DzTime t) const;
-    // All keys in time order.
-    const std::vector<DzFloatKey>& getKeys() const { return m_keys; }
+    // A copy of all keys in time order (O(n)).
+    std::vector<DzFloatKey> getKeys() const { return m_keys.toVector(); }
     // Range from the first to the last key; (0, 0) without keys.
     DzTimeRange getKeyRange() const;
     // Changes the value of key i (clamped when clamping is on).
@@ -92,7 +86,7 @@ private:
     void rawSetKeys(std::vector<DzFloatKey> keys);
     void changed(bool keys);
 
-    std::vector<DzFloatKey> m_keys;
+    DzFloatKeyList m_keys;
     float m_value = 0.0f;
     float m_default = 0.0f;
 };

@@ -1,0 +1,133 @@
+#include "dzfloatkeylist.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <random>
+
+namespace {
+
+// Checks every query of the list against a plain sorted map holding the same keys.
+void expectSame(const DzFloatKeyList& list, const std::map<DzTime, float>& ref, DzTime probeFrom,
+                DzTime probeTo, const char* what)
+{
+    ASSERT_EQ(list.size(), static_cast<int>(ref.size())) << what;
+    std::vector<DzTime> times;
+    int i = 0;
+    for (const auto& [t, v] : ref) {
+        times.push_back(t);
+        ASSERT_EQ(list.at(i).time, t) << what << " key " << i;
+        ASSERT_EQ(list.at(i).value, v) << what << " key " << i;
+        ++i;
+    }
+    if (!ref.empty()) {
+        EXPECT_EQ(list.front().time, ref.begin()->first) << what;
+        EXPECT_EQ(list.back().time, ref.rbegin()->first) << what;
+    }
+    for (DzTime t = probeFrom; t <= probeTo; t += 7) {
+        const auto exact = std::lower_bound(times.begin(), times.end(), t);
+        const bool found = exact != times.end() && *exact == t;
+        ASSERT_EQ(list.indexOf(t), found ? static_cast<int>(exact - times.begin()) : -1)
+            << what << " t=" << t;
+        const auto atOrBefore = std::upper_bound(times.begin(), times.end(), t);
+        ASSERT_EQ(list.countAtOrBefore(t), static_cast<int>(atOrBefore - times.begin()))
+            << what << " t=" << t;
+        const auto after = ref.upper_bound(t);
+        const DzFloatKey* before = nullptr;
+        const DzFloatKey* next = nullptr;
+        list.neighbours(t, &before, &next);
+        ASSERT_EQ(next != nullptr, after != ref.end()) << what << " t=" << t;
+        if (next) {
+            ASSERT_EQ(next->time, after->first) << what << " t=" << t;
+        }
+        ASSERT_EQ(before != nullptr, after != ref.begin()) << what << " t=" << t;
+        if (before) {
+            ASSERT_EQ(before->time, std::prev(after)->first) << what << " t=" << t;
+        }
+    }
+}
+
+} // namespace
+
+TEST(KeyList, RandomWritesAndDeletesMatchASortedMap)
+{
+    // Enough keys for many leaves, written in every order an animation sees: appended, replaced
+    // in place, inserted between (splitting leaves) and deleted (emptying leaves).
+    std::mt19937 rng(20240611);
+    DzFloatKeyList list;
+    std::map<DzTime, float> ref;
+    constexpr DzTime kSpan = 40000;
+    for (int round = 0; round < 6; ++round) {
+        for (int n = 0; n < 3000; ++n) {
+            const DzTime t = static_cast<DzTime>(rng() % kSpan) - 1000;
+            const float v = static_cast<float>(rng() % 1000);
+            float old = -1;
+            const bool had = ref.count(t) > 0;
+            const float expectedOld = had ? ref[t] : -1;
+            ASSERT_EQ(list.set(t, v, &old), had);
+            ASSERT_EQ(old, expectedOld);
+            ref[t] = v;
+        }
+        for (int n = 0; n < 800; ++n) {
+            const DzTime t = static_cast<DzTime>(rng() % kSpan) - 1000;
+            const bool had = ref.erase(t) > 0;
+            ASSERT_EQ(list.remove(t), had);
+        }
+        const DzTime from = static_cast<DzTime>(rng() % kSpan) - 1000;
+        const DzTime to = from + static_cast<DzTime>(rng() % 3000);
+        const std::vector<DzFloatKey> removed = list.removeRange(from, to);
+        std::vector<DzFloatKey> expectedRemoved;
+        for (auto it = ref.lower_bound(from); it != ref.end() && it->first <= to;) {
+            expectedRemoved.push_back(DzFloatKey{it->first, it->second});
+            it = ref.erase(it);
+        }
+        ASSERT_EQ(removed, expectedRemoved);
+        expectSame(list, ref, -1100, kSpan, "after a round");
+    }
+}
+
+TEST(KeyList, AppendsFillWholeLeavesAndReadBackInOrder)
+{
+    DzFloatKeyList list;
+    list.reserve(5000);
+    for (int i = 0; i < 5000; ++i) {
+        EXPECT_FALSE(list.set(i * 160, float(i)));
+    }
+    ASSERT_EQ(list.size(), 5000);
+    const std::vector<DzFloatKey> all = list.toVector();
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_EQ(all[i].time, i * 160);
+        ASSERT_EQ(list.at(i).value, float(i));
+    }
+    // Writing in front of everything, then deleting it all from the back.
+    EXPECT_FALSE(list.set(-5, 1.0f));
+    EXPECT_EQ(list.indexOf(-5), 0);
+    EXPECT_EQ(list.indexOf(160), 2);
+    for (int i = 4999; i >= 0; --i) {
+        ASSERT_TRUE(list.remove(i * 160));
+    }
+    EXPECT_EQ(list.size(), 1);
+    EXPECT_EQ(list.front().time, -5);
+}
+
+TEST(KeyList, EmptyListAnswersEveryQuery)
+{
+    DzFloatKeyList list;
+    EXPECT_EQ(list.indexOf(0), -1);
+    EXPECT_EQ(list.countAtOrBefore(INT32_MAX), 0);
+    const DzFloatKey* before = reinterpret_cast<const DzFloatKey*>(1);
+    const DzFloatKey* after = before;
+    list.neighbours(0, &before, &after);
+    EXPECT_EQ(before, nullptr);
+    EXPECT_EQ(after, nullptr);
+    EXPECT_FALSE(list.remove(0));
+    EXPECT_TRUE(list.removeRange(INT32_MIN, INT32_MAX).empty());
+    list.assign({{1, 1.0f}, {2, 2.0f}});
+    EXPECT_EQ(list.size(), 2);
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(list.toVector().empty());
+}
