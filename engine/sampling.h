@@ -33,8 +33,11 @@ bool trackHasKeys(const MvChunk& chunk);
 void mirrorPose();
 
 // Applies a placement (x, y, z fixed; angle fixed degrees; axis x, y, z fixed) to the hip entry
-// (entry 1): position P + R h, and, when the angle is not 0, rotation R times the hip's. Works
-// in doubles, crossing from and to fixed through single floats. A zero axis turns nothing.
+// (entry 1): with R the right-handed rotation of the angle about the axis, position P + R^T h
+// and, when the angle is not 0, rotation H R (H the hip's). The host shows an engine rotation
+// about the negated axis, that is as its transpose, so in the host the hip's position and its
+// rotation both turn by R^T: a placed clip travels the way it faces. Works in doubles, crossing
+// from and to fixed through single floats. A zero axis turns nothing.
 void applyPlacement(const fixed placement[7]);
 
 // sampleClipList of the handle's list, optional mirror, the loop offset (translation only) and
