@@ -1,0 +1,273 @@
+#include "mvapplypose.h"
+
+#include "dzbone.h"
+#include "dzfloatproperty.h"
+#include "dzmatrix3.h"
+#include "dzscene.h"
+#include "dzskeleton.h"
+#include "mvnode.h"
+#include "mvtimescale.h"
+#include "sampling.h"
+
+#include <QByteArray>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kDegToRadF = 0.01745329052209854; // pi / 180 as a single float
+constexpr float kRadToDegF = 57.29578f;            // 180 / pi as a single float
+constexpr float kHipRestHeight = 99.24f;
+
+struct PoseWalk
+{
+    MvNode& record;
+    DzTime time;
+    bool first;
+    bool maskFingers;
+    MvRecordBuffers* buffers;
+    int posed = 0; // k: the posed bones so far, hip included
+};
+
+bool anyKeyAt(DzFloatProperty* x, DzFloatProperty* y, DzFloatProperty* z, DzTime t)
+{
+    return x->hasKeyAt(t) || y->hasKeyAt(t) || z->hasKeyAt(t);
+}
+
+void saveRotation(MvNode& record, DzNode* bone, DzTime t)
+{
+    const bool keyed =
+        anyKeyAt(bone->getXRotControl(), bone->getYRotControl(), bone->getZRotControl(), t);
+    record.savedRotations[bone] = MvSavedRotation{bone, bone->getLocalRot(), keyed, t};
+}
+
+void savePosition(MvNode& record, DzNode* bone, DzTime t)
+{
+    const bool keyed =
+        anyKeyAt(bone->getXPosControl(), bone->getYPosControl(), bone->getZPosControl(), t);
+    record.savedPositions[bone] = MvSavedPosition{bone, bone->getLocalPos(), keyed, t};
+}
+
+void recordRotation(PoseWalk& walk, DzNode* bone, const DzQuat& q)
+{
+    MvRecordBuffers* b = walk.buffers;
+    if (!b)
+        return;
+    if (b->bones)
+        b->bones->append(bone);
+    if (b->rotations) {
+        while (b->rotations->size() <= walk.posed)
+            b->rotations->append(QList<DzQuat>());
+        (*b->rotations)[walk.posed].append(q);
+    }
+    ++walk.posed;
+}
+
+// The player's rotation of a bone as a host rotation: the axis negated.
+bool playerRotation(const QByteArray& name, DzQuat* q)
+{
+    float angle = 0;
+    float axis[3] = {0, 0, 0};
+    if (!getNodeRotation(std::string_view(name.constData(), size_t(name.size())), &angle, axis))
+        return false;
+    *q = DzQuat(DzVec3(-axis[0], -axis[1], -axis[2]), angle * kDegToRad);
+    return true;
+}
+
+// Brings each Euler angle of the hip within 180 degrees of the channel's previous key, so a turn
+// carried past 180 degrees does not jump back by a full turn.
+void keepHipContinuous(DzNode* hip, const DzQuat& q, DzTime t)
+{
+    const DzVec3 rad = q.getValue(hip->getRotationOrder());
+    DzFloatProperty* channels[3] = {hip->getXRotControl(), hip->getYRotControl(),
+                                    hip->getZRotControl()};
+    for (int c = 0; c < 3; ++c) {
+        DzFloatProperty* ch = channels[c];
+        float e = rad[c] * kRadToDegF;
+        float r = 0;
+        if (ch->getNumKeys() > 1) {
+            const int i = ch->getKeyIndex(t);
+            if (i > 0)
+                r = ch->getValue(ch->getKeyTime(i - 1));
+        }
+        e += std::trunc(r / 360.0f) * 360.0f;
+        float distance = std::fabs(r - e);
+        if (std::fabs(r - (e + 360.0f)) < distance) {
+            e += 360.0f;
+            distance = std::fabs(r - e);
+        }
+        if (std::fabs(r - (e - 360.0f)) < distance)
+            e -= 360.0f;
+        ch->setValue(t, e);
+    }
+}
+
+bool isOneOf(const QByteArray& name, const char* a, const char* b)
+{
+    return name == a || name == b;
+}
+
+bool applyBone(PoseWalk& walk, DzNode* node)
+{
+    auto* bone = qobject_cast<DzBone*>(node);
+    if (!bone)
+        return false;
+    const QByteArray name = bone->objectName().toLatin1();
+    bool hasData = false;
+    DzQuat q;
+    if (playerRotation(name, &q)) {
+        const auto offset = walk.record.rotOffsets.constFind(bone);
+        if (offset != walk.record.rotOffsets.constEnd()) {
+            q.setValue(DzMatrix3(*offset) * DzMatrix3(q));
+        }
+        bone->getXRotControl()->setIsClamped(false);
+        bone->getYRotControl()->setIsClamped(false);
+        bone->getZRotControl()->setIsClamped(false);
+        const float heel = walk.record.heelAngle;
+        if (heel != 0 && isOneOf(name, "lFoot", "rFoot"))
+            q = DzQuat(DzVec3(1.0f, 0.0f, 0.0f), -heel * kDegToRadF) * q;
+        if (heel > 0 && isOneOf(name, "lToe", "rToe")) {
+            const DzQuat h(DzVec3(1.0f, 0.0f, 0.0f), heel * kDegToRadF);
+            q = heel <= 60 ? h * q : h;
+        }
+        if (walk.first)
+            saveRotation(walk.record, bone, walk.time);
+        bone->setLocalRot(walk.time, q);
+        recordRotation(walk, bone, q);
+        hasData = true;
+    }
+    if (walk.maskFingers && isOneOf(name, "lHand", "rHand"))
+        return hasData;
+    for (int i = 0; i < bone->getNumNodeChildren(); ++i) {
+        if (applyBone(walk, bone->getNodeChild(i)) && !hasData) {
+            if (walk.first)
+                saveRotation(walk.record, bone, walk.time);
+            bone->setLocalRot(walk.time, DzQuat(DzVec3(0.0f, 0.0f, 1.0f), 0));
+            hasData = true;
+        }
+    }
+    return hasData;
+}
+
+void deleteKeysAt(DzFloatProperty* x, DzFloatProperty* y, DzFloatProperty* z, DzTime t)
+{
+    x->deleteKeyAt(t);
+    y->deleteKeyAt(t);
+    z->deleteKeyAt(t);
+}
+
+} // namespace
+
+void mvApplyPose(MvNode& record, int t, int countdown, bool maskFingers, MvRecordBuffers* buffers)
+{
+    bool first = false;
+    if (countdown != 0) {
+        first = record.restoreCountdown == 0;
+        record.restoreCountdown = countdown;
+    }
+    DzNode* figure = record.figure.data();
+    if (!figure)
+        return;
+    if (DzSkeleton* skeleton = figure->getSkeleton()) {
+        if (skeleton->getFollowTarget())
+            return;
+    }
+    DzNode* hip = figure->findNodeChild(QStringLiteral("hip"), false);
+    if (!hip)
+        hip = figure;
+    const float scale = static_cast<float>(hip->getOrigin().y() / kHipRestHeight);
+    record.figureScale = scale;
+    const DzTime time = mvSnapTicks(mvMsToTicks(t), dzScene->getTimeStep());
+
+    if (first) {
+        saveRotation(record, hip, time);
+        savePosition(record, hip, time);
+    }
+    PoseWalk walk{record, time, first, maskFingers, buffers};
+
+    float pos[3] = {0, 0, 0};
+    const bool hasPosition = getNodePosition("hip", pos);
+    const DzVec3 hipPos(pos[0] * scale, (pos[1] - kHipRestHeight) * scale, pos[2] * scale);
+    if (hasPosition)
+        hip->setLocalPos(time, hipPos);
+
+    DzQuat q;
+    if (playerRotation(QByteArrayLiteral("hip"), &q)) {
+        const auto offset = record.rotOffsets.constFind(hip);
+        if (offset != record.rotOffsets.constEnd()) {
+            DzQuat withOffset = *offset;
+            withOffset *= q;
+            q = withOffset;
+        }
+        hip->setLocalRot(time, q);
+        keepHipContinuous(hip, q, time);
+    }
+    if (buffers) {
+        if (buffers->positions)
+            buffers->positions->append(hipPos);
+        recordRotation(walk, hip, q);
+    }
+    for (int i = 0; i < hip->getNumNodeChildren(); ++i)
+        applyBone(walk, hip->getNodeChild(i));
+}
+
+void mvRestoreFigure(MvNode& record, int elapsed)
+{
+    if (record.restoreCountdown < 1)
+        return;
+    record.restoreCountdown -= elapsed;
+    if (record.restoreCountdown > 0)
+        return;
+    record.restoreCountdown = -1;
+    const DzTime now = dzScene->getTime();
+    // A bone whose channels had no key at the saved time loses the preview's key there, whether
+    // or not the scene still stands at that time: a key left behind would bend the animation.
+    for (const MvSavedPosition& saved : std::as_const(record.savedPositions)) {
+        DzNode* bone = saved.bone.data();
+        if (!bone)
+            continue;
+        if (saved.keyed) {
+            bone->setLocalPos(saved.time, saved.position);
+            continue;
+        }
+        if (now == saved.time)
+            bone->setLocalPos(saved.position);
+        deleteKeysAt(bone->getXPosControl(), bone->getYPosControl(), bone->getZPosControl(),
+                     saved.time);
+    }
+    record.savedPositions.clear();
+    for (const MvSavedRotation& saved : std::as_const(record.savedRotations)) {
+        DzNode* bone = saved.bone.data();
+        if (!bone)
+            continue;
+        if (saved.keyed) {
+            bone->setLocalRot(saved.time, saved.rotation);
+            continue;
+        }
+        if (now == saved.time)
+            bone->setLocalRot(saved.rotation);
+        deleteKeysAt(bone->getXRotControl(), bone->getYRotControl(), bone->getZRotControl(),
+                     saved.time);
+    }
+    record.savedRotations.clear();
+    record.restoreCountdown = 0;
+}
+
+void mvDiscardPreview(MvNode& record)
+{
+    record.restoreCountdown = -1;
+    for (const MvSavedPosition& saved : std::as_const(record.savedPositions)) {
+        if (DzNode* bone = saved.bone.data())
+            deleteKeysAt(bone->getXPosControl(), bone->getYPosControl(), bone->getZPosControl(),
+                         saved.time);
+    }
+    for (const MvSavedRotation& saved : std::as_const(record.savedRotations)) {
+        if (DzNode* bone = saved.bone.data())
+            deleteKeysAt(bone->getXRotControl(), bone->getYRotControl(), bone->getZRotControl(),
+                         saved.time);
+    }
+    record.savedPositions.clear();
+    record.savedRotations.clear();
+    record.restoreCountdown = 0;
+}

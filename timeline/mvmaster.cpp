@@ -1,0 +1,276 @@
+#include "mvmaster.h"
+
+#include "clipstore.h"
+#include "dznodemenu.h"
+#include "dzscene.h"
+#include "dzskeleton.h"
+#include "mvhelp.h"
+#include "mvmastericons.h"
+#include "mvmasterlayout.h"
+#include "mvrotoffsets.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QFrame* separator(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QToolButton* iconButton(QWidget* parent, MvMasterIcon icon, const QString& help)
+{
+    auto* button = new QToolButton(parent);
+    const QIcon face = mvMasterIcon(icon);
+    button->setIcon(face);
+    const QSize size = face.availableSizes().value(0, QSize(28, 28));
+    button->setIconSize(size);
+    mvSetOnlineHelp(button, help);
+    return button;
+}
+
+} // namespace
+
+MvMaster::MvMaster(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MvMaster"));
+    buildControls();
+    setDefaultClipFlags(static_cast<uint32_t>(m_defaultFlags));
+    // The panel opens looping, and so does the scene it plays.
+    dzScene->loopPlayback(m_loop);
+    connect(dzScene.get(), &DzScene::playbackFinished, this, &MvMaster::scenePlaybackFinished);
+    activateNode(nullptr);
+}
+
+MvMaster::~MvMaster() = default;
+
+void MvMaster::buildControls()
+{
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    m_row = new QHBoxLayout();
+    box->addLayout(m_row);
+
+    m_nodeMenu = new DzNodeMenu(this, QStringLiteral("figure chooser"));
+    m_nodeMenu->setMinimumWidth(150);
+    mvSetOnlineHelp(m_nodeMenu, QStringLiteral("Skeleton for Current vivTimeline"));
+    connect(m_nodeMenu, &DzNodeMenu::selectionChanged, this, &MvMaster::selectNode);
+    m_row->addWidget(m_nodeMenu);
+    m_row->addSpacing(10);
+
+    m_activeBox = new QCheckBox(QStringLiteral("Active"), this);
+    m_activeBox->setChecked(true);
+    mvSetOnlineHelp(m_activeBox, QStringLiteral("disable/enable Vivanto"));
+    connect(m_activeBox, &QCheckBox::toggled, this, &MvMaster::goActive);
+    m_row->addWidget(m_activeBox);
+    m_row->addWidget(separator(this));
+    m_row->addSpacing(6);
+
+    m_rotateButton = new QToolButton(this);
+    m_rotateButton->setObjectName(QStringLiteral("rotate"));
+    m_rotateButton->setCheckable(true);
+    m_rotateButton->setFixedWidth(88);
+    m_rotateButton->setText(QStringLiteral("Offset Rotations"));
+    mvSetOnlineHelp(m_rotateButton, QStringLiteral("Character Rotational Offset Tool"));
+    connect(m_rotateButton, &QToolButton::clicked, this, &MvMaster::rotOffsetToolClicked);
+    m_row->addWidget(m_rotateButton);
+
+    m_slideButton = new QToolButton(this);
+    m_slideButton->setObjectName(QStringLiteral("slide"));
+    m_slideButton->setCheckable(true);
+    m_slideButton->setFixedWidth(80);
+    m_slideButton->setText(QStringLiteral("Move Blocks"));
+    mvSetOnlineHelp(m_slideButton, QStringLiteral("Move or Slide Blocks"));
+    connect(m_slideButton, &QToolButton::clicked, this, &MvMaster::slideClicked);
+    m_row->addWidget(m_slideButton);
+    m_row->addStretch();
+
+    m_loopButton = iconButton(this, MvMasterIcon::Loop, QStringLiteral("Loop Playback"));
+    m_loopButton->setCheckable(true);
+    m_loopButton->setChecked(m_loop);
+    connect(m_loopButton, &QToolButton::clicked, this, &MvMaster::goLoop);
+    m_startButton = iconButton(this, MvMasterIcon::Start, QStringLiteral("Goto Start"));
+    connect(m_startButton, &QToolButton::clicked, this, &MvMaster::goBack);
+    m_playButton = iconButton(this, MvMasterIcon::Play, QStringLiteral("Play/Stop"));
+    m_playButton->setCheckable(true);
+    connect(m_playButton, &QToolButton::clicked, this, &MvMaster::goPlay);
+    m_endButton = iconButton(this, MvMasterIcon::End, QStringLiteral("Goto End"));
+    connect(m_endButton, &QToolButton::clicked, this, &MvMaster::goForward);
+    for (QToolButton* b : {m_loopButton, m_startButton, m_playButton, m_endButton})
+        m_row->addWidget(b);
+    m_row->addWidget(separator(this));
+
+    m_stack = new QStackedWidget(this);
+    m_stack->setMinimumHeight(90);
+    box->addWidget(m_stack, 1);
+}
+
+void MvMaster::setDefaultFlags(int flags)
+{
+    m_defaultFlags = flags;
+    setDefaultClipFlags(static_cast<uint32_t>(flags));
+}
+
+MvNode* MvMaster::figureRecord(DzNode* figure)
+{
+    const int i = figureIndexOf(figure);
+    return i < 0 ? nullptr : &m_figures[static_cast<size_t>(i)];
+}
+
+int MvMaster::figureIndexOf(DzNode* figure) const
+{
+    for (size_t i = 0; i < m_figures.size(); ++i) {
+        if (m_figures[i].figure.data() == figure)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+MvNode* MvMaster::figureRecord(int index)
+{
+    if (index < 0 || index >= figureCount())
+        return nullptr;
+    return &m_figures[static_cast<size_t>(index)];
+}
+
+MvMasterLayout* MvMaster::layout(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_layouts.size()) || m_layouts[index].empty())
+        return nullptr;
+    return m_layouts[index].front();
+}
+
+MvNode* MvMaster::currentRecord()
+{
+    return m_currentLayout ? figureRecord(m_currentLayout->figureIndex()) : nullptr;
+}
+
+int MvMaster::longestTimeline() const
+{
+    int longest = 0;
+    for (const auto& layouts : m_layouts) {
+        for (const MvMasterLayout* l : layouts)
+            longest = qMax(longest, l->totalLength());
+    }
+    return longest;
+}
+
+QList<DzNode*> MvMaster::figureList() const
+{
+    QList<DzNode*> nodes;
+    for (const QPointer<DzNode>& n : m_figureList)
+        nodes.append(n.data());
+    return nodes;
+}
+
+void MvMaster::activateNode(DzNode* node)
+{
+    if (node && !node->inherits("DzSkeleton"))
+        node = nullptr;
+    int index = figureIndexOf(node);
+    if (index < 0) {
+        index = figureCount();
+        auto* layout = new MvMasterLayout(this, m_stack);
+        layout->setObjectName(QStringLiteral("Skeletal"));
+        m_stack->addWidget(layout);
+        m_figures.emplace_back();
+        m_figures.back().figure = node;
+        m_layouts.push_back({layout});
+        layout->setFigureIndex(index);
+    }
+    m_stack->setCurrentWidget(m_layouts[static_cast<size_t>(index)].front());
+    m_currentLayout = m_layouts[static_cast<size_t>(index)].front();
+    m_currentLayout->setPlayhead(m_position, true);
+    m_nodeMenu->selectNode(node);
+}
+
+void MvMaster::nodeRemoved(DzNode* node)
+{
+    for (MvNode& record : m_figures) {
+        record.savedPositions.clear();
+        record.savedRotations.clear();
+    }
+    for (MvNode& record : m_figures) {
+        if (node && record.figure.data() == node)
+            record.figure = nullptr;
+    }
+}
+
+void MvMaster::refresh()
+{
+    QList<DzNode*> figures;
+    DzNodeListIterator it = dzScene->nodeListIterator();
+    while (it.hasNext()) {
+        DzNode* node = it.next();
+        if (node && node->inherits("DzSkeleton") && !node->isHidden())
+            figures.append(node);
+    }
+    for (MvNode& record : m_figures) {
+        DzNode* figure = record.figure.data();
+        if (figure && !figures.contains(figure))
+            nodeRemoved(figure);
+    }
+    if (figures != figureList()) {
+        m_nodeMenu->setNodeList(figures);
+        m_figureList.clear();
+        for (DzNode* n : figures)
+            m_figureList.append(n);
+    }
+}
+
+void MvMaster::reset()
+{
+    for (int i = figureCount() - 1; i >= 1; --i) {
+        for (MvMasterLayout* l : m_layouts[static_cast<size_t>(i)]) {
+            l->clearBlocks();
+            m_stack->removeWidget(l);
+            if (m_currentLayout == l)
+                m_currentLayout = nullptr;
+            delete l;
+        }
+    }
+    m_layouts.resize(1);
+    m_figures.resize(1);
+    m_figureList.clear();
+    activateNode(nullptr);
+}
+
+void MvMaster::setRotateTool(bool on)
+{
+    if (on == m_rotateTool)
+        return;
+    if (!on) {
+        m_rotateTool = false;
+        m_rotateButton->setChecked(false);
+        return;
+    }
+    MvNode* record = currentRecord();
+    if (!record || !record->figure) {
+        m_rotateButton->setChecked(false);
+        mvInformation(QStringLiteral("No Skeleton Selected"));
+        return;
+    }
+    m_rotateButton->setChecked(true);
+    m_rotateTool = true;
+    mvCaptureOffsetRefs(*record);
+    m_toolTime = m_position;
+}
+
+void MvMaster::rotOffsetToolClicked()
+{
+    setRotateTool(m_rotateButton->isChecked());
+}
+
+void MvMaster::slideClicked()
+{
+    m_slideButton->setText(m_slideButton->isChecked() ? QStringLiteral("Slide Blocks")
+                                                      : QStringLiteral("Move Blocks"));
+}

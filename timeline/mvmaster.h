@@ -1,0 +1,197 @@
+#pragma once
+
+#include "mvnode.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QWidget>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+class DzNode;
+class DzNodeMenu;
+class MvMasterLayout;
+class QCheckBox;
+class QHBoxLayout;
+class QStackedWidget;
+class QToolButton;
+struct MvRecordBuffers;
+
+// The timeline panel ("MvMaster"): one vivTimeline per figure, shown one at a time in a stack
+// under a row of controls (figure chooser, evaluation switch, offset tool, move/slide mode and
+// the transport). It keeps a record (MvNode) and a track view (MvMasterLayout) per figure ever
+// shown; index 0 is the record of no figure.
+//
+// Time: the panel's position (ms) follows the scene time through seeks (goSeek) and moves ahead
+// of it through pointer previews (goSkim). A seek makes seekPosition equal position, and the
+// next evaluation writes the figures' poses as keys at that time; a skim makes them differ, and
+// the next evaluation writes the pose at the scene's current time as a preview that is undone
+// once previewing stops.
+//
+// The panel does not tick by itself: the main pane connects evaluationTickWanted() to its tick
+// and trimWanted() to its delayed total-time trim.
+class MvMaster : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString lastError READ lastError)
+public:
+    static constexpr uint32_t kNoTick = 0xFFFFFFFFu;
+
+    explicit MvMaster(QWidget* parent = nullptr);
+    ~MvMaster() override;
+
+    // Options (the main pane keeps them as pane settings).
+    bool doSkimming() const { return m_doSkimming; }
+    void setDoSkimming(bool on) { m_doSkimming = on; }
+    bool trimTimeline() const { return m_trimTimeline; }
+    void setTrimTimeline(bool on) { m_trimTimeline = on; }
+    bool maskFingers() const { return m_maskFingers; }
+    void setMaskFingers(bool on) { m_maskFingers = on; }
+    // Reorientation flags given to clips loaded from now on (Hor 1, Facing 4, IHor 8).
+    int defaultFlags() const { return m_defaultFlags; }
+    void setDefaultFlags(int flags);
+
+    // Transport state.
+    int position() const { return m_position; }
+    int seekPosition() const { return m_seekPosition; }
+    bool isPlaying() const { return m_playing; }
+    bool evalPending() const { return m_evalPending; }
+    bool loop() const { return m_loop; }
+    bool isActive() const { return m_active; }
+    uint32_t lastTick() const { return m_lastTick; }
+    // The pointer is over a block: previews are not restored meanwhile.
+    bool overBlock() const { return m_overBlock; }
+    void setOverBlock(bool on) { m_overBlock = on; }
+
+    // Records and layouts. A record pointer stays valid until the reset drops its record.
+    int figureCount() const { return static_cast<int>(m_figures.size()); }
+    // The record of a figure (null finds index 0's), or null when there is none.
+    MvNode* figureRecord(DzNode* figure);
+    int figureIndexOf(DzNode* figure) const;
+    // The record of an index, or null outside the table.
+    MvNode* figureRecord(int index);
+    MvMasterLayout* layout(int index) const;
+    MvMasterLayout* currentLayout() const { return m_currentLayout; }
+    // The record of the current layout.
+    MvNode* currentRecord();
+    // The longest totalLength over all layouts (ms).
+    int longestTimeline() const;
+    // Drops every figure but index 0 (when the host starts clearing the scene).
+    void reset();
+
+    // Evaluation. evaluateAll poses every figure at the panel's position; evaluateLayout poses
+    // one layout's figure at timeline time t and says whether a block or gap covered t.
+    void evaluateAll();
+    bool evaluateLayout(MvMasterLayout* layout, int t);
+    // The tick when nothing is to be evaluated: counts previews down and restores them (not while
+    // the pointer is over a block), and keeps the rotational offset tool live.
+    void idleTick(int elapsedMs);
+    // The player's pose onto a record's figure (see mvApplyPose), with the panel's finger mask.
+    void applyPose(MvNode& record, int t, int countdown, MvRecordBuffers* buffers = nullptr);
+
+    // Lets the scene's animation range include [startMs, endMs]; the play range follows when it
+    // was equal to the animation range.
+    void extendRange(int startMs, int endMs);
+
+    // The character rotational offset tool: on needs a current figure (otherwise the message "No
+    // Skeleton Selected" and the tool stays off).
+    bool rotateTool() const { return m_rotateTool; }
+    int toolTime() const { return m_toolTime; }
+    void setRotateTool(bool on);
+
+    // Controls, for the pane and for tests.
+    DzNodeMenu* nodeMenu() const { return m_nodeMenu; }
+    QCheckBox* activeBox() const { return m_activeBox; }
+    QToolButton* rotateButton() const { return m_rotateButton; }
+    QToolButton* slideButton() const { return m_slideButton; }
+    QToolButton* loopButton() const { return m_loopButton; }
+    QToolButton* startButton() const { return m_startButton; }
+    QToolButton* playButton() const { return m_playButton; }
+    QToolButton* endButton() const { return m_endButton; }
+    // The row of controls, which the editing commands extend.
+    QHBoxLayout* controlRow() const { return m_row; }
+    QStackedWidget* stack() const { return m_stack; }
+    // The figures offered by the chooser, as the last refresh found them.
+    QList<DzNode*> figureList() const;
+
+    // Script entry points, acting on the timeline of the primary selection's figure.
+    // Inserts a clip at the playhead as a double click on a library tile does: true, or false
+    // with lastError set (nothing changes then). A relative path is looked up under the content
+    // folder, then the working folder.
+    Q_INVOKABLE bool insertClip(const QString& path);
+    // The blocks in order, each {name, path, begin (ms on the timeline), start, length, slide,
+    // speed, flags, blendIn, internalBlend, mirror, posOffset [3], facingOffset, placement [7],
+    // cycleOffset [3]}.
+    Q_INVOKABLE QVariantList blocks() const;
+    Q_INVOKABLE int totalLength() const;
+    QString lastError() const { return m_lastError; }
+
+public slots:
+    void goActive(bool on);
+    void goLoop();
+    void goBack();
+    void goPlay();
+    void goStop();
+    void goForward();
+    void goSeek(int ms);
+    void goSeek(int ms, bool updatePlayhead);
+    void goSeek(int ms, bool updatePlayhead, bool do_update_scene);
+    void goSkim(int ms);
+    void reSkim();
+    void activateNode(DzNode* node);
+    void selectNode(DzNode* node);
+    void refresh();
+    void nodeRemoved(DzNode* node);
+    void rotOffsetToolClicked();
+    void slideClicked();
+
+signals:
+    // A seek wants the figures posed now, before the scene time moves.
+    void evaluationTickWanted();
+    // The timelines changed: the scene's total time may be trimmed (after a delay).
+    void trimWanted();
+
+private:
+    void buildControls();
+    void setPlayingState(bool on);
+    MvMasterLayout* scriptLayout() const;
+    void scenePlaybackFinished();
+
+    bool m_doSkimming = true;
+    bool m_trimTimeline = true;
+    bool m_maskFingers = false;
+    int m_defaultFlags = 13;
+    bool m_rotateTool = false;
+    int m_toolTime = 0;
+    int m_position = 0;
+    int m_seekPosition = 0;
+    bool m_playing = false;
+    bool m_evalPending = false;
+    bool m_loop = true;
+    uint32_t m_lastTick = kNoTick;
+    bool m_active = true;
+    bool m_overBlock = false;
+    bool m_seeking = false; // goSeek pauses and restarts playback itself
+
+    DzNodeMenu* m_nodeMenu = nullptr;
+    QCheckBox* m_activeBox = nullptr;
+    QToolButton* m_rotateButton = nullptr;
+    QToolButton* m_slideButton = nullptr;
+    QToolButton* m_loopButton = nullptr;
+    QToolButton* m_startButton = nullptr;
+    QToolButton* m_playButton = nullptr;
+    QToolButton* m_endButton = nullptr;
+    QHBoxLayout* m_row = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    MvMasterLayout* m_currentLayout = nullptr;
+    // Per figure index: its layouts (always exactly one) and its record. A deque keeps records
+    // where they are while new ones are added.
+    std::vector<std::vector<MvMasterLayout*>> m_layouts;
+    std::deque<MvNode> m_figures;
+    QList<QPointer<DzNode>> m_figureList;
+    QString m_lastError;
+};

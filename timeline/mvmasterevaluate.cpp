@@ -1,0 +1,65 @@
+// The panel's evaluation: every timeline onto its figure, and the idle tick.
+
+#include "mvmaster.h"
+
+#include "clipstore.h"
+#include "mvapplypose.h"
+#include "mvblockchain.h"
+#include "mvmasterlayout.h"
+#include "mvrotoffsets.h"
+#include "mvtimescale.h"
+#include "player.h"
+
+void MvMaster::evaluateAll()
+{
+    for (const auto& layouts : m_layouts) {
+        for (MvMasterLayout* l : layouts)
+            evaluateLayout(l, m_position);
+    }
+    const uint32_t now = static_cast<uint32_t>(elapsedMs());
+    const uint32_t elapsed = m_lastTick == kNoTick ? 0 : now - m_lastTick;
+    m_lastTick = now;
+    m_position = mvSnapMs(static_cast<int>(int64_t(m_position) + elapsed));
+    m_evalPending = false;
+}
+
+bool MvMaster::evaluateLayout(MvMasterLayout* layout, int t)
+{
+    const std::vector<MvBlock*> blocks = layout->models();
+    const MvTimelineHit hit = mvFindBlockAt(blocks, t);
+    if (hit.kind == MvTimelineHit::None)
+        return false;
+    mvPlayHit(blocks, hit, layout->isAdjusting());
+    const bool seeking = m_position == m_seekPosition;
+    if (seeking)
+        layout->setPlayhead(t, true);
+    advancePlayer(0);
+    MvNode* record = layout->record();
+    if (record && record->figure) {
+        if (seeking)
+            applyPose(*record, t, 0);
+        else
+            applyPose(*record, mvSceneTimeMs(), 500);
+    }
+    return true;
+}
+
+void MvMaster::applyPose(MvNode& record, int t, int countdown, MvRecordBuffers* buffers)
+{
+    mvApplyPose(record, t, countdown, m_maskFingers, buffers);
+}
+
+void MvMaster::idleTick(int elapsedMs)
+{
+    if (m_overBlock)
+        return;
+    for (MvNode& record : m_figures)
+        mvRestoreFigure(record, elapsedMs);
+    if (!m_rotateTool)
+        return;
+    MvNode* record = currentRecord();
+    if (record && record->figure && m_position == m_toolTime)
+        mvUpdateRotOffsets(*record);
+    else
+        setRotateTool(false);
+}

@@ -1,0 +1,8 @@
+#include "mvmasterladjuster.h"
+
+MvMasterLAdjuster::MvMasterLAdjuster(MvMasterLayout* layout, QWidget* parent)
+    : MvMasterAdjuster(layout, parent)
+{
+}
+
+MvMasterLAdjuster::~MvMasterLAdjuster() = default;

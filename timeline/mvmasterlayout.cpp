@@ -1,0 +1,377 @@
+#include "mvmasterlayout.h"
+
+#include "clipstore.h"
+#include "dzscene.h"
+#include "mvblockchain.h"
+#include "mvmaster.h"
+#include "mvmasterblend.h"
+#include "mvmasterblock.h"
+#include "mvmasterladjuster.h"
+#include "mvmasterplayhead.h"
+#include "mvmasterradjuster.h"
+#include "mvmastertrack.h"
+#include "mvnode.h"
+#include "mvtimescale.h"
+#include "mvtrackgeometry.h"
+#include "player.h"
+#include "sampling.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+
+namespace {
+// How far an insertion's key clearing reaches past the new block (ms).
+constexpr int kInsertClearMargin = 40;
+// Margin kept beside a point scrolled into view (pixels).
+constexpr int kScrollMargin = 50;
+} // namespace
+
+MvMasterLayout::MvMasterLayout(MvMaster* master, QWidget* parent)
+    : QScrollArea(parent), m_master(master)
+{
+    setFrameShape(QFrame::NoFrame);
+    setMinimumHeight(90);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(false);
+    viewport()->setBackgroundRole(QPalette::Window);
+    m_track = new MvMasterTrack(this);
+    m_track->setBackgroundRole(QPalette::Window);
+    m_track->setAutoFillBackground(true);
+    setWidget(m_track);
+    m_playhead = new MvMasterPlayhead(this, m_track);
+    m_playhead->move(mvPlayheadX(0), kPlayheadY);
+    m_playhead->show();
+    fitTrackHeight();
+}
+
+MvMasterLayout::~MvMasterLayout() = default;
+
+MvNode* MvMasterLayout::record() const
+{
+    return m_master->figureRecord(m_figureIndex);
+}
+
+std::vector<MvBlock*> MvMasterLayout::models() const
+{
+    std::vector<MvBlock*> models;
+    models.reserve(static_cast<size_t>(m_blocks.size()));
+    for (const MvMasterBlock* b : m_blocks)
+        models.push_back(b->block());
+    return models;
+}
+
+int MvMasterLayout::totalLength() const
+{
+    const MvNode* r = record();
+    if (!r || !r->figure)
+        return 0;
+    return mvTotalLength(models());
+}
+
+void MvMasterLayout::setActiveBlock(MvMasterBlock* block)
+{
+    MvMasterBlock* old = m_activeBlock;
+    m_activeBlock = block;
+    if (old) {
+        delete m_left;
+        delete m_right;
+        delete m_blend;
+        m_left = nullptr;
+        m_right = nullptr;
+        m_blend = nullptr;
+        old->clearFocus();
+        old->update();
+    }
+    if (!block)
+        return;
+    // The active block takes the keys (a focus rather than a keyboard grab, which would take
+    // them from the host's shortcuts too).
+    block->setFocus(Qt::OtherFocusReason);
+    block->update();
+    if (m_selection.isEmpty() || (m_selection.size() == 1 && m_selection.front() == block)) {
+        m_blend = new MvMasterBlend(this, m_track);
+        m_left = new MvMasterLAdjuster(this, m_track);
+        m_right = new MvMasterRAdjuster(this, m_track);
+        placeHandles();
+        m_blend->show();
+        m_left->show();
+        m_right->show();
+    }
+}
+
+void MvMasterLayout::clearSelection()
+{
+    for (MvMasterBlock* b : std::as_const(m_selection))
+        b->update();
+    m_selection.clear();
+}
+
+void MvMasterLayout::addToSelection(MvMasterBlock* block)
+{
+    if (!block || m_selection.contains(block))
+        return;
+    m_selection.append(block);
+    block->update();
+}
+
+bool MvMasterLayout::isSelected(const MvMasterBlock* block) const
+{
+    return m_selection.contains(const_cast<MvMasterBlock*>(block));
+}
+
+void MvMasterLayout::resizeContents(int w, int h)
+{
+    m_contentsWidth = w;
+    m_contentsHeight = h;
+    fitTrackHeight();
+    m_track->update();
+}
+
+int MvMasterLayout::contentsX() const
+{
+    return horizontalScrollBar()->value();
+}
+
+void MvMasterLayout::ensureContentXVisible(int x)
+{
+    ensureVisible(x, 0, kScrollMargin, 0);
+}
+
+void MvMasterLayout::fitTrackHeight()
+{
+    // The surface covers the whole view, so the track band reaches across and down to the
+    // handles below the blocks whatever the view's size; the logical contents stay 60 high.
+    const int w = qMax(m_contentsWidth, viewport()->width());
+    const int h = qMax(m_contentsHeight, viewport()->height());
+    if (m_track->size() != QSize(w, h))
+        m_track->resize(w, h);
+}
+
+void MvMasterLayout::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    fitTrackHeight();
+}
+
+void MvMasterLayout::keyPressEvent(QKeyEvent*) {}
+
+void MvMasterLayout::moveBlocksToTheirStarts()
+{
+    const std::vector<MvBlockSpan> spans = mvBlockSpans(models());
+    for (int i = 0; i < m_blocks.size(); ++i) {
+        MvMasterBlock* b = m_blocks[i];
+        const int64_t start = spans[static_cast<size_t>(i)].start;
+        b->move(mvMsToPx(static_cast<int>(std::clamp<int64_t>(start, INT32_MIN, INT32_MAX))),
+                b->y());
+    }
+}
+
+void MvMasterLayout::placeHandles()
+{
+    if (!m_activeBlock)
+        return;
+    const int x = m_activeBlock->x();
+    if (m_blend)
+        m_blend->move(mvBlendHandlePos(x, m_activeBlock->block()->mBlendIn));
+    if (m_left)
+        m_left->move(mvLeftAdjusterPos(x));
+    if (m_right)
+        m_right->move(mvRightAdjusterPos(x, m_activeBlock->width()));
+}
+
+void MvMasterLayout::relayout()
+{
+    for (MvMasterBlock* b : std::as_const(m_selection)) {
+        b->updateSize();
+        b->update();
+    }
+    moveBlocksToTheirStarts();
+    const int end = mvTotalLength(models());
+    const int endPx = mvMsToPx(end);
+    if (endPx + 100 > m_contentsWidth) {
+        resizeContents(endPx + 100, kContentsHeight);
+        m_master->extendRange(0, end);
+    }
+    placeHandles();
+    placeBlocks();
+}
+
+void MvMasterLayout::placeBlocks()
+{
+    mvPlaceBlocks(models());
+    if (dzScene->getAnimRange().getEnd() > m_drawnAnimEnd)
+        m_track->update();
+    emit m_master->trimWanted();
+}
+
+void MvMasterLayout::setPlayhead(int ms, bool moveWidget)
+{
+    if (m_master->position() != ms)
+        m_master->goSeek(ms, false, true);
+    if (!moveWidget)
+        return;
+    const int x = mvPlayheadX(ms);
+    m_playhead->move(x, m_playhead->y());
+    ensureContentXVisible(x);
+}
+
+int MvMasterLayout::dragLimitPx() const
+{
+    const DzTimeRange play = dzScene->getPlayRange();
+    const DzTime length = qMax<DzTime>(0, play.getDuration());
+    return qMax(mvMsToPx(totalLength()), mvTicksToPx(play.getStart() + length));
+}
+
+void MvMasterLayout::scrubTo(int contentX, int limitPx)
+{
+    const int x = qBound(0, contentX, qMax(0, limitPx));
+    setPlayhead(mvSnapMs(mvPxToMs(x)), true);
+}
+
+void MvMasterLayout::skim(int ms)
+{
+    m_master->goSkim(ms);
+    ensureContentXVisible(mvPlayheadX(ms));
+}
+
+MvMasterBlock* MvMasterLayout::insertBlock(int dropX, int dropY, const MvBlock& clip,
+                                           bool noPreview)
+{
+    Q_UNUSED(dropY);
+    std::vector<int> xs;
+    std::vector<int> widths;
+    for (const MvMasterBlock* b : std::as_const(m_blocks)) {
+        xs.push_back(b->x());
+        widths.push_back(b->width());
+    }
+    const int index = mvInsertIndex(xs, widths, dropX);
+    int64_t before = 0;
+    for (int i = 0; i < index; ++i) {
+        const MvBlock* b = m_blocks[i]->block();
+        before += int64_t(b->mSlide) + b->mLength - b->mStart;
+    }
+
+    auto* block = new MvMasterBlock(this, cloneClip(clip), m_track);
+    MvBlock* model = block->block();
+    if (!noPreview) {
+        const int64_t to = before + model->mSlide + block->duration() + kInsertClearMargin;
+        clearKeys(*model, static_cast<int>(before), static_cast<int>(qMin<int64_t>(to, INT32_MAX)));
+    }
+    m_blocks.insert(index, block);
+    block->move(0, kBlockY);
+    moveBlocksToTheirStarts();
+    block->show();
+
+    const int total = mvTotalLength(models());
+    resizeContents(mvMsToPx(total) + 100, kContentsHeight);
+    if (m_blocks.size() == 1)
+        ensureContentXVisible(mvMsToPx(total));
+    m_master->extendRange(0, total);
+
+    setActiveBlock(nullptr);
+    clearSelection();
+    placeBlocks();
+    return block;
+}
+
+MvMasterBlock* MvMasterLayout::insertAtPlayhead(const MvBlock& clip, bool noPreview)
+{
+    if (m_figureIndex == 0)
+        return nullptr;
+    MvMasterBlock* block = insertBlock(m_playhead->x(), kBlockY, clip, noPreview);
+    block->show();
+    setPlayhead(mvSnapMs(m_master->position() + block->duration()), true);
+    return block;
+}
+
+void MvMasterLayout::clearKeys(MvBlock& block, int fromMs, int toMs)
+{
+    MvNode* r = record();
+    DzNode* figure = r ? r->figure.data() : nullptr;
+    if (!figure)
+        return;
+    MvBlock::play(&block, 0, -1);
+    advancePlayer(0);
+    const DzTimeRange range(mvMsToTicks(fromMs), mvMsToTicks(toMs));
+    std::function<void(DzNode*)> walk = [&](DzNode* node) {
+        const QByteArray name = node->objectName().toLatin1();
+        float angle = 0;
+        float axis[3] = {0, 0, 0};
+        if (getNodeRotation(std::string_view(name.constData(), size_t(name.size())), &angle, axis))
+            node->clearAnimData(range);
+        for (int i = 0; i < node->getNumNodeChildren(); ++i)
+            walk(node->getNodeChild(i));
+    };
+    walk(figure);
+}
+
+void MvMasterLayout::clearBlocks()
+{
+    setActiveBlock(nullptr);
+    clearSelection();
+    for (MvMasterBlock* b : std::as_const(m_blocks))
+        delete b;
+    m_blocks.clear();
+}
+
+void MvMasterLayout::drawContents(QPainter& p, const QRect&)
+{
+    const int w = qMax(m_contentsWidth, viewport()->width());
+    const int h = m_contentsHeight;
+    const DzTime animEnd = dzScene->getAnimRange().getEnd();
+    const int e = mvTicksToPx(animEnd);
+
+    p.fillRect(0, 0, w, h, m_track->palette().color(QPalette::Window));
+    p.fillRect(0, 23, w, 60, Qt::white);
+    p.setPen(mvGray());
+    p.drawLine(0, 23, w, 23);
+    p.drawLine(0, 83, w, 83);
+    p.drawLine(0, 23, 0, 83);
+
+    m_drawnAnimEnd = animEnd;
+    p.fillRect(e, 24, w, 59, mvShadedWhite());
+
+    if (w > kPixelsPerSecond) {
+        for (int n = 1, x = kPixelsPerSecond; x < w; ++n, x += kPixelsPerSecond) {
+            p.setPen(Qt::black);
+            p.drawText(QRect(QPoint(x, 6), QPoint(x + 29, 25)), Qt::AlignLeft, QString::number(n));
+            p.setPen(x > e ? mvDarkGray() : mvGray());
+            p.drawLine(x, 23, x, 83);
+        }
+    }
+
+    p.setPen(mvDarkGray());
+    for (int x = e - 1; x <= e + 1; ++x)
+        p.drawLine(x, 23, x, 83);
+}
+
+void MvMasterLayout::pointerPressed(const QPoint& contentPos)
+{
+    // The contents never scroll vertically, so contents y is view y.
+    const int y = contentPos.y();
+    if (y >= kRulerTop && y < kRulerBottom) {
+        m_scrubbing = true;
+        m_scrubLimitPx = dragLimitPx();
+        scrubTo(contentPos.x(), m_scrubLimitPx);
+        return;
+    }
+    setActiveBlock(nullptr);
+    clearSelection();
+}
+
+void MvMasterLayout::pointerMoved(const QPoint& contentPos)
+{
+    if (m_scrubbing)
+        scrubTo(contentPos.x(), m_scrubLimitPx);
+}
+
+void MvMasterLayout::pointerReleased(const QPoint&)
+{
+    m_scrubbing = false;
+}

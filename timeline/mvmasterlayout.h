@@ -1,0 +1,155 @@
+#pragma once
+
+#include "dztime.h"
+
+#include <QList>
+#include <QScrollArea>
+
+#include <vector>
+
+class MvBlock;
+class MvMaster;
+class MvMasterBlend;
+class MvMasterBlock;
+class MvMasterLAdjuster;
+class MvMasterPlayhead;
+class MvMasterRAdjuster;
+class MvMasterTrack;
+struct MvNode;
+
+// One figure's vivTimeline on screen: a horizontally scrolling track of placed blocks above a
+// ruler of seconds, with the playhead and, on the active block, the blend and crop handles.
+//
+// Coordinates: every child (blocks, playhead, handles) lives on the contents widget, in contents
+// coordinates: x grows with time at 40 pixels a second (see mvtimescale.h). The contents x of the
+// view's left edge is the horizontal scroll value; view x = contents x - contentsX().
+//
+// The layout owns its block widgets (and through them each block's MvBlock) and its handles.
+class MvMasterLayout : public QScrollArea
+{
+    Q_OBJECT
+public:
+    static constexpr int kBlockY = 37;
+    static constexpr int kBlockHeight = 28;
+    static constexpr int kContentsHeight = 60;
+    // The ruler band, in view y: a press there scrubs the time.
+    static constexpr int kRulerTop = 13;
+    static constexpr int kRulerBottom = 30; // exclusive
+
+    MvMasterLayout(MvMaster* master, QWidget* parent = nullptr);
+    ~MvMasterLayout() override;
+
+    MvMaster* master() const { return m_master; }
+    // Index of the figure record in the panel; -1 until the panel sets it.
+    int figureIndex() const { return m_figureIndex; }
+    void setFigureIndex(int index) { m_figureIndex = index; }
+    // The record of this layout's figure, or null while the index is unset.
+    MvNode* record() const;
+
+    // The blocks in time order, and their models in the same order.
+    const QList<MvMasterBlock*>& blocks() const { return m_blocks; }
+    std::vector<MvBlock*> models() const;
+    // The last block's end in ms; 0 when empty or when the record has no figure.
+    int totalLength() const;
+
+    // Active block and selection. The active block carries the handles and takes the keys; the
+    // selection keeps the order blocks were selected in, each block at most once.
+    MvMasterBlock* activeBlock() const { return m_activeBlock; }
+    const QList<MvMasterBlock*>& selection() const { return m_selection; }
+    // Makes the block (one of this layout's, or null for none) the active one; the handles are
+    // shown only while the selection is empty or holds just that block.
+    void setActiveBlock(MvMasterBlock* block);
+    void clearSelection();
+    void addToSelection(MvMasterBlock* block);
+    bool isSelected(const MvMasterBlock* block) const;
+    // trunc(mLength * mSpeed) of each selected block, taken when the parameters dialog opens.
+    QList<int> baseLengths;
+
+    MvMasterPlayhead* playhead() const { return m_playhead; }
+    MvMasterBlend* blendHandle() const { return m_blend; }
+    MvMasterLAdjuster* leftAdjuster() const { return m_left; }
+    MvMasterRAdjuster* rightAdjuster() const { return m_right; }
+    // A blend or crop handle is being dragged (evaluation then does not cue the previous block).
+    bool isAdjusting() const { return m_adjusting; }
+    void setAdjusting(bool on) { m_adjusting = on; }
+    // The pointer is pressed in the ruler band.
+    bool isScrubbing() const { return m_scrubbing; }
+
+    // The contents: their logical size (width = the timeline's end in pixels + 100 once blocks
+    // are placed, height 60), the widget that shows them, and the scroll position.
+    int contentsWidth() const { return m_contentsWidth; }
+    int contentsHeight() const { return m_contentsHeight; }
+    void resizeContents(int w, int h);
+    int contentsX() const;
+    MvMasterTrack* track() const { return m_track; }
+    // Scrolls as little as needed to show contents x.
+    void ensureContentXVisible(int x);
+    // The scene's animation range end as last drawn, in ticks.
+    DzTime drawnAnimEnd() const { return m_drawnAnimEnd; }
+
+    // Puts every widget where the model says (after a change of a block's timing) and runs
+    // placeBlocks.
+    void relayout();
+    // The placement chain over the blocks; repaints when the animation range grew since the
+    // last repaint and asks the panel for a delayed trim of the scene's total time.
+    void placeBlocks();
+
+    // Moves the panel to ms when it is elsewhere (a seek that also moves the scene time); with
+    // moveWidget the playhead goes to ms and is scrolled into view.
+    void setPlayhead(int ms, bool moveWidget);
+    // Playhead dragging and ruler scrubbing: the contents x clamped to [0, limitPx], turned
+    // into ms, snapped to a frame, and set as the playhead.
+    void scrubTo(int contentX, int limitPx);
+    // The drag limit in pixels: the larger of the timeline's length and the scene's play range
+    // end (a negative range length counts as 0).
+    int dragLimitPx() const;
+    // A pointer preview at ms (see MvMaster::goSkim), scrolling the view to show it.
+    void skim(int ms);
+
+    // Inserts a copy of clip as a new block, before the first block whose centre lies right of
+    // dropX (contents x); unless noPreview, first clears the figure's keys over the span the
+    // block will take. Returns the new block.
+    MvMasterBlock* insertBlock(int dropX, int dropY, const MvBlock& clip, bool noPreview);
+    // Inserts at the playhead and moves the playhead (and the scene time) on by the block's
+    // duration. Null, changing nothing, on the timeline of no figure (index 0).
+    MvMasterBlock* insertAtPlayhead(const MvBlock& clip, bool noPreview);
+    // Clears the figure's keys over [fromMs, toMs] on every node the block's clip drives (all the
+    // node's own channels). Nothing without a figure.
+    void clearKeys(MvBlock& block, int fromMs, int toMs);
+    // Destroys every block (the panel's reset).
+    void clearBlocks();
+
+    // What the track view draws behind the blocks (see MvMasterTrack::paintEvent).
+    void drawContents(QPainter& p, const QRect& clip);
+
+    // Pointer handling of the contents (view y decides the ruler band).
+    void pointerPressed(const QPoint& contentPos);
+    void pointerMoved(const QPoint& contentPos);
+    void pointerReleased(const QPoint& contentPos);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeHandles();
+    void moveBlocksToTheirStarts();
+    void fitTrackHeight();
+
+    MvMaster* m_master;
+    MvMasterTrack* m_track;
+    int m_figureIndex = -1;
+    QList<MvMasterBlock*> m_blocks;
+    MvMasterBlock* m_activeBlock = nullptr;
+    QList<MvMasterBlock*> m_selection;
+    MvMasterPlayhead* m_playhead = nullptr;
+    MvMasterBlend* m_blend = nullptr;
+    MvMasterLAdjuster* m_left = nullptr;
+    MvMasterRAdjuster* m_right = nullptr;
+    bool m_adjusting = false;
+    bool m_scrubbing = false;
+    int m_scrubLimitPx = 0;
+    int m_contentsWidth = 100;
+    int m_contentsHeight = kContentsHeight;
+    DzTime m_drawnAnimEnd = 0;
+};

@@ -1,0 +1,8 @@
+#include "mvmasterradjuster.h"
+
+MvMasterRAdjuster::MvMasterRAdjuster(MvMasterLayout* layout, QWidget* parent)
+    : MvMasterAdjuster(layout, parent)
+{
+}
+
+MvMasterRAdjuster::~MvMasterRAdjuster() = default;

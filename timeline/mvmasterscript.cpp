@@ -1,0 +1,116 @@
+// The panel's script entry points. They act on the timeline of the primary selection's figure.
+
+#include "mvmaster.h"
+
+#include "clipstore.h"
+#include "dzapp.h"
+#include "dzcontentmgr.h"
+#include "dzmainwindow.h"
+#include "dzscene.h"
+#include "dzskeleton.h"
+#include "mvblockchain.h"
+#include "mvmasterblock.h"
+#include "mvmasterlayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+DzSkeleton* selectedFigure()
+{
+    DzNode* node = dzScene->getPrimarySelection();
+    return node ? node->getSkeleton() : nullptr;
+}
+
+// A relative path names a clip under the content folder first, then under the working folder.
+QString resolveClipPath(const QString& path)
+{
+    if (QFileInfo(path).isRelative() && dzApp && dzApp->getContentMgr()) {
+        const QString inContent = dzApp->getContentMgr()->getAbsolutePath(path, false);
+        if (!inContent.isEmpty() && QFileInfo(inContent).isFile())
+            return inContent;
+    }
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QVariantList floats(const float* values, int n)
+{
+    QVariantList list;
+    for (int i = 0; i < n; ++i)
+        list.append(double(values[i]));
+    return list;
+}
+
+} // namespace
+
+MvMasterLayout* MvMaster::scriptLayout() const
+{
+    DzSkeleton* figure = selectedFigure();
+    if (!figure)
+        return nullptr;
+    return layout(figureIndexOf(figure));
+}
+
+bool MvMaster::insertClip(const QString& path)
+{
+    m_lastError.clear();
+    DzSkeleton* figure = selectedFigure();
+    if (!figure) {
+        m_lastError = QStringLiteral("No skeleton selected");
+        return false;
+    }
+    const QString resolved = resolveClipPath(path);
+    MvBlock* clip = nullptr;
+    if (QFileInfo(resolved).isFile())
+        clip = findOrLoadClip(QFile::encodeName(resolved).toStdString());
+    if (!clip) {
+        m_lastError = QStringLiteral("\"%1\" is not a readable clip.").arg(path);
+        return false;
+    }
+    if (!m_currentLayout || currentRecord()->figure.data() != figure)
+        activateNode(figure);
+    if (!m_currentLayout->insertAtPlayhead(*clip, true)) {
+        m_lastError = QStringLiteral("No skeleton selected");
+        return false;
+    }
+    return true;
+}
+
+QVariantList MvMaster::blocks() const
+{
+    QVariantList list;
+    const MvMasterLayout* l = scriptLayout();
+    if (!l)
+        return list;
+    const std::vector<MvBlock*> models = l->models();
+    const std::vector<MvBlockSpan> spans = mvBlockSpans(models);
+    for (size_t i = 0; i < models.size(); ++i) {
+        const MvBlock& b = *models[i];
+        QVariantMap m;
+        m.insert(QStringLiteral("name"), QString::fromStdString(b.mName));
+        m.insert(QStringLiteral("path"), QFile::decodeName(QByteArray::fromStdString(b.mPath)));
+        m.insert(QStringLiteral("begin"), static_cast<qint64>(spans[i].start));
+        m.insert(QStringLiteral("start"), b.mStart);
+        m.insert(QStringLiteral("length"), b.mLength);
+        m.insert(QStringLiteral("slide"), b.mSlide);
+        m.insert(QStringLiteral("speed"), double(b.mSpeed));
+        m.insert(QStringLiteral("flags"), static_cast<int>(b.mFlags));
+        m.insert(QStringLiteral("blendIn"), b.mBlendIn);
+        m.insert(QStringLiteral("internalBlend"), b.mInternalBlend);
+        m.insert(QStringLiteral("mirror"), b.mMirror);
+        m.insert(QStringLiteral("posOffset"), floats(b.mPosOffset, 3));
+        m.insert(QStringLiteral("facingOffset"), double(b.mFacingOffset));
+        m.insert(QStringLiteral("placement"), floats(b.mPlacement, 7));
+        m.insert(QStringLiteral("cycleOffset"), floats(b.mCycleOffset, 3));
+        list.append(m);
+    }
+    return list;
+}
+
+int MvMaster::totalLength() const
+{
+    const MvMasterLayout* l = scriptLayout();
+    return l ? l->totalLength() : 0;
+}

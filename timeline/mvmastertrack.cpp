@@ -1,0 +1,35 @@
+#include "mvmastertrack.h"
+
+#include "mvmasterlayout.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+MvMasterTrack::MvMasterTrack(MvMasterLayout* layout, QWidget* parent)
+    : QWidget(parent), m_layout(layout)
+{
+    setAutoFillBackground(false);
+}
+
+MvMasterTrack::~MvMasterTrack() = default;
+
+void MvMasterTrack::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    m_layout->drawContents(p, event->rect());
+}
+
+void MvMasterTrack::mousePressEvent(QMouseEvent* event)
+{
+    m_layout->pointerPressed(event->position().toPoint());
+}
+
+void MvMasterTrack::mouseMoveEvent(QMouseEvent* event)
+{
+    m_layout->pointerMoved(event->position().toPoint());
+}
+
+void MvMasterTrack::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_layout->pointerReleased(event->position().toPoint());
+}

@@ -1,0 +1,149 @@
+// The panel's transport: seeking, skimming, playback and the figure chooser.
+
+#include "mvmaster.h"
+
+#include "dzscene.h"
+#include "mvmasterlayout.h"
+#include "mvtimescale.h"
+
+#include <QToolButton>
+
+void MvMaster::goActive(bool on)
+{
+    m_active = on;
+}
+
+void MvMaster::goLoop()
+{
+    m_loop = !m_loop;
+    m_loopButton->setChecked(m_loop);
+    dzScene->loopPlayback(m_loop);
+}
+
+void MvMaster::goBack()
+{
+    if (m_position == 0)
+        return;
+    dzScene->pause();
+    setPlayingState(false);
+    goSeek(0, true, true);
+}
+
+void MvMaster::goPlay()
+{
+    if (dzScene->isPlaying()) {
+        goStop();
+        return;
+    }
+    m_position = m_seekPosition;
+    m_lastTick = kNoTick;
+    setPlayingState(true);
+    dzScene->play(true);
+}
+
+void MvMaster::goStop()
+{
+    dzScene->pause();
+    setPlayingState(false);
+}
+
+void MvMaster::goForward()
+{
+    dzScene->pause();
+    setPlayingState(false);
+    const int end = m_currentLayout ? m_currentLayout->totalLength() : 0;
+    goSeek(mvSnapMs(end - 1), true, true);
+}
+
+void MvMaster::goSeek(int ms)
+{
+    goSeek(ms, true, true);
+}
+
+void MvMaster::goSeek(int ms, bool updatePlayhead)
+{
+    goSeek(ms, updatePlayhead, true);
+}
+
+void MvMaster::goSeek(int ms, bool updatePlayhead, bool do_update_scene)
+{
+    if (m_position == ms)
+        return;
+    m_position = ms;
+    m_seekPosition = ms;
+    m_lastTick = kNoTick;
+    m_evalPending = true;
+    for (const auto& layouts : m_layouts) {
+        for (MvMasterLayout* l : layouts)
+            l->setPlayhead(ms, updatePlayhead);
+    }
+    if (!do_update_scene)
+        return;
+    const DzTime t = mvSnapTicks(mvMsToTicks(ms), dzScene->getTimeStep());
+    if (dzScene->getTime() == t)
+        return;
+    // The figures are posed before the time moves, so the host shows the new frame posed.
+    if (m_active)
+        emit evaluationTickWanted();
+    const bool wasPlaying = dzScene->isPlaying();
+    m_seeking = true;
+    if (wasPlaying)
+        dzScene->pause();
+    dzScene->setTime(t);
+    if (wasPlaying)
+        dzScene->play(true);
+    m_seeking = false;
+}
+
+void MvMaster::goSkim(int ms)
+{
+    if (!m_doSkimming || m_position == ms || m_playing)
+        return;
+    m_position = ms;
+    m_lastTick = kNoTick;
+    m_evalPending = true;
+}
+
+void MvMaster::reSkim()
+{
+    m_lastTick = kNoTick;
+    m_evalPending = true;
+}
+
+void MvMaster::selectNode(DzNode* node)
+{
+    DzNode* primary = dzScene->getPrimarySelection();
+    if (node == primary)
+        return;
+    if (primary)
+        primary->select(false);
+    if (node)
+        node->select(true);
+    dzScene->setPrimarySelection(node);
+}
+
+void MvMaster::setPlayingState(bool on)
+{
+    m_playing = on;
+    m_playButton->setChecked(on);
+}
+
+void MvMaster::scenePlaybackFinished()
+{
+    // Playback stopped by the host (its own transport, or the end of the range without loop):
+    // the panel no longer plays. A seek's own pause and restart is not a stop.
+    if (!m_seeking && m_playing)
+        setPlayingState(false);
+}
+
+void MvMaster::extendRange(int startMs, int endMs)
+{
+    const DzTimeRange play = dzScene->getPlayRange();
+    DzTimeRange anim = dzScene->getAnimRange();
+    const bool same = play == anim;
+    anim.include(mvMsToTicks(startMs));
+    anim.include(mvMsToTicks(endMs));
+    dzScene->setAnimRange(anim);
+    if (same)
+        dzScene->setPlayRange(anim);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Geometry and faces of the track view, as plain functions: where the small widgets go, what a
+// block's label says, where its pass marks fall, and the shapes the widgets are drawn and masked
+// with. Positions are contents coordinates of the view (see MvMasterLayout).
+
+#include <QColor>
+#include <QPoint>
+#include <QPolygon>
+#include <QString>
+
+#include <vector>
+
+class MvBlock;
+
+// One pass of the block's clip on the timeline: trunc(mDuration / mSpeed) ms (INT32_MIN for a
+// speed that makes it meaningless, as the engine computes it).
+int mvPassLength(const MvBlock& block);
+
+// The block's name as its face shows it: an "s_" prefix dropped, cut to 15 characters followed by
+// "..." when longer, every "_" a space.
+QString mvBlockLabel(const QString& name);
+// The name as the help manager shows it: every "_" a space.
+QString mvBlockHelpText(const QString& name);
+
+// x of the black pass marks of a looping block (mLength above one pass), block coordinates:
+// (k * pass - mStart) px for k = 0 .. mLength / pass. None for a block that does not loop or
+// whose pass rounds to nothing.
+std::vector<int> mvPassMarks(const MvBlock& block);
+
+// Block widget width: (mLength - mStart) px.
+int mvBlockWidth(const MvBlock& block);
+
+// The index before which a block dropped at dropX goes: the first block whose centre
+// (x + (width + 1) / 2) lies right of dropX; blockX and blockWidth list the blocks in order.
+int mvInsertIndex(const std::vector<int>& blockX, const std::vector<int>& blockWidth, int dropX);
+
+// Small widgets: sizes and positions.
+constexpr int kPlayheadWidth = 9;
+constexpr int kPlayheadHeight = 13;
+constexpr int kPlayheadY = 21;
+constexpr int kBlendWidth = 9;
+constexpr int kBlendHeight = 13;
+constexpr int kBlendY = 68;
+constexpr int kAdjusterWidth = 14;
+constexpr int kAdjusterHeight = 16;
+constexpr int kAdjusterY = 45;
+
+// Playhead x for a time: ms px - 4.
+int mvPlayheadX(int ms);
+// The blend handle sits mBlendIn px into the active block; the crop handles are centred on its
+// left and right edges.
+QPoint mvBlendHandlePos(int blockX, int blendInMs);
+QPoint mvLeftAdjusterPos(int blockX);
+QPoint mvRightAdjusterPos(int blockX, int blockWidth);
+
+// Faces.
+QPolygon mvPlayheadShape();
+QPolygon mvBlendShape();
+// The two triangles of a crop handle.
+QPolygon mvAdjusterRightTriangle();
+QPolygon mvAdjusterLeftTriangle();
+
+QColor mvBlockColor();    // RGB(83, 137, 231)
+QColor mvPlayheadColor(); // RGB(84, 118, 173)
+// Gray as the drawing uses it, and the darker forms of gray and white (darker by 125).
+QColor mvGray();
+QColor mvDarkGray();
+QColor mvShadedWhite();
