@@ -16,10 +16,11 @@ namespace {
 
 constexpr int32_t kResampleStep = 33;
 
-// Whether a chunk's bone has a key to copy: a named entry, a position, rotation-vector or
-// packed track, and at least one key, since a track without keys leaves its entry untouched
-// (a packed track needs one whole record).
-bool copiesKeys(const MvChunk& c)
+} // namespace
+
+// A named entry, a position, rotation-vector or packed track, and at least one key, since a
+// track without keys leaves its entry untouched (a packed track needs one whole record).
+bool resampleCopiesTrack(const MvChunk& c)
 {
     if (!c.nodeRef || !c.nodeRef->hasName)
         return false;
@@ -32,6 +33,8 @@ bool copiesKeys(const MvChunk& c)
         return false;
     }
 }
+
+namespace {
 
 // The one-pass length on the timeline; 0 when the speed makes it meaningless.
 int32_t passLengthOf(const MvBlock& b)
@@ -51,7 +54,7 @@ void resampleRange(int dst, int src, int32_t from, int32_t to)
         const int32_t t = i == n ? static_cast<int32_t>(int64_t(to) - from) : i * kResampleStep;
         sampleClipList(clipListHead(src), static_cast<int32_t>(int64_t(from) + t));
         for (MvChunk* c = clipListHead(src); c; c = c->next) {
-            if (!copiesKeys(*c))
+            if (!resampleCopiesTrack(*c))
                 continue;
             const MvNodeEntry& e = *c->nodeRef;
             if (c->chunkType == kPositionTrack) {
@@ -152,7 +155,7 @@ void appendClip(MvBlock* block, MvBlock* next)
 void snapshotKeys(int dst, int src, int32_t time)
 {
     for (MvChunk* c = clipListHead(src); c; c = c->next) {
-        if (!copiesKeys(*c))
+        if (!resampleCopiesTrack(*c))
             continue;
         const MvNodeEntry& e = *c->nodeRef;
         if (c->chunkType == kPositionTrack)

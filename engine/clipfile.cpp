@@ -67,18 +67,56 @@ bool cursorInTrack(const MvChunk& chunk)
     }
 }
 
+void setWhy(std::string* why, const std::string& text)
+{
+    if (why)
+        *why = text;
+}
+
+std::string trackName(uint32_t type)
+{
+    switch (type) {
+    case kPositionTrack:
+        return "position";
+    case kAxisAngleTrack:
+        return "axis-angle";
+    case kRotationVectorTrack:
+        return "rotation-vector";
+    default:
+        return "packed rotation";
+    }
+}
+
+// Whether a clip can be this long: at least one chunk header, and offsets are 32-bit, so
+// nothing past 4 GiB can be reached (payload sizes stay exact).
+bool sizeFits(uint64_t size, std::string* why)
+{
+    if (size < kChunkHeaderSize) {
+        setWhy(why,
+               "it is shorter than one chunk header (" + std::to_string(size) + " of 24 bytes)");
+        return false;
+    }
+    if (size > UINT32_MAX) {
+        setWhy(why, "it is larger than 4 GiB");
+        return false;
+    }
+    return true;
+}
+
 // Links the chunks of a whole file held in `buffer`. Every offset and count is checked against
 // the buffer before it is trusted.
-std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, size_t size)
+std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, size_t size,
+                                           std::string* why)
 {
-    // Offsets are 32-bit: nothing past 4 GiB can be reached, and payload sizes stay exact.
-    if (size < kChunkHeaderSize || uint64_t(size) > UINT32_MAX)
+    if (!sizeFits(size, why))
         return nullptr;
     auto list = std::make_unique<MvClipList>();
     uint8_t* base = buffer.get();
     uint64_t offset = 0;
     for (;;) {
         const uint8_t* h = base + offset;
+        const std::string where = "chunk " + std::to_string(list->chunks.size() + 1) +
+                                  " (at byte " + std::to_string(offset) + ")";
         auto chunk = std::make_unique<MvChunk>();
         chunk->nodeHash = readU32(h);
         chunk->chunkType = readU32(h + 4);
@@ -87,20 +125,35 @@ std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, si
         chunk->refHash = readU32(h + 16);
         const uint64_t next = readU32(h + 20);
         // A next header must lie further on and fit whole, so the walk ends and stays inside.
-        if (next != 0 && (next <= offset || next + kChunkHeaderSize > size))
+        if (next != 0 && (next <= offset || next + kChunkHeaderSize > size)) {
+            setWhy(why, where + ": the next chunk's offset " + std::to_string(next) +
+                            (next <= offset ? " does not lie after it"
+                                            : " leaves no room for a chunk header in the " +
+                                                  std::to_string(size) + "-byte file"));
             return nullptr;
+        }
         const uint64_t payloadStart = offset + kChunkHeaderSize;
         const uint64_t available = size - payloadStart;
         const uint64_t untilNext =
             next > payloadStart ? next - payloadStart : (next == 0 ? available : 0);
         uint64_t length = 0;
         if (!payloadLength(chunk->chunkType, chunk->keyCount, base + payloadStart, available,
-                           untilNext, &length))
+                           untilNext, &length)) {
+            if (chunk->chunkType == kPackedRotationTrack)
+                setWhy(why, where + ": the packed rotation track's state or stream end lies "
+                                    "outside the file");
+            else
+                setWhy(why, where + ": its " + std::to_string(chunk->keyCount) + " " +
+                                trackName(chunk->chunkType) + " keys run past the end of the file");
             return nullptr;
+        }
         chunk->payload = base + payloadStart;
         chunk->payloadBytes = static_cast<uint32_t>(length);
-        if (!cursorInTrack(*chunk))
+        if (!cursorInTrack(*chunk)) {
+            setWhy(why, where + ": its stored cursor " + std::to_string(chunk->cursor) +
+                            " lies outside its " + trackName(chunk->chunkType) + " track");
             return nullptr;
+        }
         if (!list->chunks.empty())
             list->chunks.back()->next = chunk.get();
         list->chunks.push_back(std::move(chunk));
@@ -129,36 +182,70 @@ void writeLe32(uint8_t* p, int32_t v)
     p[3] = static_cast<uint8_t>(u >> 24);
 }
 
-std::unique_ptr<MvClipList> readClipBytes(const uint8_t* data, size_t size)
+std::unique_ptr<MvClipList> readClipBytes(const uint8_t* data, size_t size, std::string* why)
 {
-    if (!data || size < kChunkHeaderSize || uint64_t(size) > UINT32_MAX)
+    if (!data && size > 0) {
+        setWhy(why, "there are no bytes");
+        return nullptr;
+    }
+    if (!sizeFits(size, why))
         return nullptr;
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
-    if (!buffer)
+    if (!buffer) {
+        setWhy(why, "there is no memory for " + std::to_string(size) + " bytes");
         return nullptr;
+    }
     std::copy(data, data + size, buffer.get());
-    return linkClipBuffer(std::move(buffer), size);
+    return linkClipBuffer(std::move(buffer), size, why);
 }
 
-std::unique_ptr<MvClipList> readClipFile(const std::string& path)
+std::unique_ptr<MvClipList> readClipFile(const std::string& path, std::string* why)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(st)) {
+        setWhy(why, "there is no such file");
         return nullptr;
+    }
+    if (std::filesystem::is_directory(st)) {
+        setWhy(why, "it is a folder");
+        return nullptr;
+    }
+    if (!std::filesystem::is_regular_file(st)) {
+        setWhy(why, "it is not a regular file");
+        return nullptr;
+    }
     const uintmax_t fileSize = std::filesystem::file_size(path, ec);
-    if (ec || fileSize < kChunkHeaderSize || fileSize > UINT32_MAX)
+    if (ec) {
+        setWhy(why, "its size cannot be read: " + ec.message());
         return nullptr;
+    }
+    if (fileSize == 0) {
+        setWhy(why, "the file is empty");
+        return nullptr;
+    }
+    if (!sizeFits(fileSize, why))
+        return nullptr;
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
+        setWhy(why, std::string("it cannot be opened: ") +
+                        (errno ? std::strerror(errno) : "the system gave no reason"));
         return nullptr;
+    }
     const size_t size = static_cast<size_t>(fileSize);
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
-    if (!buffer)
+    if (!buffer) {
+        setWhy(why, "there is no memory for " + std::to_string(size) + " bytes");
         return nullptr;
+    }
     in.read(reinterpret_cast<char*>(buffer.get()), static_cast<std::streamsize>(size));
-    if (static_cast<size_t>(in.gcount()) != size)
+    if (static_cast<size_t>(in.gcount()) != size) {
+        setWhy(why, "it could not be read whole (" + std::to_string(in.gcount()) + " of " +
+                        std::to_string(size) + " bytes)");
         return nullptr;
-    return linkClipBuffer(std::move(buffer), size);
+    }
+    return linkClipBuffer(std::move(buffer), size, why);
 }
 
 std::string clipFilePath(const std::string& path)

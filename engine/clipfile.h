@@ -87,11 +87,14 @@ void writeLe32(uint8_t* p, int32_t v);
 // header; payloads of types 1, 2, 3, the packed state words and a stream end outside the file
 // (or before the first record); a cursor outside its track (a key index of types 1-3 that is
 // no key, a type-5 offset that is neither 0 nor within 24..E). Node references are left empty
-// (the caller resolves them); refHash holds the word at offset 16.
-std::unique_ptr<MvClipList> readClipBytes(const uint8_t* data, size_t size);
+// (the caller resolves them); refHash holds the word at offset 16. On rejection *why (when
+// given) names the check that failed and the chunk it failed on.
+std::unique_ptr<MvClipList> readClipBytes(const uint8_t* data, size_t size,
+                                          std::string* why = nullptr);
 
-// Reads a whole clip file; nothing when it cannot be read or is rejected.
-std::unique_ptr<MvClipList> readClipFile(const std::string& path);
+// Reads a whole clip file; nothing when it cannot be read or is rejected, with *why (when
+// given) saying which: no such file, a folder, empty, unreadable, or the check that failed.
+std::unique_ptr<MvClipList> readClipFile(const std::string& path, std::string* why = nullptr);
 
 // The path the writer uses: ".mva" appended unless the path already holds it anywhere
 // (case-sensitive). Empty when the result does not fit kClipPathBufferSize with its terminator.

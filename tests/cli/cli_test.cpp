@@ -103,6 +103,8 @@ TEST_F(Vivclip, WrongCallsExitWithTwoAndSayWhy)
         {"crop", clip, "0", "100"},
         {"crop", clip, "100", "0", dir.file("out")},
         {"crop", clip, "a", "100", dir.file("out")},
+        {"crop", clip, "0", "100", dir.file("out"), "--overwrite"},
+        {"sample", clip, "10", "--unit"},
     };
     for (const auto& call : calls) {
         SCOPED_TRACE(call.empty() ? std::string("(none)") : call[0] + " " + call.back());
@@ -119,30 +121,212 @@ TEST_F(Vivclip, InfoListsDurationAndChunks)
     const ToolRun r = run({"info", clip});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "{\"ok\": true, \"duration\": 100, \"chunks\": ["
-                     "{\"nodeHash\": 193493830, \"type\": 1, \"keyCount\": 2}, "
-                     "{\"nodeHash\": 193493830, \"type\": 3, \"keyCount\": 2}, "
+                     "{\"nodeHash\": 193493830, \"type\": 1, \"keyCount\": 2, \"bone\": \"hip\", "
+                     "\"typeName\": \"position\"}, "
+                     "{\"nodeHash\": 193493830, \"type\": 3, \"keyCount\": 2, \"bone\": \"hip\", "
+                     "\"typeName\": \"rotationVector\"}, "
                      "{\"nodeHash\": " +
-                         std::to_string(nameHash("lHand")) + ", \"type\": 3, \"keyCount\": 2}]}\n");
+                         std::to_string(nameHash("lHand")) +
+                         ", \"type\": 3, \"keyCount\": 2, \"bone\": \"lHand\", \"typeName\": "
+                         "\"rotationVector\"}]}\n");
 }
 
-TEST_F(Vivclip, UnreadableClipsPrintNotOk)
+TEST_F(Vivclip, InfoNamesTrackKindsRecordsAndWhyThereIsNoDuration)
+{
+    // [packed lHand: an absolute and a delta record][axis-angle rHand][type 7 of a foreign bone]
+    ClipBytes f;
+    f.header(nameHash("lHand"), kPackedRotationTrack, 0, 24 + 48);
+    f.u32(kPackedStateSize + 14 + 10);
+    for (int i = 0; i < 5; ++i)
+        f.u32(0);
+    absoluteRecord(f, 0, 30 << 16, 0, 65536, 0);
+    deltaRecord(f, 33, 30 << 16, 1, -1, 0);
+    f.header(nameHash("rHand"), kAxisAngleTrack, 1, 72 + 24 + 36);
+    f.axisAngleKey(0, 30 << 16, 0, 65536, 0);
+    f.header(0xabcdef, 7, 0, 0);
+    writeBytes(dir.file("odd.mva"), f.bytes);
+    const ToolRun r = run({"info", dir.file("odd.mva")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"ok\": true, \"duration\": -1, \"chunks\": [{\"nodeHash\": " +
+                  std::to_string(nameHash("lHand")) +
+                  ", \"type\": 5, \"keyCount\": 0, \"bone\": \"lHand\", \"typeName\": "
+                  "\"packedRotation\", \"records\": 2}, {\"nodeHash\": " +
+                  std::to_string(nameHash("rHand")) +
+                  ", \"type\": 2, \"keyCount\": 1, \"bone\": \"rHand\", \"typeName\": "
+                  "\"axisAngle\"}, {\"nodeHash\": 11259375, \"type\": 7, \"keyCount\": 0, "
+                  "\"bone\": null, \"typeName\": \"other\"}], \"durationReason\": \"the first "
+                  "chunk is a packedRotation track (lHand); a clip's duration is the last key "
+                  "time of a position track that comes first\"}\n");
+
+    // A leading position track without keys gives 0, and says so.
+    writeBytes(dir.file("nokeys.mva"),
+               ClipBytes().header(nameHash("hip"), kPositionTrack, 0, 0).bytes);
+    const ToolRun empty = run({"info", dir.file("nokeys.mva")});
+    EXPECT_NE(empty.out.find("\"duration\": 0, "), std::string::npos) << empty.out;
+    EXPECT_NE(empty.out.find("\"durationReason\": \"the leading position track (hip) holds no "
+                             "keys\""),
+              std::string::npos)
+        << empty.out;
+}
+
+TEST_F(Vivclip, UnreadableClipsPrintNotOkAndSayWhy)
 {
     writeBytes(dir.file("short.mva"), std::vector<uint8_t>(23, 0));
-    const std::vector<std::vector<std::string>> calls = {
-        {"info", dir.file("missing.mva")},
-        {"info", dir.file("short.mva")},
-        {"info", dir.path.string()},
-        {"sample", dir.file("missing.mva"), "0"},
-        {"pose", dir.file("short.mva"), "0"},
-        {"crop", dir.file("missing.mva"), "0", "10", dir.file("out")},
+    writeBytes(dir.file("empty.mva"), {});
+    writeBytes(dir.file("capture.bvh"), std::vector<uint8_t>(40, 'H'));
+    ClipBytes pastEnd =
+        ClipBytes().header(nameHash("hip"), kPositionTrack, 3, 0).vectorKey(0, 0, 0, 0);
+    writeBytes(dir.file("cut.mva"), pastEnd.bytes);
+    const std::string missing = dir.file("missing.mva");
+    struct Case
+    {
+        std::vector<std::string> call;
+        std::string message;
     };
-    for (const auto& call : calls) {
-        SCOPED_TRACE(call[0] + " " + call[1]);
-        const ToolRun r = run(call);
+    const Case cases[] = {
+        {{"info", missing}, "cannot read " + missing + ": there is no such file"},
+        {{"info", dir.file("short.mva")},
+         dir.file("short.mva") +
+             " is not a valid clip file: it is shorter than one chunk header (23 of 24 bytes)"},
+        {{"info", dir.path.string()}, "cannot read " + dir.path.string() + ": it is a folder"},
+        {{"info", dir.file("empty.mva")},
+         "cannot read " + dir.file("empty.mva") + ": the file is empty"},
+        {{"sample", dir.file("cut.mva"), "0"},
+         "is not a valid clip file: chunk 1 (at byte 0): its 3 position keys run past the end"},
+        {{"sample", missing, "0"}, "there is no such file"},
+        {{"pose", dir.file("short.mva"), "0"}, "shorter than one chunk header"},
+        {{"crop", missing, "0", "10", dir.file("out")}, "there is no such file"},
+        {{"info", dir.file("capture.bvh")},
+         "(to make a clip of motion capture, use vivclip import)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call[0] + " " + c.call[1]);
+        const ToolRun r = run(c.call);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "{\"ok\": false}\n");
         EXPECT_EQ(lineCount(r.err), 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+TEST_F(Vivclip, UnitsPrintClipUnitsAndDegreesBesideTheRawValues)
+{
+    const ToolRun r = run({"sample", clip, "50", "--units"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The hip halfway along x, turned 90 degrees about +y (an axis a hair short of 1: the
+    // sampler normalises through the 16.16 reciprocal of the angle).
+    EXPECT_NE(r.out.find("\"pos\": [327680, 6503792, 0], \"posUnits\": [5, 99.2399902, 0]"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"rotUnits\": [90, 0, 0.99"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"name\": \"lHand\""), std::string::npos);
+    EXPECT_NE(r.out.find("\"rotUnits\": [45, 0.99"), std::string::npos) << r.out;
+
+    const ToolRun p = run({"pose", clip, "50", "--units", "--placement", "1,0,0,0,0,1,0"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(p.out.find("{\"hip\": [6, 99.2399902, 0], \"heading\": 90, \"pos\": [393216, "
+                         "6503792, 0], \"rot\": [5898240, 0, "),
+              0u)
+        << p.out;
+    EXPECT_NE(p.out.find("\"rotUnits\": [90, 0, 0.99"), std::string::npos) << p.out;
+    // Without --units the output stays as scripts know it.
+    EXPECT_EQ(run({"pose", clip, "50"}).out, "{\"hip\": [5, 99.2399902, 0], \"heading\": 90}\n");
+}
+
+TEST_F(Vivclip, PlacementsAndLoopOffsetsBeyondTheRangeAreRefused)
+{
+    // Options that do not fit 16.16 at all are wrong calls.
+    for (const auto& option :
+         std::vector<std::vector<std::string>>{{"--placement", "40000,0,0,0,0,1,0"},
+                                               {"--placement", "0,0,0,1e6,0,1,0"},
+                                               {"--loop", "0,-32768,0"},
+                                               {"--loop", "1e9,0,0"}}) {
+        std::vector<std::string> call = {"pose", clip, "50"};
+        call.insert(call.end(), option.begin(), option.end());
+        const ToolRun r = run(call);
+        EXPECT_EQ(r.status, 2) << option[1];
+        EXPECT_NE(r.err.find("values must lie within the clip's 16.16 range"), std::string::npos);
+    }
+    // Values that fit but place the hip beyond the range: refused, not wrapped.
+    struct Case
+    {
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--loop", "32765,0,0"}, "the hip with the loop offset (32770, 99.24, 0) lies beyond"},
+        {{"--placement", "32000,0,0,0,0,1,0", "--loop", "1000,0,0"},
+         "the placed hip (33005, 99.24, 0) lies beyond the clip's 16.16 range"},
+        {{"--placement", "0,0,32000,90,0,1,0", "--loop", "1000,0,0"},
+         "the placed hip (0, 99.24, 33005) lies beyond"}, // turned onto z: 1005 more along it
+        {{"--placement", "0,0,0,45,0,1,0", "--loop", "30000,0,30000"},
+         "the hip with the loop offset (30005, 99.24, 30000), turned by the placement, lies"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> call = {"pose", clip, "50"};
+        call.insert(call.end(), c.options.begin(), c.options.end());
+        const ToolRun r = run(call);
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.out, "{\"ok\": false}\n");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    // Near the edge but inside it the result is exact.
+    const ToolRun near = run({"pose", clip, "50", "--loop", "32000,0,0"});
+    EXPECT_EQ(near.out, "{\"hip\": [32005, 99.2399902, 0], \"heading\": 90}\n");
+}
+
+TEST_F(Vivclip, CropRefusesItsOwnInputAndNamelessFilesWithoutForce)
+{
+    const std::vector<uint8_t> before = readBytes(clip);
+    const ToolRun self = run({"crop", clip, "0", "50", clip});
+    EXPECT_EQ(self.status, 1);
+    EXPECT_NE(self.err.find("crop would write over its own input " + clip + "; give --force"),
+              std::string::npos)
+        << self.err;
+    // The same file under another spelling of its path.
+    const ToolRun dotted = run({"crop", clip, "0", "50", dir.path.string() + "/./walk"});
+    EXPECT_EQ(dotted.status, 1);
+    EXPECT_EQ(readBytes(clip), before);
+
+    for (const std::string& nameless : {std::string(""), dir.path.string() + "/"}) {
+        const ToolRun r = run({"crop", clip, "0", "50", nameless});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("gives the clip no name"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file(".mva")));
+
+    const ToolRun forced = run({"crop", clip, "0", "50", clip, "--force"});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(readBytes(clip), before);
+    EXPECT_EQ(run({"info", clip}).out.find("{\"ok\": true, \"duration\": 50, "), 0u);
+    EXPECT_EQ(run({"crop", clip, "0", "50", dir.path.string() + "/", "--force"}).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.file(".mva")));
+}
+
+TEST_F(Vivclip, CropSaysWhichTracksItCannotCarryOver)
+{
+    // [hip position][axis-angle lHand][position of a bone no table knows]
+    ClipBytes f;
+    f.header(nameHash("hip"), kPositionTrack, 2, 24 + 32);
+    f.vectorKey(0, 0, 99 << 16, 0).vectorKey(100, 10 << 16, 99 << 16, 0);
+    f.header(nameHash("lHand"), kAxisAngleTrack, 1, 56 + 24 + 36);
+    f.axisAngleKey(0, 30 << 16, 0, 65536, 0);
+    f.header(0xabcdef, kPositionTrack, 1, 0);
+    f.vectorKey(0, 1, 2, 3);
+    writeBytes(dir.file("mixed.mva"), f.bytes);
+    const ToolRun r = run({"crop", dir.file("mixed.mva"), "0", "100", dir.file("c")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"notCarried\": [{\"nodeHash\": " + std::to_string(nameHash("lHand")) +
+                         ", \"bone\": \"lHand\", \"type\": 2, \"typeName\": \"axisAngle\", "
+                         "\"reason\": \"axis-angle tracks are not resampled\"}, {\"nodeHash\": "
+                         "11259375, \"bone\": null, \"type\": 1, \"typeName\": \"position\", "
+                         "\"reason\": \"no bone of that name is known (hash 11259375)\"}]}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, "vivclip: crop left out 2 tracks: lHand axisAngle: axis-angle tracks are not "
+                     "resampled; hash 11259375 position: no bone of that name is known (hash "
+                     "11259375)\n");
 }
 
 TEST_F(Vivclip, SamplePrintsTheUpdatedEntriesPerTimeInOrder)
@@ -249,7 +433,9 @@ TEST_F(Vivclip, CropSavesTheResampledRange)
     const std::string out = dir.file("cropped");
     const ToolRun r = run({"crop", clip, "20", "90", out});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "{\"ok\": true, \"path\": \"" + out + ".mva\", \"duration\": 70}\n");
+    EXPECT_EQ(r.out, "{\"ok\": true, \"path\": \"" + out +
+                         ".mva\", \"duration\": 70, \"notCarried\": []}\n");
+    EXPECT_EQ(r.err, "");
 
     auto list = readClipFile(out + ".mva");
     ASSERT_TRUE(list);
@@ -263,8 +449,8 @@ TEST_F(Vivclip, CropSavesTheResampledRange)
 
     // An OUT that already holds the extension is used as given.
     const ToolRun again = run({"crop", clip, "0", "100", dir.file("b.mva")});
-    EXPECT_EQ(again.out,
-              "{\"ok\": true, \"path\": \"" + dir.file("b.mva") + "\", \"duration\": 100}\n");
+    EXPECT_EQ(again.out, "{\"ok\": true, \"path\": \"" + dir.file("b.mva") +
+                             "\", \"duration\": 100, \"notCarried\": []}\n");
 }
 
 TEST_F(Vivclip, CropThatCannotWriteSaysSo)

@@ -149,6 +149,7 @@ TEST(ClipFileRead, RejectsBytesThatPointOutside)
     {
         const char* what;
         ClipBytes bytes;
+        const char* why; // the reader's reason
     };
     auto patched = [&](size_t offset, uint32_t v) {
         ClipBytes f = good;
@@ -157,29 +158,50 @@ TEST(ClipFileRead, RejectsBytesThatPointOutside)
     };
     ClipBytes truncated = good;
     truncated.bytes.resize(23);
+    const char* const kNoRoom =
+        "chunk 1 (at byte 0): the next chunk's offset 245 leaves no room for a chunk header in "
+        "the 244-byte file";
     Case cases[] = {
-        {"empty file", ClipBytes()},
-        {"shorter than one header", truncated},
-        {"next offset past the end", patched(20, 245)},
-        {"next offset negative as a signed word", patched(20, 0x80000000u)},
-        {"next offset without room for a header", patched(20, 244 - 23)},
-        {"next offset pointing at its own header", patched(56 + 20, 56)},
-        {"next offset pointing back", patched(116 + 20, 56)},
-        {"position keys past the end", patched(8, 14)},
-        {"key count whose byte size wraps 32 bits", patched(8, 0x10000001u)},
-        {"axis-angle keys past the end", patched(56 + 8, 5)},
-        {"rotation-vector keys past the end", ClipBytes().header(kHip, kRotationVectorTrack, 1, 0)},
+        {"empty file", ClipBytes(), "it is shorter than one chunk header (0 of 24 bytes)"},
+        {"shorter than one header", truncated,
+         "it is shorter than one chunk header (23 of 24 bytes)"},
+        {"next offset past the end", patched(20, 245), kNoRoom},
+        {"next offset negative as a signed word", patched(20, 0x80000000u),
+         "chunk 1 (at byte 0): the next chunk's offset 2147483648 leaves no room"},
+        {"next offset without room for a header", patched(20, 244 - 23),
+         "offset 221 leaves no room"},
+        {"next offset pointing at its own header", patched(56 + 20, 56),
+         "chunk 2 (at byte 56): the next chunk's offset 56 does not lie after it"},
+        {"next offset pointing back", patched(116 + 20, 56),
+         "chunk 3 (at byte 116): the next chunk's offset 56 does not lie after it"},
+        {"position keys past the end", patched(8, 14),
+         "chunk 1 (at byte 0): its 14 position keys run past the end of the file"},
+        {"key count whose byte size wraps 32 bits", patched(8, 0x10000001u),
+         "its 268435457 position keys run past the end"},
+        {"axis-angle keys past the end", patched(56 + 8, 5),
+         "chunk 2 (at byte 56): its 5 axis-angle keys run past the end of the file"},
+        {"rotation-vector keys past the end", ClipBytes().header(kHip, kRotationVectorTrack, 1, 0),
+         "its 1 rotation-vector keys run past the end"},
         {"packed state words past the end",
-         ClipBytes().header(kHip, kPackedRotationTrack, 0, 0).u32(24).u32(0)},
-        {"packed stream end past the end", patched(164, 81)},
-        {"packed stream end inside its state words", patched(164, 23)},
-        {"position cursor past the last key", patched(12, 2)},
-        {"packed cursor past the stream end", patched(140 + 12, 49)},
-        {"packed cursor inside the state words", patched(140 + 12, 4)},
+         ClipBytes().header(kHip, kPackedRotationTrack, 0, 0).u32(24).u32(0),
+         "chunk 1 (at byte 0): the packed rotation track's state or stream end lies outside"},
+        {"packed stream end past the end", patched(164, 81),
+         "chunk 4 (at byte 140): the packed rotation track's state or stream end lies outside"},
+        {"packed stream end inside its state words", patched(164, 23),
+         "the packed rotation track's state or stream end lies outside the file"},
+        {"position cursor past the last key", patched(12, 2),
+         "chunk 1 (at byte 0): its stored cursor 2 lies outside its position track"},
+        {"packed cursor past the stream end", patched(140 + 12, 49),
+         "chunk 4 (at byte 140): its stored cursor 49 lies outside its packed rotation track"},
+        {"packed cursor inside the state words", patched(140 + 12, 4),
+         "its stored cursor 4 lies outside"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(read(c.bytes));
+        std::string why;
+        EXPECT_FALSE(readClipBytes(c.bytes.data(), c.bytes.size(), &why));
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
     }
 }
 
@@ -193,10 +215,20 @@ TEST(ClipFileRead, ReadsFilesAndRefusesWhatIsNoClip)
     EXPECT_EQ(list->chunks.size(), 5u);
     EXPECT_EQ(std::memcmp(list->buffer.get(), f.data(), f.size()), 0);
 
-    EXPECT_FALSE(readClipFile(dir.file("missing.mva")));
-    EXPECT_FALSE(readClipFile(dir.path.string()));
     writeBytes(dir.file("short.mva"), std::vector<uint8_t>(10, 0));
-    EXPECT_FALSE(readClipFile(dir.file("short.mva")));
+    writeBytes(dir.file("empty.mva"), {});
+    const std::pair<std::string, std::string> refused[] = {
+        {dir.file("missing.mva"), "there is no such file"},
+        {dir.path.string(), "it is a folder"},
+        {dir.file("empty.mva"), "the file is empty"},
+        {dir.file("short.mva"), "it is shorter than one chunk header (10 of 24 bytes)"},
+    };
+    for (const auto& [path, reason] : refused) {
+        EXPECT_FALSE(readClipFile(path));
+        std::string why;
+        EXPECT_FALSE(readClipFile(path, &why));
+        EXPECT_EQ(why, reason);
+    }
 }
 
 TEST(ClipFilePath, AddsTheExtensionUnlessPresentAndRefusesLongPaths)

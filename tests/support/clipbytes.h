@@ -41,10 +41,11 @@ struct ClipBytes
             bytes.push_back(0xde);
         return *this;
     }
+    // Overwrites four bytes that are there already (at() throws for a patch past the end).
     void patch(size_t offset, uint32_t v)
     {
         for (int i = 0; i < 4; ++i)
-            bytes[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+            bytes.at(offset + i) = static_cast<uint8_t>(v >> (8 * i));
     }
     size_t size() const { return bytes.size(); }
     const uint8_t* data() const { return bytes.data(); }
