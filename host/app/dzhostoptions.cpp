@@ -53,6 +53,15 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
         QStringLiteral("screenshot"),
         QStringLiteral("Show the window, save a picture of it to the file and quit."),
         QStringLiteral("file"));
+    const QCommandLineOption script(
+        QStringLiteral("script"),
+        QStringLiteral("Run a script (JavaScript) once the plug-in is installed and the scene "
+                       "is open; see docs/scripting.md."),
+        QStringLiteral("file.js"));
+    const QCommandLineOption noWindow(
+        QStringLiteral("no-window"),
+        QStringLiteral("With --script: never show the window (no display is needed), and quit "
+                       "when the script ends."));
     const QCommandLineOption render(
         QStringLiteral("render"),
         QStringLiteral("Render the scene's frames to PNG images without a window, then quit."),
@@ -69,7 +78,7 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
         QStringLiteral("With --render: the image size in pixels (default: 1280x720)."),
         QStringLiteral("WxH"));
     parser.addOptions({version, pluginInfo, plugin, settings, content, addFigure, screenshot,
-                       render, out, frames, size});
+                       script, noWindow, render, out, frames, size});
     parser.addPositionalArgument(QStringLiteral("scene"), QStringLiteral("A scene file to open."),
                                  QStringLiteral("[scene]"));
 
@@ -101,6 +110,10 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
         return refuse(QStringLiteral("--render needs --out FOLDER for the images."));
     if (!parser.isSet(render) && (parser.isSet(out) || parser.isSet(frames) || parser.isSet(size)))
         return refuse(QStringLiteral("--out, --frames and --size go with --render."));
+    if (parser.isSet(noWindow) && !parser.isSet(script))
+        return refuse(QStringLiteral("--no-window goes with --script."));
+    if (parser.isSet(script) && (parser.isSet(render) || parser.isSet(screenshot)))
+        return refuse(QStringLiteral("--script cannot be combined with --render or --screenshot."));
     if (parser.isSet(render) && parser.isSet(screenshot))
         return refuse(QStringLiteral("--render cannot be combined with --screenshot."));
 
@@ -110,6 +123,8 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
     options->settingsPath = parser.value(settings);
     options->contentPath = parser.value(content);
     options->screenshotPath = parser.value(screenshot);
+    options->noWindow = parser.isSet(noWindow);
+    options->scriptPath = parser.value(script);
     options->renderScene = parser.value(render);
     options->renderOut = parser.value(out);
     options->renderFrames = parser.value(frames);

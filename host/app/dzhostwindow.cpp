@@ -30,6 +30,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -68,6 +69,7 @@ DzHostWindow::~DzHostWindow() = default;
 void DzHostWindow::reportFailure(const QString& caption, const QString& text)
 {
     // The status line alone is wiped by the next menu hover; the warning makes sure it is read.
+    m_lastError = text;
     statusBar()->showMessage(text);
     dzPrompts()->warning(caption, text);
 }
@@ -282,6 +284,14 @@ void DzHostWindow::buildPaneMenus()
             fillPaneOptionsMenu(guard, options);
         });
     }
+}
+
+void DzHostWindow::layoutHidden()
+{
+    // Polishing and activating the layout sets every child's geometry as showing would.
+    ensurePolished();
+    if (layout())
+        layout()->activate();
 }
 
 void DzHostWindow::saveSettings()

@@ -50,8 +50,15 @@ public:
     // Null until a plug-in is installed.
     QMenu* getPluginMenu() const { return m_pluginMenu; }
 
+    // What the last failed command said (the warning's text); empty before any failed.
+    QString lastError() const { return m_lastError; }
+
     // The path the scene was last opened from or saved to; empty for a new scene.
     QString getScenePath() const { return m_scenePath; }
+
+    // Lays the window out at its size without showing it, so a window that is never shown (a
+    // script run without one) has a viewport of the size it would have.
+    void layoutHidden();
 
     // Writes the viewport's camera, the pane settings and the layout to the application settings
     // and syncs the file. Without an installed plug-in only the camera is written: the stored
@@ -128,5 +135,6 @@ private:
     QDockWidget* m_parametersDock = nullptr;
     QString m_scenePath;
     QString m_renderPath;
+    QString m_lastError;
     bool m_pluginInstalled = false;
 };

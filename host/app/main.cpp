@@ -12,6 +12,7 @@
 #include "dzpluginloader.h"
 #include "dzprompts.h"
 #include "dzscene.h"
+#include "dzscripthost.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -157,7 +158,7 @@ int main(int argc, char** argv)
         DzConsolePrompts console;
         std::unique_ptr<DzPromptsScope> consoleScope;
         const bool headless = !options.renderScene.isEmpty();
-        if (!options.screenshotPath.isEmpty() || headless)
+        if (!options.screenshotPath.isEmpty() || headless || options.noWindow)
             consoleScope = std::make_unique<DzPromptsScope>(&console);
         DzHostWindow window;
         dz->setInterface(&window);
@@ -176,14 +177,24 @@ int main(int argc, char** argv)
             status = dzRunHeadlessRender(&window, options);
         } else {
             // Shown first, so that a warning about the scene stands over the window.
-            window.show();
+            if (!options.noWindow)
+                window.show();
+            else
+                window.layoutHidden();
             bool sceneOpened = true;
             if (!options.scenePath.isEmpty())
                 sceneOpened = window.openScene(options.scenePath);
             if (options.addFigure)
                 window.addFigure();
 
-            if (options.screenshotPath.isEmpty()) {
+            if (!options.scriptPath.isEmpty()) {
+                // A script works on the scene it was given; without it, it has nothing to do.
+                DzScriptHost scripts(&window);
+                status = sceneOpened ? scripts.runFile(options.scriptPath) : 1;
+                if (status == 0 && !scripts.quitRequested() && !options.noWindow &&
+                    window.isVisible())
+                    status = app.exec();
+            } else if (options.screenshotPath.isEmpty()) {
                 status = app.exec();
             } else {
                 QCoreApplication::processEvents();

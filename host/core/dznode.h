@@ -13,6 +13,9 @@ class DzObject;
 class DzScene;
 class DzSkeleton;
 
+// Scripts get and pass nodes through the invokable methods.
+Q_MOC_INCLUDE("dzskeleton.h")
+
 // A node of the scene hierarchy with the nine transform channels (X/Y/Z translate, rotate and
 // scale) plus a general scale.
 //
@@ -28,7 +31,8 @@ class DzSkeleton;
 //
 // "Now" means the scene's current time. Writing with a time sets keys there; writing without a
 // time sets the channels' values now (a key at the current time on an animated channel).
-// Children are owned by their parent (QObject children).
+// Children are owned by their parent (QObject children). Host scripts call the methods marked
+// Q_INVOKABLE.
 class DzNode : public DzElement
 {
     Q_OBJECT
@@ -37,18 +41,18 @@ public:
     ~DzNode() override;
 
     // User-visible name; defaults to the name.
-    QString getLabel() const;
+    Q_INVOKABLE QString getLabel() const;
     void setLabel(const QString& label);
 
     // Hierarchy.
-    DzNode* getNodeParent() const { return m_parent; }
-    int getNumNodeChildren() const { return m_children.size(); }
+    Q_INVOKABLE DzNode* getNodeParent() const { return m_parent; }
+    Q_INVOKABLE int getNumNodeChildren() const { return m_children.size(); }
     // Child i, or null for an index out of range.
-    DzNode* getNodeChild(int i) const;
+    Q_INVOKABLE DzNode* getNodeChild(int i) const;
     int indexOfNodeChild(const DzNode* child) const;
     // The first child named name; with recurse, depth first over the whole subtree (children in
     // order, each child before its own children). Null when none.
-    DzNode* findNodeChild(const QString& name, bool recurse = false) const;
+    Q_INVOKABLE DzNode* findNodeChild(const QString& name, bool recurse = false) const;
     // Appends child (taking it from a previous parent, taking ownership). Refused (false) for
     // null, this node, or one of this node's ancestors. When this node is in a scene the child's
     // subtree joins the scene.
@@ -60,18 +64,18 @@ public:
 
     // The nearest figure: this node when it is a skeleton, else the nearest skeleton among the
     // ancestors; null for a node outside any figure.
-    virtual DzSkeleton* getSkeleton() const;
+    Q_INVOKABLE virtual DzSkeleton* getSkeleton() const;
 
     // Geometry at rest.
     DzVec3 getOrigin() const { return m_origin; }
     void setOrigin(const DzVec3& origin);
 
-    bool isHidden() const { return m_hidden; }
-    void setHidden(bool hidden);
+    Q_INVOKABLE bool isHidden() const { return m_hidden; }
+    Q_INVOKABLE void setHidden(bool hidden);
 
-    bool isSelected() const { return m_selected; }
+    Q_INVOKABLE bool isSelected() const { return m_selected; }
     // Selects or deselects the node in its scene (also works outside a scene).
-    void select(bool onOff);
+    Q_INVOKABLE void select(bool onOff);
 
     DzRotationOrder getRotationOrder() const { return m_rotationOrder; }
     void setRotationOrder(const DzRotationOrder& order) { m_rotationOrder = order; }

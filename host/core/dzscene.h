@@ -11,6 +11,9 @@ class DzNode;
 class DzSceneData;
 class QTimer;
 
+// Scripts get and pass nodes through the invokable methods.
+Q_MOC_INCLUDE("dznode.h")
+
 // Iterates a snapshot of the scene's node list (changes to the scene during the walk do not
 // disturb it; nodes deleted meanwhile are skipped).
 class DzNodeListIterator
@@ -28,7 +31,8 @@ private:
     int m_index = 0;
 };
 
-// The scene: nodes, selection, time and playback, scene data and undo-relevant clearing.
+// The scene: nodes, selection, time and playback, scene data and undo-relevant clearing. The
+// methods marked Q_INVOKABLE are what host scripts call on the Scene object.
 //
 // Nodes: adding a node adds it and its whole subtree (parent before children, each emitting
 // nodeAdded), then nodeListChanged once; the scene owns top-level nodes that had no QObject
@@ -52,39 +56,39 @@ public:
     // Nodes.
     bool addNode(DzNode* node);
     bool removeNode(DzNode* node);
-    int getNumNodes() const { return m_nodes.size(); }
-    DzNode* getNode(int i) const;
+    Q_INVOKABLE int getNumNodes() const { return m_nodes.size(); }
+    Q_INVOKABLE DzNode* getNode(int i) const;
     QList<DzNode*> getNodeList() const { return m_nodes; }
     DzNodeListIterator nodeListIterator() const;
     // The first node in scene order whose name equals name, or null.
-    DzNode* findNode(const QString& name) const;
+    Q_INVOKABLE DzNode* findNode(const QString& name) const;
     bool contains(const DzNode* node) const;
 
     // Selection. Setting the primary selection selects the node (null clears the primary
     // selection and leaves the other selected nodes); primarySelectionChanged fires on a change.
-    DzNode* getPrimarySelection() const;
-    void setPrimarySelection(DzNode* node);
+    Q_INVOKABLE DzNode* getPrimarySelection() const;
+    Q_INVOKABLE void setPrimarySelection(DzNode* node);
     QList<DzNode*> getSelectedNodeList() const;
-    int getNumSelectedNodes() const;
-    void selectAllNodes(bool onOff);
+    Q_INVOKABLE int getNumSelectedNodes() const;
+    Q_INVOKABLE void selectAllNodes(bool onOff);
 
     // Time.
-    DzTime getTime() const { return m_time; }
-    void setTime(DzTime t);
-    DzTime getTimeStep() const { return m_timeStep; }
+    Q_INVOKABLE DzTime getTime() const { return m_time; }
+    Q_INVOKABLE void setTime(DzTime t);
+    Q_INVOKABLE DzTime getTimeStep() const { return m_timeStep; }
     // Ignored for steps below 1.
-    void setTimeStep(DzTime step);
+    Q_INVOKABLE void setTimeStep(DzTime step);
     DzTimeRange getPlayRange() const { return m_playRange; }
     void setPlayRange(const DzTimeRange& range);
     DzTimeRange getAnimRange() const { return m_animRange; }
     void setAnimRange(const DzTimeRange& range);
 
     // Playback. realTime: one frame per frame duration; otherwise as fast as the event loop runs.
-    void play(bool realTime = true);
-    void pause();
-    bool isPlaying() const;
-    void loopPlayback(bool onOff) { m_loop = onOff; }
-    bool isLoopingPlayback() const { return m_loop; }
+    Q_INVOKABLE void play(bool realTime = true);
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE bool isPlaying() const;
+    Q_INVOKABLE void loopPlayback(bool onOff) { m_loop = onOff; }
+    Q_INVOKABLE bool isLoopingPlayback() const { return m_loop; }
     // One playback step (what the timer does): advance by the time step, wrapping or stopping at
     // the end of the play range.
     void stepPlayback();
@@ -106,7 +110,7 @@ public:
     void setAudioStartFrame(int frame) { m_audioStartFrame = frame; }
 
     // Asks views to redraw.
-    void update();
+    Q_INVOKABLE void update();
 
     // Removes and deletes every node, data item and the audio clip, emitting sceneClearStarting
     // before and sceneCleared after (and nodeRemoved for each node); stops playback, resets time

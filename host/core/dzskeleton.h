@@ -6,6 +6,8 @@
 
 class DzBone;
 
+Q_MOC_INCLUDE("dzbone.h")
+
 // A figure: the root node of a bone hierarchy.
 class DzSkeleton : public DzNode
 {
@@ -19,9 +21,9 @@ public:
     // Every bone below this figure (not inside another figure), depth first: each bone before its
     // children, children in order.
     QList<DzBone*> getAllBones() const;
-    int getNumBones() const;
+    Q_INVOKABLE int getNumBones() const;
     // The bone named name anywhere below the figure, or null.
-    DzBone* findBone(const QString& name) const;
+    Q_INVOKABLE DzBone* findBone(const QString& name) const;
 
     // The figure this one conforms to (follows), or null. Not owned; cleared when it is deleted.
     DzSkeleton* getFollowTarget() const { return m_followTarget.data(); }

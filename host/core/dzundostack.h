@@ -33,7 +33,7 @@ public:
 // undoable open a hold.
 //
 // Accepting a step discards the redo steps. The stack keeps at most getMaxSteps() steps, dropping
-// the oldest.
+// the oldest. Host scripts call the methods marked Q_INVOKABLE (the UndoStack object).
 class DzUndoStack : public QObject
 {
     Q_OBJECT
@@ -60,17 +60,17 @@ public:
     bool drop();
     bool isHolding() const { return m_holdDepth > 0; }
 
-    bool canUndo() const;
-    bool canRedo() const;
+    Q_INVOKABLE bool canUndo() const;
+    Q_INVOKABLE bool canRedo() const;
     // Undo the newest step / redo the step undone last. Refused (false) while a hold is open or
     // nothing is there.
-    bool undo();
-    bool redo();
-    QString getUndoCaption() const;
-    QString getRedoCaption() const;
+    Q_INVOKABLE bool undo();
+    Q_INVOKABLE bool redo();
+    Q_INVOKABLE QString getUndoCaption() const;
+    Q_INVOKABLE QString getRedoCaption() const;
     // Steps that can be undone / redone.
-    int getNumUndoSteps() const;
-    int getNumRedoSteps() const;
+    Q_INVOKABLE int getNumUndoSteps() const;
+    Q_INVOKABLE int getNumRedoSteps() const;
     bool isUndoing() const { return m_undoing; }
     bool isRedoing() const { return m_redoing; }
 
