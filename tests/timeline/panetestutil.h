@@ -7,6 +7,7 @@
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
 #include "mvmixerpane.h"
+#include "mvtimescale.h"
 #include "timelinetestutil.h"
 
 #include <memory>
