@@ -32,5 +32,5 @@ TEST(ScriptDocs, EveryExampleRuns)
         EXPECT_EQ(r.status, 0) << qPrintable(r.err);
         ++examples;
     }
-    EXPECT_GE(examples, 9);
+    EXPECT_GE(examples, 10);
 }
