@@ -51,7 +51,8 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
         QStringLiteral("Start with a standard figure in the scene, selected."));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
-        QStringLiteral("Show the window, save a picture of it to the file and quit."),
+        QStringLiteral("Show the window, save a picture of it to the file and quit (after the "
+                       "script, with --script)."),
         QStringLiteral("file"));
     const QCommandLineOption script(
         QStringLiteral("script"),
@@ -112,8 +113,10 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
         return refuse(QStringLiteral("--out, --frames and --size go with --render."));
     if (parser.isSet(noWindow) && !parser.isSet(script))
         return refuse(QStringLiteral("--no-window goes with --script."));
-    if (parser.isSet(script) && (parser.isSet(render) || parser.isSet(screenshot)))
-        return refuse(QStringLiteral("--script cannot be combined with --render or --screenshot."));
+    if (parser.isSet(script) && parser.isSet(render))
+        return refuse(QStringLiteral("--script cannot be combined with --render."));
+    if (parser.isSet(noWindow) && parser.isSet(screenshot))
+        return refuse(QStringLiteral("--screenshot needs the window; leave out --no-window."));
     if (parser.isSet(render) && parser.isSet(screenshot))
         return refuse(QStringLiteral("--render cannot be combined with --screenshot."));
 

@@ -16,6 +16,7 @@
 #include "dzplugin.h"
 #include "dzprompts.h"
 #include "dzscene.h"
+#include "dzscenechanges.h"
 #include "dzscenefile.h"
 #include "dzscenepane.h"
 #include "dzskeleton.h"
@@ -41,8 +42,10 @@
 
 DzHostWindow::DzHostWindow(QWidget* parent) : DzMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("dzhost"));
     resize(1280, 800);
+    m_changes = new DzSceneChanges(this);
+    connect(m_changes, &DzSceneChanges::modifiedChanged, this, &DzHostWindow::updateTitle);
+    updateTitle();
 
     m_viewport = new DzViewport(this);
     setCentralWidget(m_viewport);
@@ -78,7 +81,7 @@ void DzHostWindow::buildMenus()
 {
     m_fileMenu = menuBar()->addMenu(tr("&File"));
     // Object names let scripts find the entries (App.findAction("FileNew")).
-    m_fileMenu->addAction(tr("&New"), QKeySequence::New, this, &DzHostWindow::newScene)
+    m_fileMenu->addAction(tr("&New"), QKeySequence::New, this, &DzHostWindow::chooseNewScene)
         ->setObjectName(QStringLiteral("FileNew"));
     m_fileMenu->addAction(tr("&Open..."), QKeySequence::Open, this, &DzHostWindow::chooseOpenScene)
         ->setObjectName(QStringLiteral("FileOpen"));
@@ -255,6 +258,8 @@ int DzHostWindow::installPlugin(const DzPlugin* plugin)
     for (const QString& group : groupOrder)
         m_pluginMenu->addMenu(group)->addActions(grouped.value(group));
     buildPaneMenus();
+    // Whatever the plug-in set up in the scene as it started is no change of the user's.
+    m_changes->setClean();
     return made;
 }
 
@@ -314,17 +319,65 @@ void DzHostWindow::saveSettings()
 
 void DzHostWindow::closeEvent(QCloseEvent* event)
 {
+    if (!m_closeDiscarding && !maybeSave()) {
+        event->ignore();
+        return;
+    }
     if (dzApp)
         dzApp->writeStateScript();
     saveSettings();
     event->accept();
 }
 
+bool DzHostWindow::isSceneModified() const
+{
+    return m_changes->isModified();
+}
+
+bool DzHostWindow::maybeSave()
+{
+    if (!m_changes->isModified())
+        return true;
+    switch (dzPrompts()->question(tr("dzhost"), tr("Save changes to the scene?"),
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                  QMessageBox::Cancel)) {
+    case QMessageBox::Save:
+        return saveScene();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DzHostWindow::closeDiscarding()
+{
+    m_closeDiscarding = true;
+    close();
+    m_closeDiscarding = false;
+}
+
 void DzHostWindow::newScene()
 {
     dzScene->clear();
     m_scenePath.clear();
+    m_changes->setClean();
+    updateTitle();
     statusBar()->showMessage(tr("New scene"));
+}
+
+void DzHostWindow::chooseNewScene()
+{
+    if (maybeSave())
+        newScene();
+}
+
+void DzHostWindow::updateTitle()
+{
+    const QString name = m_scenePath.isEmpty() ? tr("Untitled") : QFileInfo(m_scenePath).fileName();
+    // Qt shows the "*" in place of "[*]" while the window is marked modified.
+    setWindowTitle(tr("%1[*] - dzhost").arg(name));
+    setWindowModified(m_changes->isModified());
 }
 
 bool DzHostWindow::openScene(const QString& path)
@@ -344,6 +397,8 @@ bool DzHostWindow::openScene(const QString& path)
         return false;
     }
     m_scenePath = path;
+    m_changes->setClean();
+    updateTitle();
     statusBar()->showMessage(tr("Opened %1").arg(path));
     return true;
 }
@@ -367,12 +422,16 @@ bool DzHostWindow::saveSceneAs(const QString& path)
         return false;
     }
     m_scenePath = path;
+    m_changes->setClean();
+    updateTitle();
     statusBar()->showMessage(tr("Saved %1").arg(path));
     return true;
 }
 
 void DzHostWindow::chooseOpenScene()
 {
+    if (!maybeSave())
+        return;
     const QString path = dzPrompts()->openFileName(tr("Open Scene"), m_scenePath,
                                                    tr("Scenes (*.dzs);;All files (*)"));
     if (!path.isEmpty())

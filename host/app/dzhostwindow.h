@@ -9,6 +9,7 @@
 
 class DzNode;
 class DzPlugin;
+class DzSceneChanges;
 class DzParametersPane;
 class DzScenePane;
 class DzTimeBar;
@@ -50,6 +51,10 @@ public:
     // Null until a plug-in is installed.
     QMenu* getPluginMenu() const { return m_pluginMenu; }
 
+    // Whether the scene changed since it was opened, saved or made new. The window's title
+    // shows the scene's file name, and a "*" while it is changed.
+    bool isSceneModified() const;
+
     // What the last failed command said (the warning's text); empty before any failed.
     QString lastError() const { return m_lastError; }
 
@@ -66,8 +71,15 @@ public:
     void saveSettings();
 
 public slots:
-    // Clears the scene.
+    // Before the scene is replaced or the window closes: when the scene changed, asks "Save
+    // changes to the scene?" (Save, Discard, Cancel) through the prompts. True when the caller
+    // may go on: nothing to save, saved (a new scene asks for its file first), or discarded.
+    bool maybeSave();
+    // Closes the window without asking about changes (a picture run).
+    void closeDiscarding();
+    // Clears the scene, without asking (File > New asks first).
     void newScene();
+    void chooseNewScene();
     // Replaces the scene with the file's. On failure the scene and its path stay, and a warning
     // and the status line say why.
     bool openScene(const QString& path);
@@ -98,7 +110,8 @@ public slots:
     void chooseRenderFrame();
     void chooseRenderAnimation();
     // File > Open... and Save As...: ask for a file through the prompts, then open or save;
-    // nothing happens when the user cancels. A name without an extension gets ".dzs".
+    // nothing happens when the user cancels. A name without an extension gets ".dzs". Open asks
+    // about unsaved changes first.
     void chooseOpenScene();
     void chooseSaveSceneAs();
 
@@ -114,6 +127,7 @@ private:
     void restoreCamera();
     void updateSceneSummary();
     void updateUndoActions();
+    void updateTitle();
     void reportFailure(const QString& caption, const QString& text);
 
     QMenu* m_fileMenu = nullptr;
@@ -136,5 +150,7 @@ private:
     QString m_scenePath;
     QString m_renderPath;
     QString m_lastError;
+    DzSceneChanges* m_changes = nullptr;
+    bool m_closeDiscarding = false;
     bool m_pluginInstalled = false;
 };

@@ -140,6 +140,11 @@ bool DzScriptApp::saveScene(const QString& path)
     return windowFailed(m_window->saveSceneAs(path));
 }
 
+bool DzScriptApp::sceneModified() const
+{
+    return m_window->isSceneModified();
+}
+
 QString DzScriptApp::addFigure(const QString& name)
 {
     DzNode* figure = m_window->addFigure(name);

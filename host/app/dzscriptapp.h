@@ -37,6 +37,8 @@ public:
     Q_INVOKABLE bool newScene();
     Q_INVOKABLE bool openScene(const QString& path);
     Q_INVOKABLE bool saveScene(const QString& path);
+    // Whether the scene changed since it was opened, saved or made new (the title's "*").
+    Q_INVOKABLE bool sceneModified() const;
 
     // Figures and selection.
     Q_INVOKABLE QString addFigure(const QString& name = QString());

@@ -74,6 +74,20 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+// --screenshot: the window as it stands, saved to path; then the window closes.
+int takePicture(DzHostWindow& window, const QString& path)
+{
+    QCoreApplication::processEvents();
+    int status = 0;
+    if (!window.grab().save(path)) {
+        std::fprintf(stderr, "dzhost: The picture could not be written to \"%s\".\n",
+                     qPrintable(path));
+        status = 1;
+    }
+    window.closeDiscarding();
+    return status;
+}
+
 int printPluginInfo(const QString& pluginPath)
 {
     DzPluginLoader loader;
@@ -191,22 +205,18 @@ int main(int argc, char** argv)
                 // A script works on the scene it was given; without it, it has nothing to do.
                 DzScriptHost scripts(&window);
                 status = sceneOpened ? scripts.runFile(options.scriptPath) : 1;
-                if (status == 0 && !scripts.quitRequested() && !options.noWindow &&
-                    window.isVisible())
+                const bool goOn = status == 0 && !scripts.quitRequested();
+                if (goOn && !options.screenshotPath.isEmpty())
+                    status = takePicture(window, options.screenshotPath);
+                else if (goOn && !options.noWindow && window.isVisible())
                     status = app.exec();
             } else if (options.screenshotPath.isEmpty()) {
                 status = app.exec();
             } else {
-                QCoreApplication::processEvents();
-                if (!window.grab().save(options.screenshotPath)) {
-                    std::fprintf(stderr, "dzhost: The picture could not be written to \"%s\".\n",
-                                 qPrintable(options.screenshotPath));
-                    status = 1;
-                }
+                status = takePicture(window, options.screenshotPath);
                 // The picture shows the window, but not the scene that was asked for.
                 if (!sceneOpened)
                     status = 1;
-                window.close();
             }
         }
 

@@ -4,7 +4,6 @@
 #include "dzscenewriter.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 QByteArray dzSceneFileBytes()
@@ -45,7 +44,8 @@ bool dzLoadSceneBytes(const QByteArray& bytes, const QString& label, QString* er
 
 bool dzLoadScene(const QString& path, QString* error)
 {
-    const QString label = QFileInfo(path).fileName();
+    // The path as the caller gave it: a bare file name would not tell "/tmp" from "tmp".
+    const QString& label = path;
     QFile file(path);
     QByteArray data;
     if (file.open(QIODevice::ReadOnly))

@@ -294,22 +294,32 @@ TEST_F(HostWindowTest, ADamagedSceneOpenedFromTheMenuIsRefusedWithOneWarning)
         }
         const QString before = sceneState();
         m_prompts.asked.clear();
-        m_prompts.answers = QStringList{path};
+        // The changed scene is let go first.
+        m_prompts.answers = QStringList{QStringLiteral("Discard"), path};
 
         chooseFileEntry(QStringLiteral("&Open..."));
 
-        ASSERT_EQ(m_prompts.asked.size(), 2);
-        EXPECT_EQ(m_prompts.asked[0].kind, DzScriptedPrompts::OpenFile);
-        EXPECT_EQ(m_prompts.asked[0].caption, QStringLiteral("Open Scene"));
-        const DzScriptedPrompts::Prompt warning = m_prompts.asked[1];
+        ASSERT_EQ(m_prompts.asked.size(), 3);
+        EXPECT_EQ(m_prompts.asked[0].kind, DzScriptedPrompts::Question);
+        EXPECT_EQ(m_prompts.asked[1].kind, DzScriptedPrompts::OpenFile);
+        EXPECT_EQ(m_prompts.asked[1].caption, QStringLiteral("Open Scene"));
+        const DzScriptedPrompts::Prompt warning = m_prompts.asked[2];
         EXPECT_EQ(warning.kind, DzScriptedPrompts::Warning);
         EXPECT_EQ(warning.caption, QStringLiteral("Open Scene"));
-        // The file is named once, with the reason.
+        // The file is named once, as it was given, with the reason.
         EXPECT_EQ(warning.text.count(name), 1) << qPrintable(warning.text);
+        EXPECT_TRUE(warning.text.contains(QLatin1Char('"') + path + QLatin1Char('"')))
+            << qPrintable(warning.text);
         EXPECT_TRUE(warning.text.contains(QLatin1String(c.reason))) << qPrintable(warning.text);
         EXPECT_EQ(m_window->statusBar()->currentMessage(), warning.text);
         EXPECT_EQ(sceneState(), before);
     }
+
+    // A folder is named by its whole path, not by its last part alone.
+    EXPECT_FALSE(m_window->openScene(m_dir.path()));
+    EXPECT_TRUE(m_window->lastError().startsWith(
+        QStringLiteral("Could not open the scene \"%1\": ").arg(m_dir.path())))
+        << qPrintable(m_window->lastError());
 }
 
 TEST_F(HostWindowTest, AFileQuestionCancelledDoesNothing)
@@ -321,7 +331,7 @@ TEST_F(HostWindowTest, AFileQuestionCancelledDoesNothing)
         DzScriptedPrompts::Kind asks;
         const char* caption;
     };
-    // Save asks for a file because the scene has none yet.
+    // Save asks for a file because the scene has none yet. Open lets the changed scene go first.
     const Case cases[] = {
         {"&Open...", DzScriptedPrompts::OpenFile, "Open Scene"},
         {"Save &As...", DzScriptedPrompts::SaveFile, "Save Scene As"},
@@ -332,17 +342,113 @@ TEST_F(HostWindowTest, AFileQuestionCancelledDoesNothing)
         const QString before = sceneState();
         const QString status = m_window->statusBar()->currentMessage();
         m_prompts.asked.clear();
-        m_prompts.answers = QStringList{QString()};
+        const bool open = c.asks == DzScriptedPrompts::OpenFile;
+        m_prompts.answers =
+            open ? QStringList{QStringLiteral("Discard"), QString()} : QStringList{QString()};
 
         chooseFileEntry(QLatin1String(c.entry));
 
-        ASSERT_EQ(m_prompts.asked.size(), 1);
-        EXPECT_EQ(m_prompts.asked[0].kind, c.asks);
-        EXPECT_EQ(m_prompts.asked[0].caption, QLatin1String(c.caption));
+        ASSERT_EQ(m_prompts.asked.size(), open ? 2 : 1);
+        const DzScriptedPrompts::Prompt asked = m_prompts.asked.last();
+        EXPECT_EQ(asked.kind, c.asks);
+        EXPECT_EQ(asked.caption, QLatin1String(c.caption));
         EXPECT_EQ(sceneState(), before);
         EXPECT_EQ(m_window->statusBar()->currentMessage(), status);
         EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.dzs*")}).isEmpty());
     }
+}
+
+TEST_F(HostWindowTest, UnsavedChangesAreAskedAboutBeforeNewOpenAndQuit)
+{
+    const QString mine = m_dir.filePath(QStringLiteral("mine.dzs"));
+    const QString other = m_dir.filePath(QStringLiteral("other.dzs"));
+    m_window->addFigure(QStringLiteral("Other"));
+    ASSERT_TRUE(m_window->saveSceneAs(other));
+    m_window->newScene();
+    m_window->addFigure();
+    ASSERT_TRUE(m_window->saveSceneAs(mine));
+    const QByteArray saved = readAll(mine);
+
+    enum Command { New, Open, Quit };
+    const struct
+    {
+        Command command;
+        const char* answer;
+        bool goesOn;   // the command went ahead
+        bool savedNow; // mine.dzs holds the changed scene
+    } cases[] = {
+        {New, "Cancel", false, false},  {New, "Discard", true, false},  {New, "Save", true, true},
+        {Open, "Cancel", false, false}, {Open, "Discard", true, false}, {Open, "Save", true, true},
+        {Quit, "Cancel", false, false}, {Quit, "Discard", true, false}, {Quit, "Save", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(m_window->openScene(mine));
+        ASSERT_TRUE(writeAll(mine, saved));
+        EXPECT_FALSE(m_window->isSceneModified());
+        EXPECT_TRUE(m_window->windowTitle().startsWith(QStringLiteral("mine.dzs[*]")));
+        m_window->addFigure(); // a change
+        EXPECT_TRUE(m_window->isWindowModified());
+        m_prompts.asked.clear();
+        m_prompts.answers = QStringList{QLatin1String(c.answer), other};
+
+        bool closed = false;
+        if (c.command == New)
+            chooseFileEntry(QStringLiteral("&New"));
+        else if (c.command == Open)
+            chooseFileEntry(QStringLiteral("&Open..."));
+        else
+            closed = m_window->close();
+
+        ASSERT_FALSE(m_prompts.asked.isEmpty());
+        const DzScriptedPrompts::Prompt question = m_prompts.asked.first();
+        EXPECT_EQ(question.kind, DzScriptedPrompts::Question);
+        EXPECT_EQ(question.text, QStringLiteral("Save changes to the scene?"));
+        EXPECT_EQ(question.answer, QLatin1String(c.answer));
+        EXPECT_EQ(readAll(mine) != saved, c.savedNow);
+        const int figures = dzScene->getNumNodes() / 54;
+        switch (c.command) {
+        case New:
+            EXPECT_EQ(figures, c.goesOn ? 0 : 2);
+            break;
+        case Open:
+            EXPECT_EQ(dzScene->findNode(QStringLiteral("Other")) != nullptr, c.goesOn);
+            break;
+        case Quit:
+            EXPECT_EQ(closed, c.goesOn);
+            break;
+        }
+        // The changes stay marked unless they were saved or another scene took their place (a
+        // window that quits without saving keeps them, unsaved, to the end).
+        const bool stillChanged = !c.goesOn || (c.command == Quit && !c.savedNow);
+        EXPECT_EQ(m_window->isSceneModified(), stillChanged);
+    }
+
+    // An unchanged scene asks nothing; a new scene that is saved asks for its file, and a
+    // cancelled file question cancels the command.
+    m_window->newScene();
+    m_prompts.asked.clear();
+    chooseFileEntry(QStringLiteral("&New"));
+    EXPECT_TRUE(m_prompts.asked.isEmpty());
+    m_window->addFigure();
+    EXPECT_TRUE(m_window->windowTitle().startsWith(QStringLiteral("Untitled[*]")));
+    m_prompts.answers = QStringList{QStringLiteral("Save"), QString()};
+    chooseFileEntry(QStringLiteral("&New"));
+    ASSERT_EQ(m_prompts.asked.size(), 2);
+    EXPECT_EQ(m_prompts.asked[1].kind, DzScriptedPrompts::SaveFile);
+    EXPECT_EQ(dzScene->getNumNodes(), 54);
+    const QString fresh = m_dir.filePath(QStringLiteral("fresh.dzs"));
+    m_prompts.answers = QStringList{QStringLiteral("Save"), fresh};
+    chooseFileEntry(QStringLiteral("&New"));
+    EXPECT_EQ(dzScene->getNumNodes(), 0);
+    EXPECT_TRUE(QFile::exists(fresh));
+    // Undoing after a save is a change again.
+    m_window->addFigure();
+    ASSERT_TRUE(m_window->saveSceneAs(fresh));
+    EXPECT_FALSE(m_window->isSceneModified());
+    ASSERT_TRUE(dzUndoStack->undo());
+    EXPECT_TRUE(m_window->isSceneModified());
 }
 
 TEST_F(HostWindowTest, SaveAsToAnUnwritablePathWarnsAndLeavesTheOldFile)

@@ -34,3 +34,15 @@ TEST(ScriptDocs, EveryExampleRuns)
     }
     EXPECT_GE(examples, 10);
 }
+
+// The script that poses the README's picture still runs (it uses the plug-in's timeline and the
+// sample library).
+TEST(ScriptDocs, TheReadmePictureScriptRuns)
+{
+    QTemporaryDir dir;
+    const HostRun r = runHost({QStringLiteral("--settings"), dir.filePath(QStringLiteral("s.ini")),
+                               QStringLiteral("--no-window"), QStringLiteral("--script"),
+                               QStringLiteral("docs/screenshot.js")},
+                              HostDisplay::None, QStringLiteral(VIVANTO_SOURCE_DIR));
+    EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+}
