@@ -9,6 +9,14 @@
 #include <cmath>
 #include <functional>
 
+// The asset importer's BVH reader leaves some of the nodes it builds unfreed on some files (a
+// fault of the library: a program of its own calls shows it). Leak checking builds would
+// otherwise fail on them; our own leaks are still reported.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libassimp.so\n";
+}
+
 namespace {
 
 // Ticks a second the library reports as "not given by the file"; 25 is its documented default.

@@ -3,7 +3,7 @@
 
 #include "vivcliprun.h"
 
-#include "../import/bvhbuilder.h"
+#include "bvhbuilder.h"
 #include "clipfile.h"
 #include "figuretarget.h"
 
