@@ -23,14 +23,18 @@ namespace {
 struct Channel
 {
     const char* name;
+    const char* label; // shown while no node is; a node's channels bring their own
     DzFloatProperty* (DzNode::*get)() const;
     bool rotation;
 };
 
 const Channel kChannels[] = {
-    {"XTranslate", &DzNode::getXPosControl, false}, {"YTranslate", &DzNode::getYPosControl, false},
-    {"ZTranslate", &DzNode::getZPosControl, false}, {"XRotate", &DzNode::getXRotControl, true},
-    {"YRotate", &DzNode::getYRotControl, true},     {"ZRotate", &DzNode::getZRotControl, true},
+    {"XTranslate", "X Translate", &DzNode::getXPosControl, false},
+    {"YTranslate", "Y Translate", &DzNode::getYPosControl, false},
+    {"ZTranslate", "Z Translate", &DzNode::getZPosControl, false},
+    {"XRotate", "X Rotate", &DzNode::getXRotControl, true},
+    {"YRotate", "Y Rotate", &DzNode::getYRotControl, true},
+    {"ZRotate", "Z Rotate", &DzNode::getZRotControl, true},
 };
 
 // Spin boxes take any value a user could mean; sliders span what a pose usually needs.
@@ -228,13 +232,14 @@ void DzParametersPane::refresh()
     m_refreshing = true;
     m_title->setText(m_node ? m_node->getLabel() : tr("Nothing selected"));
     const DzTime now = dzScene->getTime();
-    for (Row& row : m_rows) {
+    for (int i = 0; i < m_rows.size(); ++i) {
+        Row& row = m_rows[i];
         DzFloatProperty* channel = row.channel;
         row.label->setEnabled(channel);
         row.spin->setEnabled(channel);
         row.slider->setEnabled(channel);
         if (!channel) {
-            row.label->setText(QString());
+            row.label->setText(tr(kChannels[i].label));
             row.spin->setValue(0.0);
             row.slider->setValue(0);
             continue;
