@@ -2,6 +2,7 @@
 
 #include "dzapp.h"
 #include "dzfigurepose.h"
+#include "dzframes.h"
 #include "dzmainwindow.h"
 #include "dzrendermgr.h"
 #include "dzscene.h"
@@ -95,7 +96,7 @@ DzFrameRender::Result DzFrameRender::renderAnimation(const QString& folder, cons
     QAtomicInt failed = 0;
     int queued = 0;
     for (int frame = first; frame <= last && !failed.loadAcquire(); ++frame) {
-        dzScene->setTime(DzTime(qint64(frame) * step));
+        dzScene->setTime(dzTimeOfFrame(frame, step));
         const QImage image = m_renderer.renderScene(size, camera, dzScene->getTime());
         const QString path = QDir(folder).filePath(frameFileName(baseName, frame));
         QString* error = &errors[size_t(queued)];

@@ -3,6 +3,7 @@
 #include "dzapp.h"
 #include "dzappsettings.h"
 #include "dzframerender.h"
+#include "dzframes.h"
 #include "dzhostoptions.h"
 #include "dzhostwindow.h"
 #include "dzmainwindow.h"
@@ -44,11 +45,6 @@ bool prepareFolder(const QString& path, QString* reason)
     return true;
 }
 
-int floorFrame(DzTime t, DzTime step)
-{
-    return t >= 0 ? t / step : -((-t + step - 1) / step);
-}
-
 } // namespace
 
 int dzRunHeadlessRender(DzHostWindow* window, const DzHostOptions& options)
@@ -72,12 +68,12 @@ int dzRunHeadlessRender(DzHostWindow* window, const DzHostOptions& options)
 
     const DzTime step = dzScene->getTimeStep();
     const DzTimeRange anim = dzScene->getAnimRange();
-    const int animFirst = floorFrame(anim.getStart(), step);
-    const int animLast = floorFrame(anim.getEnd(), step);
+    const int animFirst = dzFrameOf(anim.getStart(), step);
+    const int animLast = dzFrameOf(anim.getEnd(), step);
     if (options.renderFrames.isEmpty()) {
         const DzTimeRange play = dzScene->getPlayRange();
-        first = floorFrame(play.getStart(), step);
-        last = floorFrame(play.getEnd(), step);
+        first = dzFrameOf(play.getStart(), step);
+        last = dzFrameOf(play.getEnd(), step);
     } else if (first < animFirst || last > animLast) {
         return fail(QObject::tr("The frames %1-%2 lie outside the scene's frames %3-%4.")
                         .arg(first)
@@ -93,7 +89,7 @@ int dzRunHeadlessRender(DzHostWindow* window, const DzHostOptions& options)
 
     DzFrameRender render;
     render.size = size;
-    dzScene->setTime(DzTime(qint64(first) * step));
+    dzScene->setTime(dzTimeOfFrame(first, step));
     DzAppSettingsMgr* settings = dzApp ? dzApp->getAppSettingsMgr() : nullptr;
     const bool kept =
         settings && !settings->getRootStringValue(QStringLiteral("Viewport/camera")).isNull();

@@ -7,6 +7,7 @@
 #include "dzclassfactory.h"
 #include "dzfloatproperty.h"
 #include "dzframerender.h"
+#include "dzframes.h"
 #include "dzhostactions.h"
 #include "dznodeundo.h"
 #include "dzpane.h"
@@ -512,8 +513,8 @@ int DzHostWindow::renderAnimationTo(const QString& folder, const QString& baseNa
     const DzTime step = dzScene->getTimeStep();
     if (first > last) {
         const DzTimeRange play = dzScene->getPlayRange();
-        first = play.getStart() / step;
-        last = play.getEnd() / step;
+        first = dzFrameOf(play.getStart(), step);
+        last = dzFrameOf(play.getEnd(), step);
     }
     DzFrameRender render;
     render.camera = m_viewport->camera();

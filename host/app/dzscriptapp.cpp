@@ -4,6 +4,7 @@
 #include "dzactionmgr.h"
 #include "dzapp.h"
 #include "dzfloatproperty.h"
+#include "dzframes.h"
 #include "dzhostwindow.h"
 #include "dzmainwindow.h"
 #include "dzpane.h"
@@ -57,17 +58,11 @@ DzNode* findByName(const QString& name)
     return dzScene->findNode(name);
 }
 
-QVariantList triple(const DzFloatProperty* x, const DzFloatProperty* y, const DzFloatProperty* z,
-                    DzTime t)
-{
-    return {double(x->getValue(t)), double(y->getValue(t)), double(z->getValue(t))};
-}
-
 QVariantMap frameRange(const DzTimeRange& range)
 {
     const DzTime step = dzScene->getTimeStep();
-    return {{QStringLiteral("first"), range.getStart() / step},
-            {QStringLiteral("last"), range.getEnd() / step}};
+    return {{QStringLiteral("first"), dzFrameOf(range.getStart(), step)},
+            {QStringLiteral("last"), dzFrameOf(range.getEnd(), step)}};
 }
 
 } // namespace
@@ -193,14 +188,12 @@ void DzScriptApp::setFrame(const QJSValue& value)
 {
     int frame = 0;
     if (frameOf(value, "setFrame", &frame))
-        dzScene->setTime(DzTime(qint64(frame) * dzScene->getTimeStep()));
+        dzScene->setTime(dzTimeOfFrame(frame, dzScene->getTimeStep()));
 }
 
 int DzScriptApp::frame() const
 {
-    const DzTime t = dzScene->getTime();
-    const DzTime step = dzScene->getTimeStep();
-    return t >= 0 ? t / step : -((-t + step - 1) / step);
+    return dzFrameOf(dzScene->getTime(), dzScene->getTimeStep());
 }
 
 QVariantMap DzScriptApp::playRange() const
@@ -223,54 +216,64 @@ void DzScriptApp::setAnimRange(int first, int last)
     m_window->getTimeBar()->setAnimRange(first, last);
 }
 
-QVariantList DzScriptApp::rotation(const QJSValue& value, const QJSValue& at)
+QVariantList DzScriptApp::readTriple(const QJSValue& value, const QJSValue& at, const char* caller,
+                                     Triple which)
 {
     int f = 0;
-    DzNode* n = resolve(value, "rotation");
-    if (!n || !frameOf(at, "rotation", &f))
+    DzNode* n = resolve(value, caller);
+    if (!n || !frameOf(at, caller, &f))
         return {};
-    return triple(n->getXRotControl(), n->getYRotControl(), n->getZRotControl(),
-                  DzTime(qint64(f) * dzScene->getTimeStep()));
+    const DzTime t = dzTimeOfFrame(f, dzScene->getTimeStep());
+    QVariantList values;
+    for (DzFloatProperty* channel : channels(n, which))
+        values.append(double(channel->getValue(t)));
+    return values;
+}
+
+void DzScriptApp::keyTriple(const QJSValue& value, const QJSValue& at, const char* caller,
+                            Triple which, double x, double y, double z)
+{
+    int f = 0;
+    DzNode* n = resolve(value, caller);
+    if (!n || !frameOf(at, caller, &f))
+        return;
+    const DzTime t = dzTimeOfFrame(f, dzScene->getTimeStep());
+    const double v[3] = {x, y, z};
+    const auto c = channels(n, which);
+    DzUndoStackHold hold;
+    for (int i = 0; i < 3; ++i)
+        c[size_t(i)]->setValue(t, float(v[i]));
+    hold.accept(which == Rotation ? tr("Change %1 Rotation").arg(n->getName())
+                                  : tr("Change %1 Position").arg(n->getName()));
+}
+
+std::array<DzFloatProperty*, 3> DzScriptApp::channels(const DzNode* n, Triple which)
+{
+    if (which == Rotation)
+        return {n->getXRotControl(), n->getYRotControl(), n->getZRotControl()};
+    return {n->getXPosControl(), n->getYPosControl(), n->getZPosControl()};
+}
+
+QVariantList DzScriptApp::rotation(const QJSValue& value, const QJSValue& at)
+{
+    return readTriple(value, at, "rotation", Rotation);
 }
 
 QVariantList DzScriptApp::position(const QJSValue& value, const QJSValue& at)
 {
-    int f = 0;
-    DzNode* n = resolve(value, "position");
-    if (!n || !frameOf(at, "position", &f))
-        return {};
-    return triple(n->getXPosControl(), n->getYPosControl(), n->getZPosControl(),
-                  DzTime(qint64(f) * dzScene->getTimeStep()));
+    return readTriple(value, at, "position", Position);
 }
 
 void DzScriptApp::setRotation(const QJSValue& value, const QJSValue& at, double x, double y,
                               double z)
 {
-    int f = 0;
-    DzNode* n = resolve(value, "setRotation");
-    if (!n || !frameOf(at, "setRotation", &f))
-        return;
-    const DzTime t = DzTime(qint64(f) * dzScene->getTimeStep());
-    DzUndoStackHold hold;
-    n->getXRotControl()->setValue(t, float(x));
-    n->getYRotControl()->setValue(t, float(y));
-    n->getZRotControl()->setValue(t, float(z));
-    hold.accept(tr("Change %1 Rotation").arg(n->getName()));
+    keyTriple(value, at, "setRotation", Rotation, x, y, z);
 }
 
 void DzScriptApp::setPosition(const QJSValue& value, const QJSValue& at, double x, double y,
                               double z)
 {
-    int f = 0;
-    DzNode* n = resolve(value, "setPosition");
-    if (!n || !frameOf(at, "setPosition", &f))
-        return;
-    const DzTime t = DzTime(qint64(f) * dzScene->getTimeStep());
-    DzUndoStackHold hold;
-    n->getXPosControl()->setValue(t, float(x));
-    n->getYPosControl()->setValue(t, float(y));
-    n->getZPosControl()->setValue(t, float(z));
-    hold.accept(tr("Change %1 Position").arg(n->getName()));
+    keyTriple(value, at, "setPosition", Position, x, y, z);
 }
 
 QVariantList DzScriptApp::keyFrames(const QJSValue& value)

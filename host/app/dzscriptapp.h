@@ -7,6 +7,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <array>
+
+class DzFloatProperty;
 class DzHostWindow;
 class DzNode;
 class QJSEngine;
@@ -90,6 +93,12 @@ public:
     Q_INVOKABLE void quit(int status = 0);
 
 private:
+    enum Triple { Rotation, Position };
+    static std::array<DzFloatProperty*, 3> channels(const DzNode* node, Triple which);
+    QVariantList readTriple(const QJSValue& node, const QJSValue& frame, const char* caller,
+                            Triple which);
+    void keyTriple(const QJSValue& node, const QJSValue& frame, const char* caller, Triple which,
+                   double x, double y, double z);
     // The node named or given, or null after throwing a script error (caller names itself).
     DzNode* resolve(const QJSValue& node, const char* caller);
     // The frame as an integer, or false after throwing a script error.

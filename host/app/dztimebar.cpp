@@ -1,6 +1,7 @@
 #include "dztimebar.h"
 
 #include "dzfloatproperty.h"
+#include "dzframes.h"
 #include "dzkeyslider.h"
 #include "dznode.h"
 #include "dzscene.h"
@@ -18,9 +19,13 @@ namespace {
 
 constexpr int kFrameLimit = 1000000;
 
-int floorDiv(qint64 a, qint64 b)
+// The ticks of frames start..end, the end moved up to the start when it lies before it.
+DzTimeRange framesRange(int startFrame, int endFrame)
 {
-    return int(a >= 0 ? a / b : -((-a + b - 1) / b));
+    const DzTime step = dzScene->getTimeStep();
+    startFrame = std::clamp(startFrame, -kFrameLimit, kFrameLimit);
+    endFrame = std::clamp(std::max(endFrame, startFrame), -kFrameLimit, kFrameLimit);
+    return DzTimeRange(dzTimeOfFrame(startFrame, step), dzTimeOfFrame(endFrame, step));
 }
 
 QList<DzFloatProperty*> transformChannels(const DzNode* node)
@@ -52,7 +57,7 @@ QList<int> dzKeyFrames(const DzNode* node, DzTime step)
         return frames;
     for (const DzFloatProperty* channel : transformChannels(node)) {
         for (const DzFloatKey& key : channel->getKeys())
-            frames.append(floorDiv(key.time, step));
+            frames.append(dzFrameOf(key.time, step));
     }
     std::sort(frames.begin(), frames.end());
     frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
@@ -169,7 +174,7 @@ QList<int> DzTimeBar::markedFrames() const
 
 int DzTimeBar::currentFrame() const
 {
-    return floorDiv(dzScene->getTime(), dzScene->getTimeStep());
+    return dzFrameOf(dzScene->getTime(), dzScene->getTimeStep());
 }
 
 void DzTimeBar::goToStart()
@@ -184,11 +189,10 @@ void DzTimeBar::goToEnd()
 
 void DzTimeBar::previousFrame()
 {
-    const DzTime step = dzScene->getTimeStep();
-    const DzTime t = dzScene->getTime();
     // Between frames, the frame before is the one the time is on.
-    const int frame = currentFrame() - (qint64(currentFrame()) * step == t ? 1 : 0);
-    setFrame(frame);
+    const int frame = currentFrame();
+    const bool onFrame = dzTimeOfFrame(frame, dzScene->getTimeStep()) == dzScene->getTime();
+    setFrame(onFrame ? frame - 1 : frame);
 }
 
 void DzTimeBar::nextFrame()
@@ -198,11 +202,9 @@ void DzTimeBar::nextFrame()
 
 void DzTimeBar::setFrame(int frame)
 {
-    const DzTime step = dzScene->getTimeStep();
     const DzTimeRange range = dzScene->getPlayRange();
-    const qint64 t =
-        std::clamp(qint64(frame) * step, qint64(range.getStart()), qint64(range.getEnd()));
-    dzScene->setTime(DzTime(t));
+    dzScene->setTime(
+        std::clamp(dzTimeOfFrame(frame, dzScene->getTimeStep()), range.getStart(), range.getEnd()));
     // The widgets may show a frame the scene did not take (outside the range).
     refreshTime();
 }
@@ -223,10 +225,7 @@ void DzTimeBar::setLoop(bool on)
 
 void DzTimeBar::setPlayRange(int startFrame, int endFrame)
 {
-    const DzTime step = dzScene->getTimeStep();
-    startFrame = std::clamp(startFrame, -kFrameLimit, kFrameLimit);
-    endFrame = std::clamp(std::max(endFrame, startFrame), -kFrameLimit, kFrameLimit);
-    const DzTimeRange play(DzTime(startFrame * step), DzTime(endFrame * step));
+    const DzTimeRange play = framesRange(startFrame, endFrame);
     DzTimeRange anim = dzScene->getAnimRange();
     anim.include(play);
     dzScene->setAnimRange(anim);
@@ -236,10 +235,7 @@ void DzTimeBar::setPlayRange(int startFrame, int endFrame)
 
 void DzTimeBar::setAnimRange(int startFrame, int endFrame)
 {
-    const DzTime step = dzScene->getTimeStep();
-    startFrame = std::clamp(startFrame, -kFrameLimit, kFrameLimit);
-    endFrame = std::clamp(std::max(endFrame, startFrame), -kFrameLimit, kFrameLimit);
-    const DzTimeRange anim(DzTime(startFrame * step), DzTime(endFrame * step));
+    const DzTimeRange anim = framesRange(startFrame, endFrame);
     const DzTimeRange play = dzScene->getPlayRange();
     DzTimeRange inside(std::clamp(play.getStart(), anim.getStart(), anim.getEnd()),
                        std::clamp(play.getEnd(), anim.getStart(), anim.getEnd()));
@@ -264,11 +260,11 @@ void DzTimeBar::refreshRanges()
     const DzTime step = dzScene->getTimeStep();
     const DzTimeRange play = dzScene->getPlayRange();
     const DzTimeRange anim = dzScene->getAnimRange();
-    m_slider->setRange(floorDiv(play.getStart(), step), floorDiv(play.getEnd(), step));
-    m_playStart->setValue(floorDiv(play.getStart(), step));
-    m_playEnd->setValue(floorDiv(play.getEnd(), step));
-    m_animStart->setValue(floorDiv(anim.getStart(), step));
-    m_animEnd->setValue(floorDiv(anim.getEnd(), step));
+    m_slider->setRange(dzFrameOf(play.getStart(), step), dzFrameOf(play.getEnd(), step));
+    m_playStart->setValue(dzFrameOf(play.getStart(), step));
+    m_playEnd->setValue(dzFrameOf(play.getEnd(), step));
+    m_animStart->setValue(dzFrameOf(anim.getStart(), step));
+    m_animEnd->setValue(dzFrameOf(anim.getEnd(), step));
     m_refreshing = false;
     // A narrower range may have moved the slider's handle off the time.
     refreshTime();

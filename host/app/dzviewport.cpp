@@ -1,5 +1,6 @@
 #include "dzviewport.h"
 
+#include "dzframes.h"
 #include "dznode.h"
 #include "dzscene.h"
 #include "dzselection.h"
@@ -144,7 +145,7 @@ void DzViewport::paintEvent(QPaintEvent*)
     painter.drawText(QRect(8, 6, width() - 16, 20), Qt::AlignLeft | Qt::AlignVCenter,
                      tr("%1 - frame %2")
                          .arg(view().at(0).toUpper() + view().mid(1))
-                         .arg(dzScene->getTime() / dzScene->getTimeStep()));
+                         .arg(dzFrameOf(dzScene->getTime(), dzScene->getTimeStep())));
 }
 
 void DzViewport::mousePressEvent(QMouseEvent* event)
