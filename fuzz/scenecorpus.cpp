@@ -18,6 +18,7 @@
 #include "dzskeleton.h"
 #include "dzstandardfigure.h"
 
+#include <QFile>
 #include <QtEndian>
 
 namespace {
@@ -138,6 +139,11 @@ std::vector<QByteArray> sceneSeedCorpus()
 {
     std::vector<QByteArray> seeds = {standardFigure(), severalFigures(), dataItems()};
     dzScene->clear();
+#ifdef VIVANTO_TIMELINE_SEED
+    QFile timelines(QStringLiteral(VIVANTO_TIMELINE_SEED));
+    if (timelines.open(QIODevice::ReadOnly))
+        seeds.push_back(timelines.readAll());
+#endif
     return seeds;
 }
 

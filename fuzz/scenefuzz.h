@@ -25,7 +25,8 @@ void sceneFuzzInit(const char* pluginPath);
 bool fuzzSceneBytes(const uint8_t* data, size_t size, SceneFuzzMode mode);
 
 // Scenes the project saves itself: a keyed standard figure; several figures with props,
-// geometry, morphs and follow links; plug-in and other data items with pointers between them.
+// geometry, morphs and follow links; plug-in and other data items with pointers between them;
+// two figures with timelines (a stored scene of the persistence tests).
 // Needs sceneFuzzInit first.
 std::vector<QByteArray> sceneSeedCorpus();
 

@@ -82,6 +82,16 @@ public:
     int longestTimeline() const;
     // Drops every figure but index 0 (when the host starts clearing the scene).
     void reset();
+    // The layouts of a figure index (one, but a stored scene may bring more or none); empty
+    // outside the table.
+    const std::vector<MvMasterLayout*>& layoutsOf(int index) const;
+    // Rebuilding the tables from a stored scene: beginRebuild resizes them to `records` (records
+    // kept keep their values, added ones start fresh) and destroys every layout; addLayout makes
+    // one more empty layout for an index (below the size given); endRebuild gives every index
+    // that got none an empty layout and raises index 0.
+    void beginRebuild(int records);
+    MvMasterLayout* addLayout(int index);
+    void endRebuild();
 
     // Evaluation. evaluateAll poses every figure at the panel's position; evaluateLayout poses
     // one layout's figure at timeline time t and says whether a block or gap covered t.

@@ -28,6 +28,11 @@ void DzBase::save(DzOutFile* /*out*/) {}
 
 void DzBase::loadSection(DzInFile* /*in*/, int /*sectionId*/) {}
 
+bool DzBase::checkSection(DzInFile* /*in*/, int /*sectionId*/, QString* /*why*/)
+{
+    return true;
+}
+
 void DzBase::setPointer(DzInFile* /*in*/, int /*sectionId*/, int /*pointerId*/, DzBase* /*object*/)
 {
 }

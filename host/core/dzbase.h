@@ -9,9 +9,10 @@ class DzInFile;
 // Root of every host object: a QObject with a name, run-time kind tests and the persistence hooks
 // the scene file calls.
 //
-// Loading order, for every object read from a scene file: loadSection once per stored section
-// (in file order), setPointer once per resolved object pointer, then finishLoad on every object,
-// then loadComplete on every object.
+// Loading order, for every object read from a scene file: checkSection once per stored section
+// (before the open scene is touched), then loadSection once per stored section (in file order),
+// setPointer once per resolved object pointer, then finishLoad on every object, then
+// loadComplete on every object.
 class DzBase : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,11 @@ public:
     virtual void save(DzOutFile* out);
     // Reads one stored section; the base ignores ids it does not know.
     virtual void loadSection(DzInFile* in, int sectionId);
+    // Checks one stored section of a data object before the file replaces the open scene, so a
+    // section whose values do not add up refuses the whole file instead of being half read. The
+    // file is positioned at the section's start; pointers read here reach no setPointer. False,
+    // with a short phrase in *why, refuses the file. The base accepts every section.
+    virtual bool checkSection(DzInFile* in, int sectionId, QString* why);
     // A pointer read in section sectionId (the pointerId-th of that section) was resolved to
     // object (null when it could not be). The base ignores it.
     virtual void setPointer(DzInFile* in, int sectionId, int pointerId, DzBase* object);

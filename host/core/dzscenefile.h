@@ -11,9 +11,9 @@
 // follow bone or follow target), the node's geometry object and its modifiers, and every float
 // channel of those elements (label, value, default, limits, flags and keys); then every
 // persistent scene-data and element-data item whose class has a registered DzClassFactory
-// (DzBase::save), and every further object such an item points at (DzOutFile::writePointer)
-// whose class has a registered factory. Pointers to objects that are not saved read back as null.
-// The audio clip is not saved.
+// (DzBase::save; of scene-data items of one class and name only the newest), and every further
+// object such an item points at (DzOutFile::writePointer) whose class has a registered factory.
+// Pointers to objects that are not saved read back as null. The audio clip is not saved.
 
 // Format version written by this host. Files of a later version are refused.
 constexpr int DZ_SCENE_FILE_VERSION = 1;
@@ -29,7 +29,8 @@ QByteArray dzSceneFileBytes();
 //
 // The whole file is checked and its nodes are built before the current scene is touched: a
 // file that cannot be read, is not a scene file, comes from a later version, or is damaged in
-// any way the checks can see (truncation, checksum, table, lengths, values, node hierarchy) is
+// any way the checks can see (truncation, checksum, table, lengths, values, node hierarchy, a
+// data object's own DzBase::checkSection) is
 // refused with false and *error, and the open scene stays as it was. Data objects whose class
 // has no registered factory (a missing plug-in) are left out without failing the load.
 //

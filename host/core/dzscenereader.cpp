@@ -206,6 +206,7 @@ private:
     bool readScene(DzInFile* in, QString* why);
     bool readNode(DzInFile* in, DzNode* node, QString* why);
     bool readChannel(DzInFile* in, DzFloatProperty* p, QString* why);
+    bool checkData(DzInFile* in, DzBase* object, QString* why);
 
     std::vector<FileEntry>& m_entries;
     QList<DzBase*> m_targets;
@@ -486,10 +487,31 @@ bool SceneLoader::build(QString* why)
             ok = readChannel(in, static_cast<DzFloatProperty*>(object), why);
             break;
         default:
-            break; // data objects are read once the scene is theirs
+            // Data objects are read once the scene is theirs; here they only check their
+            // sections, so one that does not add up refuses the file while it can still be.
+            ok = !object || checkData(in, object, why);
+            break;
         }
         if (!ok)
             return false;
+    }
+    return true;
+}
+
+bool SceneLoader::checkData(DzInFile* in, DzBase* object, QString* why)
+{
+    for (int s = 0; s < in->getNumSections(); ++s) {
+        in->beginSection(s, nullptr);
+        QString reason;
+        const bool ok = object->checkSection(in, in->getSectionId(s), &reason);
+        in->endSection();
+        if (!ok) {
+            *why = QStringLiteral("it is damaged (%1: %2)")
+                       .arg(QString::fromLatin1(object->metaObject()->className()),
+                            reason.isEmpty() ? QStringLiteral("section %1").arg(in->getSectionId(s))
+                                             : reason);
+            return false;
+        }
     }
     return true;
 }

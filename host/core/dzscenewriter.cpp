@@ -50,6 +50,23 @@ private:
     QHash<DzBase*, quint32> m_ids;
 };
 
+// A plug-in may add a fresh scene-data item of a name already in the scene (after every load, for
+// example); only the newest of the same class and name speaks for the scene, so the file never
+// carries two that would both be read back.
+bool supersededLater(int index)
+{
+    const DzSceneData* item = dzScene->getDataItem(index);
+    if (item->getName().isEmpty())
+        return false;
+    for (int j = index + 1; j < dzScene->getNumDataItems(); ++j) {
+        const DzSceneData* later = dzScene->getDataItem(j);
+        if (later->isPersistent() && later->getName() == item->getName() &&
+            later->metaObject() == item->metaObject())
+            return true;
+    }
+    return false;
+}
+
 quint32 SceneWriter::add(Kind kind, const DzGUID& guid, quint32 owner, const QString& key,
                          DzBase* object)
 {
@@ -192,7 +209,7 @@ QByteArray SceneWriter::write()
     }
     for (int i = 0; i < dzScene->getNumDataItems(); ++i) {
         DzSceneData* item = dzScene->getDataItem(i);
-        if (!item->isPersistent())
+        if (!item->isPersistent() || supersededLater(i))
             continue;
         if (DzClassFactory* f = factoryFor(item, false))
             add(SceneDataKind, f->getGUID(), kNone, QString(), item);

@@ -28,7 +28,7 @@ protected:
 TEST_F(SceneFuzzCorpus, EverySeedLoadsAndSavesEqual)
 {
     const auto seeds = sceneSeedCorpus();
-    ASSERT_EQ(seeds.size(), 3u);
+    ASSERT_EQ(seeds.size(), 4u);
     for (size_t i = 0; i < seeds.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(fuzz(seeds[i], SceneFuzzMode::AsGiven));
@@ -40,6 +40,10 @@ TEST_F(SceneFuzzCorpus, EverySeedLoadsAndSavesEqual)
     DzNode* hand = dzScene->findNode(QStringLiteral("lHand"));
     ASSERT_NE(hand, nullptr);
     EXPECT_NE(hand->findDataItem(QStringLiteral("FuzzElementItem")), nullptr);
+    // The timeline seed carries the timeline data of two figures.
+    ASSERT_TRUE(dzLoadSceneBytes(seeds[3], QStringLiteral("timelines.dzs")));
+    EXPECT_NE(dzScene->findDataItem(QStringLiteral("MvMixer-data")), nullptr);
+    EXPECT_NE(dzScene->findNode(QStringLiteral("Tall")), nullptr);
 }
 
 TEST_F(SceneFuzzCorpus, DamageIsRefusedWithoutTouchingTheOpenSceneOrLoadsAndSavesEqual)

@@ -138,13 +138,31 @@ public:
     int version = 0;
     int nullPointerCalls = 0;
 
+    // What save writes as the version; checkSection refuses any other than 3.
+    static inline int writeVersion = 3;
+    static inline int checks = 0;
+    int setPointerCalls = 0;
+
     void save(DzOutFile* out) override
     {
         out->startSection(1);
-        out->writeInt(3);
+        out->writeInt(writeVersion);
         out->writePointer(figure, 1000);
         out->writePointer(nullptr, 1001);
         out->endSection();
+    }
+    bool checkSection(DzInFile* in, int id, QString* why) override
+    {
+        ++checks;
+        if (id != 1)
+            return true;
+        const int v = in->readInt();
+        in->readPointer();
+        in->readPointer();
+        if (v == 3 && in->atSectionEnd())
+            return true;
+        *why = QStringLiteral("version %1").arg(v);
+        return false;
     }
     void loadSection(DzInFile* in, int id) override
     {
@@ -156,6 +174,7 @@ public:
     }
     void setPointer(DzInFile*, int, int index, DzBase* object) override
     {
+        ++setPointerCalls;
         if (index == 1000)
             figure = qobject_cast<DzNode*>(object);
         else if (index == 1001 && !object)
@@ -457,6 +476,64 @@ TEST_F(ScenePersistence, PosedKeyedFigureLoadsBackEqualWithPointersResolved)
     const QString again = dir.filePath("again.dzs");
     ASSERT_TRUE(dzSaveScene(again, &error)) << qPrintable(error);
     EXPECT_EQ(readAll(again), readAll(path));
+}
+
+TEST_F(ScenePersistence, DataWhoseCheckFailsRefusesTheFileBeforeTheSceneIsTouched)
+{
+    buildScene();
+    PersistenceTestSceneData::writeVersion = 4;
+    QString error;
+    const bool saved = dzSaveScene(path, &error);
+    PersistenceTestSceneData::writeVersion = 3;
+    ASSERT_TRUE(saved) << qPrintable(error);
+
+    dzScene->clear();
+    dzScene->addNode(new DzNode("Kept"));
+    const QString before = sceneDump();
+    PersistenceTestSceneData::checks = 0;
+    SignalLog log;
+    EXPECT_FALSE(dzLoadScene(path, &error));
+    EXPECT_EQ(error, QStringLiteral("Could not open the scene \"scene.dzs\": it is damaged "
+                                    "(PersistenceTestSceneData: version 4)."));
+    EXPECT_EQ(PersistenceTestSceneData::checks, 1);
+    EXPECT_TRUE(log.events.isEmpty());
+    EXPECT_EQ(sceneDump(), before);
+
+    // A sound one is checked, then read; the check's pointers reach no setPointer.
+    buildScene();
+    ASSERT_TRUE(dzSaveScene(path, &error));
+    ASSERT_TRUE(dzLoadScene(path, &error)) << qPrintable(error);
+    auto* read = qobject_cast<PersistenceTestSceneData*>(
+        dzScene->findDataItem(QStringLiteral("persistence test scene data")));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->setPointerCalls, 2);
+    EXPECT_EQ(read->version, 3);
+}
+
+TEST_F(ScenePersistence, OnlyTheNewestSceneDataOfOneClassAndNameIsSaved)
+{
+    buildScene();
+    auto* newer = new PersistenceTestSceneData;
+    newer->figure = figure;
+    dzScene->addDataItem(newer);
+    // Another class under the same name and an item without a name are not the same item.
+    auto* otherClass = new DzSceneData(QStringLiteral("persistence test scene data"));
+    dzScene->addDataItem(otherClass);
+    QString error;
+    ASSERT_TRUE(dzSaveScene(path, &error)) << qPrintable(error);
+    ASSERT_TRUE(dzLoadScene(path, &error)) << qPrintable(error);
+    int count = 0;
+    PersistenceTestSceneData* read = nullptr;
+    for (int i = 0; i < dzScene->getNumDataItems(); ++i) {
+        if (auto* d = qobject_cast<PersistenceTestSceneData*>(dzScene->getDataItem(i))) {
+            ++count;
+            read = d;
+        }
+    }
+    EXPECT_EQ(count, 1);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->figure, nullptr);
+    EXPECT_EQ(read->figure->getName(), QStringLiteral("Figure"));
 }
 
 TEST_F(ScenePersistence, DataWithoutFactoryIsLeftOutAndItsPointersReadNull)
