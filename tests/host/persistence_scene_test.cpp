@@ -493,8 +493,9 @@ TEST_F(ScenePersistence, DataWhoseCheckFailsRefusesTheFileBeforeTheSceneIsTouche
     PersistenceTestSceneData::checks = 0;
     SignalLog log;
     EXPECT_FALSE(dzLoadScene(path, &error));
-    EXPECT_EQ(error, QStringLiteral("Could not open the scene \"scene.dzs\": it is damaged "
-                                    "(PersistenceTestSceneData: version 4)."));
+    EXPECT_EQ(error, QStringLiteral("Could not open the scene \"%1\": it is damaged "
+                                    "(PersistenceTestSceneData: version 4).")
+                         .arg(path));
     EXPECT_EQ(PersistenceTestSceneData::checks, 1);
     EXPECT_TRUE(log.events.isEmpty());
     EXPECT_EQ(sceneDump(), before);
