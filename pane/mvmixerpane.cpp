@@ -12,6 +12,7 @@
 #include "dzskeleton.h"
 #include "fixed.h"
 #include "mvapplypose.h"
+#include "mvfinder.h"
 #include "mvmaster.h"
 #include "mvmasterlayout.h"
 #include "mvmixerserial.h"
@@ -91,6 +92,8 @@ MvMixerPane::MvMixerPane(QWidget* parent) : DzPane(QStringLiteral("vivTimeline")
     timelineRow->addWidget(m_master);
     connect(m_master, &MvMaster::evaluationTickWanted, this, &MvMixerPane::animUpdate);
     connect(m_master, &MvMaster::trimWanted, this, &MvMixerPane::delayTrimTimeline);
+    m_finder = new MvFinder(this);
+    m_libraryRow->addWidget(m_finder);
     dzScene->addDataItem(new MvMixerSerial());
 }
 
@@ -98,6 +101,8 @@ MvMixerPane::~MvMixerPane()
 {
     delete m_master;
     m_master = nullptr;
+    delete m_finder;
+    m_finder = nullptr;
     releaseAllClipLists();
     if (gPane == this)
         gPane = nullptr;

@@ -8,6 +8,7 @@
 #include <QList>
 
 class DzNode;
+class MvFinder;
 class MvMaster;
 class QHBoxLayout;
 class QTimer;
@@ -41,6 +42,8 @@ public:
     static bool isBusy();
 
     MvMaster* master() const { return m_master; }
+    // The library browser, in the second row.
+    MvFinder* finder() const { return m_finder; }
     // The second row, where the library browser goes.
     QHBoxLayout* libraryRow() const { return m_libraryRow; }
     bool isBlocked() const { return m_blocked; }
@@ -97,6 +100,7 @@ private:
     bool suspendedByProgress() const;
 
     MvMaster* m_master = nullptr;
+    MvFinder* m_finder = nullptr;
     QHBoxLayout* m_libraryRow = nullptr;
     QTimer* m_tickTimer = nullptr;
     QTimer* m_trimTimer = nullptr;

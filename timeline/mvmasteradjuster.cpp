@@ -1,8 +1,14 @@
 #include "mvmasteradjuster.h"
 
+#include "clipstore.h"
+#include "mvmaster.h"
+#include "mvmasterblock.h"
+#include "mvmasterlayout.h"
+#include "mvtimescale.h"
 #include "mvtrackgeometry.h"
 #include "mvwidgetmask.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 MvMasterAdjuster::MvMasterAdjuster(MvMasterLayout* layout, QWidget* parent)
@@ -13,6 +19,47 @@ MvMasterAdjuster::MvMasterAdjuster(MvMasterLayout* layout, QWidget* parent)
 }
 
 MvMasterAdjuster::~MvMasterAdjuster() = default;
+
+void MvMasterAdjuster::press()
+{
+    MvMasterBlock* block = m_layout->activeBlock();
+    if (!block)
+        return;
+    m_dragging = true;
+    m_startAtPress = block->block()->mStart;
+    m_blockStartAtPress = mvPxToMs(block->x());
+    m_durationAtPress = block->duration();
+    m_layout->setAdjusting(true);
+}
+
+void MvMasterAdjuster::release()
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    m_layout->setAdjusting(false);
+    if (MvMasterBlock* block = m_layout->activeBlock())
+        m_layout->clearKeys(*block->block(), m_blockStartAtPress,
+                            m_blockStartAtPress + m_durationAtPress);
+    emit m_layout->master()->trimWanted();
+}
+
+void MvMasterAdjuster::mousePressEvent(QMouseEvent*)
+{
+    press();
+}
+
+void MvMasterAdjuster::mouseReleaseEvent(QMouseEvent*)
+{
+    release();
+}
+
+void MvMasterAdjuster::mouseMoveEvent(QMouseEvent* event)
+{
+    MvMasterBlock* block = m_layout->activeBlock();
+    if (m_dragging && block)
+        dragTo(x() + event->position().toPoint().x() - block->x());
+}
 
 void MvMasterAdjuster::enterEvent(QEnterEvent*)
 {

@@ -1,9 +1,20 @@
 #include "mvmasterblend.h"
 
+#include "clipstore.h"
+#include "mvblockedit.h"
+#include "mvmasterblock.h"
+#include "mvmasterlayout.h"
+#include "mvtimescale.h"
 #include "mvtrackgeometry.h"
 #include "mvwidgetmask.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+
+namespace {
+// The preview after a blend drag looks this far past the end of the fade (ms).
+constexpr int kSkimPastBlend = 35;
+} // namespace
 
 MvMasterBlend::MvMasterBlend(MvMasterLayout* layout, QWidget* parent)
     : QWidget(parent), m_layout(layout)
@@ -13,6 +24,47 @@ MvMasterBlend::MvMasterBlend(MvMasterLayout* layout, QWidget* parent)
 }
 
 MvMasterBlend::~MvMasterBlend() = default;
+
+void MvMasterBlend::press()
+{
+    m_dragging = true;
+    m_layout->setAdjusting(true);
+}
+
+void MvMasterBlend::release()
+{
+    m_dragging = false;
+    m_layout->setAdjusting(false);
+}
+
+void MvMasterBlend::dragTo(int xInBlock)
+{
+    MvMasterBlock* block = m_layout->activeBlock();
+    if (!m_dragging || !block)
+        return;
+    MvBlock* b = block->block();
+    const int x = mvBlendHandleX(xInBlock, block->width(), mvPassLength(*b));
+    b->mBlendIn = mvPxToMs(x);
+    move(block->x() + x - 4, this->y());
+    m_layout->skim(mvPxToMs(block->x()) + b->mBlendIn + kSkimPastBlend);
+}
+
+void MvMasterBlend::mousePressEvent(QMouseEvent*)
+{
+    press();
+}
+
+void MvMasterBlend::mouseReleaseEvent(QMouseEvent*)
+{
+    release();
+}
+
+void MvMasterBlend::mouseMoveEvent(QMouseEvent* event)
+{
+    MvMasterBlock* block = m_layout->activeBlock();
+    if (block)
+        dragTo(x() + event->position().toPoint().x() - block->x());
+}
 
 void MvMasterBlend::enterEvent(QEnterEvent*)
 {

@@ -1,15 +1,24 @@
 #include "mvmasterblock.h"
 
 #include "clipstore.h"
+#include "mvapplypose.h"
+#include "mvblockedit.h"
+#include "mvdrag.h"
 #include "mvhelp.h"
 #include "mvmaster.h"
+#include "mvmasterblockdialog.h"
 #include "mvmasterlayout.h"
+#include "mvnode.h"
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
 #include "mvwidgetmask.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolButton>
 
 MvMasterBlock::MvMasterBlock(MvMasterLayout* layout, std::unique_ptr<MvBlock> block,
                              QWidget* parent)
@@ -19,9 +28,22 @@ MvMasterBlock::MvMasterBlock(MvMasterLayout* layout, std::unique_ptr<MvBlock> bl
     setFocusPolicy(Qt::StrongFocus);
     updateSize();
     mvSetOnlineHelp(this, mvBlockHelpText(QString::fromStdString(m_block->mName)));
+    m_menu = new QMenu(this);
+    m_menu->addAction(QStringLiteral("Properties"), this, &MvMasterBlock::properties);
 }
 
 MvMasterBlock::~MvMasterBlock() = default;
+
+MvMasterBlock* MvMasterBlock::fromDragSource(QObject* source)
+{
+    auto* block = qobject_cast<MvMasterBlock*>(source);
+    return block && block->isPlaced() ? block : nullptr;
+}
+
+bool MvMasterBlock::isPlaced() const
+{
+    return !m_disposed && m_layout->blocks().contains(const_cast<MvMasterBlock*>(this));
+}
 
 QString MvMasterBlock::label() const
 {
@@ -36,12 +58,113 @@ int MvMasterBlock::duration() const
 void MvMasterBlock::updateSize()
 {
     // A block that lasts nothing still gets a pixel, so it can be seen and reached.
-    setFixedSize(qMax(1, mvBlockWidth(*m_block)), MvMasterLayout::kBlockHeight);
+    const QSize size(qMax(1, mvBlockWidth(*m_block)), MvMasterLayout::kBlockHeight);
+    if (this->size() != size || minimumSize() != size || maximumSize() != size)
+        setFixedSize(size);
+}
+
+void MvMasterBlock::press(const QPoint& pos)
+{
+    m_pressed = true;
+    m_pressPos = pos;
+    m_pressOrigin = x() - mvMsToPx(m_block->mSlide);
+}
+
+bool MvMasterBlock::moveTo(const QPoint& pos)
+{
+    if (!m_pressed) {
+        m_layout->skim(mvPxToMs(x() + pos.x()));
+        return false;
+    }
+    if (m_layout->master()->slideButton()->isChecked()) {
+        setSlide(mvSlideMs(x() + pos.x(), m_pressPos.x(), m_pressOrigin));
+        return false;
+    }
+    if ((pos - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        return false;
+    m_pressed = false;
+    m_dragging = true;
+    mvRunTextDrag(this, QStringLiteral("MvMasterBlock"));
+    m_dragging = false;
+    // Dropped on the library, the block left its timeline during the drag.
+    if (m_disposed)
+        deleteLater();
+    return true;
+}
+
+void MvMasterBlock::release(bool addToSelection, bool showMenu, const QPoint& globalPos)
+{
+    m_pressed = false;
+    if (!isPlaced())
+        return;
+    if (!addToSelection)
+        m_layout->clearSelection();
+    m_layout->setActiveBlock(this);
+    m_layout->addToSelection(this);
+    if (showMenu)
+        m_menu->popup(globalPos);
+}
+
+void MvMasterBlock::setSlide(int ms)
+{
+    m_block->mSlide = qMax(0, ms);
+    m_layout->relayout();
+}
+
+void MvMasterBlock::dispose()
+{
+    m_disposed = true;
+    m_pressed = false;
+    if (!m_dragging)
+        deleteLater();
+}
+
+void MvMasterBlock::properties()
+{
+    if (!isPlaced())
+        return;
+    MvMaster* master = m_layout->master();
+    for (int i = 0; i < master->figureCount(); ++i)
+        mvDiscardPreview(*master->figureRecord(i));
+    m_layout->takeBaseLengths();
+    clearFocus();
+    {
+        MvMasterBlockDialog dialog(m_layout, this);
+        dialog.exec();
+    }
+    if (isPlaced())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void MvMasterBlock::mousePressEvent(QMouseEvent* event)
+{
+    press(event->position().toPoint());
+}
+
+void MvMasterBlock::mouseReleaseEvent(QMouseEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    release(mods & (Qt::ShiftModifier | Qt::ControlModifier), event->button() == Qt::RightButton,
+            event->globalPosition().toPoint());
+}
+
+void MvMasterBlock::mouseDoubleClickEvent(QMouseEvent*)
+{
+    properties();
 }
 
 void MvMasterBlock::mouseMoveEvent(QMouseEvent* event)
 {
-    m_layout->skim(mvPxToMs(x() + event->position().toPoint().x()));
+    moveTo(event->position().toPoint());
+}
+
+void MvMasterBlock::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        m_layout->removeSelection();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MvMasterBlock::enterEvent(QEnterEvent*)

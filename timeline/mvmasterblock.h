@@ -1,18 +1,25 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 
 #include <memory>
 
 class MvBlock;
 class MvMasterLayout;
+class QMenu;
 
 // The widget of one placed block: a rounded bar as wide as the block lasts (40 pixels a second),
 // 28 high, labelled with the clip's name, with a mark at every pass of a looping block. It owns
 // the block's own MvBlock, a copy of the clip's.
 //
-// Hovering it previews the figure at the pointer's time (a skim) and holds previews from being
-// restored while the pointer stays over it.
+// Pointer: hovering previews the figure at the pointer's time (a skim) and holds previews from
+// being restored while the pointer stays over it. Dragging it slides it in time when the
+// panel's "slide" button is on; otherwise it starts a copy drag with the text "MvMasterBlock"
+// and the block as source, which a timeline takes as a move and the library as a removal.
+// Releasing the button selects it (Shift or Control adds to the selection) and makes it the
+// active block; the right button then offers "Properties", as a double click does. Delete or
+// Backspace removes the selected blocks.
 class MvMasterBlock : public QWidget
 {
     Q_OBJECT
@@ -21,17 +28,50 @@ public:
                   QWidget* parent = nullptr);
     ~MvMasterBlock() override;
 
+    // The block of a drag's source: the source itself when it is a block placed on a timeline
+    // of this system, else null (a drag from another application has no source; other widgets,
+    // and blocks taken off their timeline, are not placed blocks).
+    static MvMasterBlock* fromDragSource(QObject* source);
+
     MvMasterLayout* layout() const { return m_layout; }
+    // The block's own clip record (owned by the widget).
     MvBlock* block() const { return m_block.get(); }
+    MvBlock* clip() const { return m_block.get(); }
+    // Whether the block is on its timeline (a removed block is hidden until it is destroyed).
+    bool isPlaced() const;
     // What the face shows (see mvBlockLabel).
     QString label() const;
     // mLength - mStart, ms.
     int duration() const;
     // Gives the widget its fixed size from the block's timing.
     void updateSize();
+    QMenu* contextMenu() const { return m_menu; }
+    bool isPressed() const { return m_pressed; }
+
+    // The pointer operations the event handlers call (block coordinates).
+    void press(const QPoint& pos);
+    // A move: a skim without a press; with one, a slide in slide mode, else a drag once the
+    // pointer is the start-drag distance from the press (true when a drag ran).
+    bool moveTo(const QPoint& pos);
+    // The button's release: selects the block (addToSelection keeps the others) and makes it
+    // active; with showMenu the context menu pops up at globalPos.
+    void release(bool addToSelection, bool showMenu = false, const QPoint& globalPos = {});
+    // The slide (ms, at least 0) as a slide drag sets it; then relayout.
+    void setSlide(int ms);
+    // Called by the layout once the block is off the timeline: it is destroyed when control
+    // returns to the event loop, or after its own drag when one runs.
+    void dispose();
+
+public slots:
+    // Opens the block parameters dialog for this block and the layout's selection, modally.
+    void properties();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -40,4 +80,10 @@ protected:
 private:
     MvMasterLayout* m_layout;
     std::unique_ptr<MvBlock> m_block;
+    bool m_pressed = false;
+    QPoint m_pressPos;
+    int m_pressOrigin = 0; // contents x where the block's gap began at the press
+    QMenu* m_menu;
+    bool m_dragging = false;
+    bool m_disposed = false;
 };

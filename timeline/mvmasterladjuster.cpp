@@ -1,8 +1,34 @@
 #include "mvmasterladjuster.h"
 
+#include "clipstore.h"
+#include "mvblockedit.h"
+#include "mvmasterblock.h"
+#include "mvmasterlayout.h"
+#include "mvtimescale.h"
+#include "mvtrackgeometry.h"
+
+namespace {
+// After showing the block's first frame, the preview settles this far into it (ms).
+constexpr int kSkimIntoBlock = 50;
+} // namespace
+
 MvMasterLAdjuster::MvMasterLAdjuster(MvMasterLayout* layout, QWidget* parent)
     : MvMasterAdjuster(layout, parent)
 {
 }
 
 MvMasterLAdjuster::~MvMasterLAdjuster() = default;
+
+void MvMasterLAdjuster::dragTo(int xInBlock)
+{
+    MvMasterBlock* block = m_layout->activeBlock();
+    if (!m_dragging || !block)
+        return;
+    MvBlock* b = block->block();
+    const int x = mvLeftCropPx(mvMsToPx(m_startAtPress), xInBlock, b->mLength, mvPassLength(*b));
+    b->mStart = mvPxToMs(x);
+    m_layout->relayout();
+    const int start = mvPxToMs(block->x());
+    m_layout->skim(start);
+    m_layout->skim(start + kSkimIntoBlock);
+}

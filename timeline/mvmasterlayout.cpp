@@ -187,10 +187,12 @@ void MvMasterLayout::placeHandles()
 
 void MvMasterLayout::relayout()
 {
-    for (MvMasterBlock* b : std::as_const(m_selection)) {
+    // Every block takes the size of its timing, not only the selected ones: the active block
+    // of a move need not be selected, and its crop handles still change its length.
+    for (MvMasterBlock* b : std::as_const(m_blocks))
         b->updateSize();
+    for (MvMasterBlock* b : std::as_const(m_selection))
         b->update();
-    }
     moveBlocksToTheirStarts();
     const int end = mvTotalLength(models());
     const int endPx = mvMsToPx(end);

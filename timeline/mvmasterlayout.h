@@ -119,6 +119,56 @@ public:
     // Destroys every block (the panel's reset).
     void clearBlocks();
 
+    // Editing (mvmasterlayoutedit.cpp). Positions are contents coordinates.
+    //
+    // A drop on the track view (payload text, drag source, drop point): on the timeline of no
+    // figure the message "No skeleton selected"; "MvMasterBlock" from one of this timeline's
+    // blocks moves it (with two or more blocks selected, the selection moves as a group);
+    // "MvFinderBlock" from a library tile with a clip puts the clip there (dropClip). Other
+    // texts, and block texts from other sources (another application, another widget, a block
+    // of another timeline), change nothing. True when the drop was acted on.
+    bool dropText(const QString& text, QObject* source, const QPoint& pos);
+    // A library clip dropped at pos: the clip takes the panel's default flags and is inserted
+    // with key clearing. Null (nothing changed) on the timeline of no figure.
+    MvMasterBlock* dropClip(MvBlock& clip, const QPoint& pos);
+    // Moves one of this timeline's blocks to dropX (see mvMoveIndex); it keeps its mSlide and
+    // becomes the active block.
+    void moveBlock(int dropX, int dropY, MvMasterBlock* block);
+    // Moves the selected blocks, in timeline order, to dropX one after another.
+    void moveSelection(int dropX);
+    // Takes a block off the timeline: ends any preview at once, clears the figure's keys over
+    // every block's span, closes the gap and hides the block (it is destroyed once nothing
+    // runs on it any more). False, changing nothing, for a block that is not on this timeline.
+    bool removeBlock(MvMasterBlock* block);
+    // Removes every selected block, the last selected first (the Delete key).
+    void removeSelection();
+    // Poses the figures again at the scene's current time (after an edit that changes the pose
+    // but not the timing).
+    void reEvaluate();
+
+public slots:
+    // The block parameters dialog's slots: each sets the value on every selected block.
+    // Reorientation flags (then placeBlocks).
+    void flagsHor(bool on);
+    void flagsFacing(bool on);
+    void flagsIHor(bool on);
+    // Speed in percent: mSpeed = value / 100, mLength = trunc(base length / mSpeed), the base
+    // lengths being those taken when the dialog opened (baseLengths), else the block's
+    // trunc(mLength * mSpeed) now. Then relayout.
+    void speedChanged(int percent);
+    // Cross-fade between passes, ms; then relayout.
+    void iblend_vChanged(int ms);
+    // Facing offset (degrees) and position offsets; then relayout and a re-evaluation.
+    void rotyOffsetChanged(int degrees);
+    void posxOffsetChanged(int value);
+    void posyOffsetChanged(int value);
+    void poszOffsetChanged(int value);
+    void mirrorChanged(bool on);
+
+public:
+    // Takes baseLengths from the selection, as the parameters dialog does when it opens.
+    void takeBaseLengths();
+
     // What the track view draws behind the blocks (see MvMasterTrack::paintEvent).
     void drawContents(QPainter& p, const QRect& clip);
 

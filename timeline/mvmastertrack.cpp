@@ -2,6 +2,9 @@
 
 #include "mvmasterlayout.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -9,6 +12,7 @@ MvMasterTrack::MvMasterTrack(MvMasterLayout* layout, QWidget* parent)
     : QWidget(parent), m_layout(layout)
 {
     setAutoFillBackground(false);
+    setAcceptDrops(true);
 }
 
 MvMasterTrack::~MvMasterTrack() = default;
@@ -32,4 +36,18 @@ void MvMasterTrack::mouseMoveEvent(QMouseEvent* event)
 void MvMasterTrack::mouseReleaseEvent(QMouseEvent* event)
 {
     m_layout->pointerReleased(event->position().toPoint());
+}
+
+void MvMasterTrack::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void MvMasterTrack::dropEvent(QDropEvent* event)
+{
+    if (m_layout->dropText(event->mimeData()->text(), event->source(), event->position().toPoint()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }

@@ -6,7 +6,7 @@ class MvMasterLayout;
 
 // The contents of a track view: the surface the blocks, the playhead and the handles sit on. It
 // draws what the layout draws behind them and hands pointer events to the layout in contents
-// coordinates.
+// coordinates. It takes text drops (a library tile, a block of the timeline) for the layout.
 class MvMasterTrack : public QWidget
 {
     Q_OBJECT
@@ -21,6 +21,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     MvMasterLayout* m_layout;

@@ -1,0 +1,95 @@
+#include "mvfinder.h"
+
+#include "dzapp.h"
+#include "dzcontentmgr.h"
+#include "mvfinderexplorer0.h"
+#include "mvfinderview.h"
+
+#include <QBoxLayout>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+MvFinder* gFinder = nullptr;
+
+QString contentPath(const QString& relative)
+{
+    if (!dzApp || !dzApp->getContentMgr())
+        return QString();
+    return dzApp->getContentMgr()->getAbsolutePath(relative, true);
+}
+
+} // namespace
+
+MvFinder::MvFinder(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MvFinder"));
+    gFinder = this;
+    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+
+    m_view = new MvFinderView(this, this);
+    m_explorer = new MvFinderExplorer0(this, this);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addSpacing(10);
+    auto* row = new QHBoxLayout();
+    box->addLayout(row);
+    row->addSpacing(1);
+    row->addWidget(m_explorer);
+    row->addSpacing(5);
+    row->addWidget(m_view);
+    row->addSpacing(5);
+    box->addSpacing(5);
+
+    QTimer::singleShot(kFirstDelayMs, this, &MvFinder::delayFirstFolder);
+}
+
+MvFinder::~MvFinder()
+{
+    if (gFinder == this)
+        gFinder = nullptr;
+}
+
+MvFinder* MvFinder::instance()
+{
+    return gFinder;
+}
+
+QString MvFinder::defaultRootFolder()
+{
+    return contentPath(QStringLiteral("vivBlocks/Vivanto/"));
+}
+
+QString MvFinder::defaultStartFolder()
+{
+    return contentPath(QStringLiteral("vivBlocks/Vivanto/dance"));
+}
+
+void MvFinder::delayFirstFolder()
+{
+    if (m_populated)
+        return;
+    if (!m_view->isVisible()) {
+        QTimer::singleShot(kRetryDelayMs, this, &MvFinder::delayFirstFolder);
+        return;
+    }
+    m_populated = true;
+    m_explorer->restoreRootFolders();
+    // A content folder without the sample library gives no empty root to choose.
+    const QDir root = mvFolderHandle(defaultRootFolder());
+    if (!defaultRootFolder().isNull() && root.exists())
+        m_explorer->addRootFolder(root);
+    m_view->setFolder(defaultStartFolder());
+}
+
+void MvFinder::showFolderOf(const QString& filePath)
+{
+    m_view->setFolder(QFileInfo(filePath).absolutePath());
+}
+
+QString MvFinder::currentFolder() const
+{
+    return m_explorer->currentFolder();
+}

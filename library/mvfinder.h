@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class MvFinderExplorer0;
+class MvFinderView;
+
+// The library browser ("MvFinder"): the folder tree on the left, the clip tiles of the chosen
+// folder on the right. There is one per process, reachable through instance() while it exists.
+//
+// Start-up: 100 ms after construction, and then every 500 ms until the tile view is visible,
+// delayFirstFolder restores the stored root folders, adds the content folder's
+// "vivBlocks/Vivanto/" as a root and shows "vivBlocks/Vivanto/dance" (the tree's selection
+// untouched). It does its work once.
+class MvFinder : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kFirstDelayMs = 100;
+    static constexpr int kRetryDelayMs = 500;
+
+    explicit MvFinder(QWidget* parent = nullptr);
+    ~MvFinder() override;
+
+    // The library browser, or null while there is none.
+    static MvFinder* instance();
+
+    MvFinderExplorer0* explorer() const { return m_explorer; }
+    MvFinderView* view() const { return m_view; }
+    // Whether delayFirstFolder has done its work.
+    bool isPopulated() const { return m_populated; }
+
+    // Shows the folder that holds filePath in the tile view (the tree is not changed).
+    void showFolderOf(const QString& filePath);
+    // The tree's current folder: the root added last or the folder chosen last (null at
+    // first); save dialogs start there.
+    QString currentFolder() const;
+
+    // The default root and start folder under the content folder (null without a host
+    // application).
+    static QString defaultRootFolder();
+    static QString defaultStartFolder();
+
+public slots:
+    void delayFirstFolder();
+
+private:
+    MvFinderExplorer0* m_explorer;
+    MvFinderView* m_view;
+    bool m_populated = false;
+};

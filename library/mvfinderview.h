@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class MvFinder;
+class MvFinderBlock;
+class QScrollArea;
+
+// The tile view of the library browser: one tile (MvFinderBlock) per clip file of one folder,
+// in columns that fill the view's height and run to the right (see mvLayoutTiles). The layout
+// is made when a folder is set; resizing the view does not re-flow it.
+//
+// Placed blocks dragged back from a timeline onto the view are removed from their timeline.
+class MvFinderView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MvFinderView(MvFinder* finder, QWidget* parent = nullptr);
+    ~MvFinderView() override;
+
+    MvFinder* finder() const { return m_finder; }
+    // The folder shown (absolute path), null until one was set.
+    QString folder() const { return m_folder; }
+    // The tiles in layout order (the view owns them until the next folder).
+    const QList<MvFinderBlock*>& tiles() const { return m_tiles; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    // The contents' logical size as the layout computed it.
+    QSize contentsSize() const { return m_contentsSize; }
+
+    // Shows the "*.mva" entries of the folder (any kind, name order ignoring case), each looked up
+    // in the clip store; entries that are not readable clips get a tile without a clip. A null
+    // path changes nothing; a folder that does not exist shows no tiles.
+    void setFolder(const QString& path);
+
+    // A drop on the view (payload text, drag source): "MvMasterBlock" from a block placed on a
+    // timeline of this system removes that block from its timeline. Anything else, and a block
+    // text from another source, changes nothing. True when a block was removed.
+    bool dropText(const QString& text, QObject* source);
+
+public slots:
+    // Asks for a folder (caption "Choose a Folder", starting at the folder shown) and shows it.
+    void chooseFolder();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void clearTiles();
+
+    MvFinder* m_finder;
+    QString m_folder;
+    QList<MvFinderBlock*> m_tiles;
+    QScrollArea* m_scroll;
+    QWidget* m_contents;
+    QSize m_contentsSize;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// Drags the system starts (library tiles, timeline blocks): a copy drag of a text payload with
+// the dragging widget as its source. They run through one function so tests can stand in for the
+// window system's drag loop, which would wait for a person.
+
+#include <QString>
+#include <Qt>
+
+class QDrag;
+class QWidget;
+
+// Starts a copy drag of text from source and returns when it ends (Qt::IgnoreAction when it
+// was cancelled or nobody took it). The drag object is named after the text.
+Qt::DropAction mvRunTextDrag(QWidget* source, const QString& text);
+
+// Tests: runs every drag through runner (null puts back the window system's drag). The runner
+// gets the drag, with its source and payload set, before it would be executed.
+using MvDragRunner = Qt::DropAction (*)(QDrag* drag);
+void mvSetDragRunnerForTests(MvDragRunner runner);
