@@ -107,6 +107,9 @@ int32_t elapsedMs();
 void setElapsedOrigin();
 // Tests may replace the clock with a function returning nanoseconds; nullptr restores it.
 void setElapsedClockForTests(int64_t (*nowNs)());
+// The clock function in use (the real one unless another was installed), so a caller that
+// installs its own for a while can put the previous one back.
+int64_t (*currentElapsedClock())();
 
 // Returns every process-wide table (node table, clip lists, handle counter, cache, player) to
 // its start state. For tests only.

@@ -33,3 +33,8 @@ void setElapsedClockForTests(int64_t (*nowNs)())
 {
     gNowNs = nowNs ? nowNs : realNowNs;
 }
+
+int64_t (*currentElapsedClock())()
+{
+    return gNowNs;
+}

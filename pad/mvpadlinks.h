@@ -1,0 +1,52 @@
+#pragma once
+// The pad's links to the rest of the system, one small function each: the main pane's live
+// playback and tick, the clip of a dragged library tile or timeline block, and the popup menus.
+// Everything the pad needs from other areas goes through here.
+
+#include <QPoint>
+
+class MvBlock;
+class QAction;
+class QMenu;
+class QObject;
+
+// Live playback through the main pane: playLive(rate) plays the clip player's current clip on the
+// figure at rate (0 stops it and switches recording off); recordLive(rate) also records it.
+void mvPadPlayLive(float rate);
+void mvPadRecordLive(float rate);
+// Runs the main pane's tick once at once (used by replayed strokes, which have no event loop
+// between samples).
+void mvPadRunMainTick();
+
+// The last request made through mvPadPlayLive / mvPadRecordLive and how many there were; shown
+// by scripts and checked by tests.
+struct MvPadLiveRequest
+{
+    float rate = 0.0f;
+    bool record = false;
+    int count = 0;
+};
+const MvPadLiveRequest& mvPadLastLiveRequest();
+
+// A drag's source as the pad sees it. isBlock: the source is a library tile ("MvFinderBlock") or
+// a timeline block ("MvMasterBlock") of this system; clip: the clip to make a dot of (may be null
+// for a tile whose file could not be read). Sources that are not ours (null for a drag from
+// another application, or any other widget) give isBlock false.
+struct MvPadDragClip
+{
+    bool isBlock = false;
+    MvBlock* clip = nullptr;
+};
+MvPadDragClip mvPadLibraryTileClip(QObject* source);
+MvPadDragClip mvPadTimelineBlockClip(QObject* source);
+
+// Until library tiles and timeline blocks exist, tests stand other objects in for them: a
+// resolver given here answers for sources of one kind (null puts back the built-in answer).
+using MvPadDragResolver = MvPadDragClip (*)(QObject* source);
+void mvPadSetDragResolversForTests(MvPadDragResolver tiles, MvPadDragResolver timelineBlocks);
+
+// Runs a popup menu at a global position and gives the chosen action (null when none). Tests
+// install a runner that answers without showing anything; null puts back QMenu::exec.
+using MvPadMenuRunner = QAction* (*)(QMenu* menu, const QPoint& globalPos);
+QAction* mvPadRunMenu(QMenu* menu, const QPoint& globalPos);
+void mvPadSetMenuRunner(MvPadMenuRunner runner);

@@ -1,0 +1,420 @@
+#include "mvpadscript.h"
+
+#include "clipstore.h"
+#include "dznode.h"
+#include "dzpointcontrol0.h"
+#include "dzscene.h"
+#include "dzundostack.h"
+#include "mvpadgeometry.h"
+#include "mvpadlayer.h"
+#include "mvpadlayergroup.h"
+#include "mvpadlayerview.h"
+#include "mvpadlinks.h"
+#include "mvpadpane.h"
+#include "mvpadpose.h"
+#include "player.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+#include <cstdint>
+
+namespace {
+
+// The replay's clock: the sample time in nanoseconds on the scale of the clock it stands in for.
+int64_t gReplayNowNs = 0;
+int64_t replayClock()
+{
+    return gReplayNowNs;
+}
+
+// Puts the previous clock back however the replay ends.
+class ReplayClock
+{
+public:
+    ReplayClock() : m_previous(currentElapsedClock()), m_startNs(m_previous())
+    {
+        gReplayNowNs = m_startNs;
+        setElapsedClockForTests(replayClock);
+    }
+    ~ReplayClock() { setElapsedClockForTests(m_previous); }
+    ReplayClock(const ReplayClock&) = delete;
+    ReplayClock& operator=(const ReplayClock&) = delete;
+
+    void setMs(int64_t ms) { gReplayNowNs = m_startNs + ms * 1000000; }
+
+private:
+    int64_t (*m_previous)();
+    int64_t m_startNs;
+};
+
+struct Sample
+{
+    double x = 0.0;
+    double y = 0.0;
+    qint64 ms = 0;
+};
+
+bool readSample(const QVariant& v, Sample* s)
+{
+    bool okX = false, okY = false, okT = false;
+    if (v.canConvert<QVariantMap>() && v.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap m = v.toMap();
+        s->x = m.value(QStringLiteral("x")).toDouble(&okX);
+        s->y = m.value(QStringLiteral("y")).toDouble(&okY);
+        s->ms = m.value(QStringLiteral("ms")).toLongLong(&okT);
+    } else {
+        const QVariantList l = v.toList();
+        if (l.size() != 3)
+            return false;
+        s->x = l[0].toDouble(&okX);
+        s->y = l[1].toDouble(&okY);
+        s->ms = l[2].toLongLong(&okT);
+    }
+    return okX && okY && okT;
+}
+
+QString clipName(const MvBlock* block)
+{
+    return block ? QString::fromStdString(block->mName) : QString();
+}
+
+// The name of the layer's dot whose clip is the player's current block, or an empty string.
+QString playingClip(const MvPadLayer* layer)
+{
+    for (const MvPadPose* pose : layer->getPoses()) {
+        if (pose->getBlock() && isCurrentBlock(pose->getBlock()))
+            return clipName(pose->getBlock());
+    }
+    return QString();
+}
+
+} // namespace
+
+MvPadScript::MvPadScript(MvPadPane* pane) : QObject(pane), m_pane(pane)
+{
+    setObjectName(QStringLiteral("vivPadScript"));
+}
+
+bool MvPadScript::fail(const QString& error)
+{
+    m_lastError = error;
+    return false;
+}
+
+bool MvPadScript::ok()
+{
+    m_lastError.clear();
+    return true;
+}
+
+MvPadLayer* MvPadScript::layer() const
+{
+    return m_pane->getActiveLayer();
+}
+
+MvPadLayer* MvPadScript::layerWithFigure()
+{
+    MvPadLayer* l = layer();
+    if (!l) {
+        fail(tr("The vivPad shows no layer."));
+        return nullptr;
+    }
+    if (!l->getFigure()) {
+        fail(tr("The vivPad layer belongs to no figure; select a figure first."));
+        return nullptr;
+    }
+    return l;
+}
+
+int MvPadScript::mode() const
+{
+    return m_pane->mode();
+}
+
+bool MvPadScript::setMode(int mode)
+{
+    if (mode < 0 || mode > 2)
+        return fail(tr("There is no mode %1 (0 Edit, 1 Preview, 2 Record vivBlock).").arg(mode));
+    m_pane->setMode(mode);
+    return ok();
+}
+
+bool MvPadScript::setMouseControlsSpeed(bool on)
+{
+    m_pane->setMouseControlsSpeed(on);
+    return ok();
+}
+
+QStringList MvPadScript::layerNames() const
+{
+    QStringList names;
+    if (MvPadLayerGroup* group = m_pane->getActiveLayerGroup()) {
+        for (int i = 0; i < group->count(); ++i)
+            names.append(group->tabText(i));
+    }
+    return names;
+}
+
+int MvPadScript::currentLayer() const
+{
+    MvPadLayerGroup* group = m_pane->getActiveLayerGroup();
+    return group ? group->currentIndex() : -1;
+}
+
+bool MvPadScript::addLayer(const QString& name)
+{
+    MvPadLayerGroup* group = m_pane->getActiveLayerGroup();
+    if (!group)
+        return fail(tr("The vivPad shows no layer group."));
+    if (name.isEmpty())
+        return fail(tr("A layer needs a name."));
+    group->addLayer(name);
+    return ok();
+}
+
+bool MvPadScript::selectLayer(int index)
+{
+    MvPadLayerGroup* group = m_pane->getActiveLayerGroup();
+    if (!group || index < 0 || index >= group->count())
+        return fail(tr("There is no layer %1.").arg(index));
+    group->setCurrentIndex(index);
+    return ok();
+}
+
+int MvPadScript::addDot(const QString& clipPath, double x, double y)
+{
+    MvPadLayer* l = layerWithFigure();
+    if (!l)
+        return -1;
+    MvBlock* clip = findOrLoadClip(QFileInfo(clipPath).absoluteFilePath().toStdString());
+    if (!clip) {
+        fail(tr("\"%1\" is no readable vivBlock.").arg(clipPath));
+        return -1;
+    }
+    MvPadPose* pose = l->addPose(clip, int(x), int(y));
+    ok();
+    return l->indexOfPose(pose);
+}
+
+QVariantList MvPadScript::dots() const
+{
+    QVariantList list;
+    MvPadLayer* l = layer();
+    if (!l)
+        return list;
+    for (const MvPadPose* pose : l->getPoses()) {
+        const MvBlock* block = pose->getBlock();
+        QVariantMap dot;
+        dot.insert(QStringLiteral("x"), double(pose->getPadX()));
+        dot.insert(QStringLiteral("y"), double(pose->getPadY()));
+        dot.insert(QStringLiteral("name"), block ? padDotLabel(clipName(block)) : QString());
+        dot.insert(QStringLiteral("path"),
+                   block ? QString::fromStdString(block->mPath) : QString());
+        dot.insert(QStringLiteral("selected"), pose == l->getCurrentPose());
+        list.append(dot);
+    }
+    return list;
+}
+
+bool MvPadScript::applyDot(int index)
+{
+    MvPadLayer* l = layerWithFigure();
+    if (!l)
+        return false;
+    MvPadPose* pose = l->getPoses().value(index);
+    if (!pose)
+        return fail(tr("There is no dot %1.").arg(index));
+    l->setCurrentPose(pose);
+    l->applyPose(pose);
+    if (l->getView())
+        l->getView()->update();
+    return ok();
+}
+
+bool MvPadScript::captureDot(int index)
+{
+    MvPadLayer* l = layerWithFigure();
+    if (!l)
+        return false;
+    MvPadPose* pose = l->getPoses().value(index);
+    if (!pose)
+        return fail(tr("There is no dot %1.").arg(index));
+    l->setCurrentPose(pose);
+    l->setPose(pose);
+    if (l->getView())
+        l->getView()->update();
+    return ok();
+}
+
+bool MvPadScript::selectDot(int index)
+{
+    MvPadLayer* l = layer();
+    MvPadPose* pose = l ? l->getPoses().value(index) : nullptr;
+    if (!pose)
+        return fail(tr("There is no dot %1.").arg(index));
+    l->setCurrentPose(pose);
+    if (l->getView())
+        l->getView()->update();
+    return ok();
+}
+
+bool MvPadScript::moveDot(int index, double x, double y)
+{
+    MvPadLayer* l = layer();
+    MvPadPose* pose = l ? l->getPoses().value(index) : nullptr;
+    if (!pose)
+        return fail(tr("There is no dot %1.").arg(index));
+    pose->setPadPos(float(x), float(y));
+    if (l->getView())
+        l->getView()->update();
+    return ok();
+}
+
+bool MvPadScript::removeDot(int index)
+{
+    MvPadLayer* l = layer();
+    MvPadPose* pose = l ? l->getPoses().value(index) : nullptr;
+    if (!pose)
+        return fail(tr("There is no dot %1.").arg(index));
+    l->removePose(pose);
+    return ok();
+}
+
+QVariantMap MvPadScript::view() const
+{
+    QVariantMap v;
+    MvPadLayer* l = layer();
+    if (!l || !l->getView())
+        return v;
+    const MvPadViewState& s = l->getView()->viewState();
+    v.insert(QStringLiteral("zoom"), double(s.zoom));
+    v.insert(QStringLiteral("originX"), double(s.originX));
+    v.insert(QStringLiteral("originY"), double(s.originY));
+    return v;
+}
+
+bool MvPadScript::zoomToFit()
+{
+    MvPadLayer* l = layer();
+    if (!l)
+        return fail(tr("The vivPad shows no layer."));
+    l->zoomToFit();
+    return ok();
+}
+
+bool MvPadScript::resetView()
+{
+    MvPadLayer* l = layer();
+    if (!l)
+        return fail(tr("The vivPad shows no layer."));
+    l->resetView();
+    return ok();
+}
+
+QVariantMap MvPadScript::stroke(const QVariantList& samples)
+{
+    QVariantMap result;
+    result.insert(QStringLiteral("ok"), false);
+    auto refuse = [&](const QString& error) {
+        fail(error);
+        result.insert(QStringLiteral("error"), error);
+        return result;
+    };
+    MvPadLayer* l = layerWithFigure();
+    if (!l)
+        return refuse(m_lastError);
+    MvPadLayerView* view = l->getView();
+    if (!view)
+        return refuse(tr("The vivPad layer has no view."));
+    if (m_pane->mode() == 0)
+        return refuse(tr("Strokes steer playback in Preview or Record vivBlock, not in Edit."));
+    if (l->getPoses().size() < 2)
+        return refuse(tr("A stroke needs at least two dots on the layer."));
+    QList<Sample> list;
+    for (const QVariant& v : samples) {
+        Sample s;
+        if (!readSample(v, &s))
+            return refuse(tr("Sample %1 is not [x, y, ms].").arg(list.size()));
+        if (!list.isEmpty() && s.ms < list.last().ms)
+            return refuse(tr("Sample %1 goes back in time.").arg(list.size()));
+        list.append(s);
+    }
+    if (list.isEmpty())
+        return refuse(tr("A stroke needs at least one sample."));
+
+    const int requestsBefore = mvPadLastLiveRequest().count;
+    QStringList clips;
+    auto notePlaying = [&] {
+        const QString name = playingClip(l);
+        if (!name.isEmpty() && (clips.isEmpty() || clips.last() != name))
+            clips.append(name);
+    };
+    // The layer could go while the replay runs (a main pane tick runs other code).
+    QPointer<MvPadLayer> guard(l);
+    {
+        ReplayClock clock;
+        const qint64 start = list.first().ms;
+        for (int i = 0; i < list.size() && guard; ++i) {
+            const Sample& s = list[i];
+            clock.setMs(s.ms - start);
+            const QPointF pad(s.x, s.y);
+            const QPoint pixel = view->padToWidget(float(s.x), float(s.y));
+            if (i == 0)
+                view->pointerPressAt(pad, pixel, view->mapToGlobal(pixel), Qt::LeftButton,
+                                     Qt::NoModifier);
+            else
+                view->pointerMoveAt(pad, pixel, Qt::LeftButton);
+            if (l->isStroking())
+                l->timerUpdate();
+            mvPadRunMainTick();
+            notePlaying();
+            if (i == list.size() - 1)
+                view->pointerRelease(pixel);
+        }
+    }
+    if (!guard)
+        return refuse(tr("The layer went away during the stroke."));
+    ok();
+    result.insert(QStringLiteral("ok"), true);
+    result.insert(QStringLiteral("clips"), clips);
+    result.insert(QStringLiteral("rate"), double(mvPadLiveRate()));
+    result.insert(QStringLiteral("requests"), mvPadLastLiveRequest().count - requestsBefore);
+    return result;
+}
+
+double MvPadScript::liveRate() const
+{
+    return mvPadLiveRate();
+}
+
+bool MvPadScript::insertPointerKey(int frame, double x, double y)
+{
+    MvPadLayer* l = layer();
+    if (!l)
+        return fail(tr("The vivPad shows no layer."));
+    const qint64 ticks = qint64(frame) * dzScene->getTimeStep();
+    if (ticks < INT32_MIN || ticks > INT32_MAX)
+        return fail(tr("Frame %1 lies outside the scene's time.").arg(frame));
+    DzUndoStackHold hold;
+    l->getPointer()->insertKey(new DzPointKey0(float(x), float(y), DzTime(ticks)));
+    hold.accept(tr("vivPad Pointer Key"));
+    return ok();
+}
+
+QVariantList MvPadScript::pointerKeys() const
+{
+    QVariantList list;
+    MvPadLayer* l = layer();
+    if (!l)
+        return list;
+    const DzTime step = dzScene->getTimeStep();
+    for (const DzPointKey0* k : l->getPointer()->getKeys()) {
+        QVariantMap key;
+        key.insert(QStringLiteral("frame"), double(k->time) / double(step));
+        key.insert(QStringLiteral("x"), double(k->x));
+        key.insert(QStringLiteral("y"), double(k->y));
+        list.append(key);
+    }
+    return list;
+}
