@@ -1,12 +1,15 @@
 #include "mvpadlinks.h"
 
+#include "clipstore.h"
+#include "mvmasterblock.h"
+#include "mvmixerpane.h"
+
 #include <QMenu>
 
 namespace {
 
 MvPadLiveRequest gLastLive;
 MvPadDragResolver gTileResolver = nullptr;
-MvPadDragResolver gTimelineResolver = nullptr;
 MvPadMenuRunner gMenuRunner = nullptr;
 
 void requestLive(float rate, bool record)
@@ -14,7 +17,12 @@ void requestLive(float rate, bool record)
     gLastLive.rate = rate;
     gLastLive.record = record;
     ++gLastLive.count;
-    // The main pane's playLive / recordLive take the request here once the pane offers them.
+    if (MvMixerPane* pane = MvMixerPane::instance()) {
+        if (record)
+            pane->recordLive(rate);
+        else
+            pane->playLive(rate);
+    }
 }
 
 } // namespace
@@ -31,7 +39,8 @@ void mvPadRecordLive(float rate)
 
 void mvPadRunMainTick()
 {
-    // The main pane's animUpdate runs here once the pane offers it.
+    if (MvMixerPane* pane = MvMixerPane::instance())
+        pane->animUpdate();
 }
 
 const MvPadLiveRequest& mvPadLastLiveRequest()
@@ -49,16 +58,16 @@ MvPadDragClip mvPadLibraryTileClip(QObject* source)
 
 MvPadDragClip mvPadTimelineBlockClip(QObject* source)
 {
-    if (gTimelineResolver)
-        return gTimelineResolver(source);
-    // No timeline blocks exist yet, so no source is one.
-    return {};
+    auto* widget = qobject_cast<MvMasterBlock*>(source);
+    if (!widget || !widget->block())
+        return {};
+    // The dot refers to the clip store's shared copy of the clip, not the block's own.
+    return {true, findOrLoadClip(widget->block()->mPath)};
 }
 
-void mvPadSetDragResolversForTests(MvPadDragResolver tiles, MvPadDragResolver timelineBlocks)
+void mvPadSetTileResolverForTests(MvPadDragResolver tiles)
 {
     gTileResolver = tiles;
-    gTimelineResolver = timelineBlocks;
 }
 
 QAction* mvPadRunMenu(QMenu* menu, const QPoint& globalPos)

@@ -10,12 +10,13 @@ class QAction;
 class QMenu;
 class QObject;
 
-// Live playback through the main pane: playLive(rate) plays the clip player's current clip on the
-// figure at rate (0 stops it and switches recording off); recordLive(rate) also records it.
+// Live playback through the main pane (MvMixerPane::playLive / recordLive; nothing without a main
+// pane): play the clip player's current clip on the selected figure at rate (0 stops it), without
+// or with recording.
 void mvPadPlayLive(float rate);
 void mvPadRecordLive(float rate);
-// Runs the main pane's tick once at once (used by replayed strokes, which have no event loop
-// between samples).
+// Runs the main pane's tick (animUpdate) once at once: replayed strokes have no event loop
+// between their samples.
 void mvPadRunMainTick();
 
 // The last request made through mvPadPlayLive / mvPadRecordLive and how many there were; shown
@@ -40,10 +41,10 @@ struct MvPadDragClip
 MvPadDragClip mvPadLibraryTileClip(QObject* source);
 MvPadDragClip mvPadTimelineBlockClip(QObject* source);
 
-// Until library tiles and timeline blocks exist, tests stand other objects in for them: a
-// resolver given here answers for sources of one kind (null puts back the built-in answer).
+// Until the library's tiles exist, tests stand other objects in for them: a resolver given here
+// answers for tile drags (null puts back the built-in answer).
 using MvPadDragResolver = MvPadDragClip (*)(QObject* source);
-void mvPadSetDragResolversForTests(MvPadDragResolver tiles, MvPadDragResolver timelineBlocks);
+void mvPadSetTileResolverForTests(MvPadDragResolver tiles);
 
 // Runs a popup menu at a global position and gives the chosen action (null when none). Tests
 // install a runner that answers without showing anything; null puts back QMenu::exec.

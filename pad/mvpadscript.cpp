@@ -21,31 +21,46 @@
 
 namespace {
 
-// The replay's clock: the sample time in nanoseconds on the scale of the clock it stands in for.
+// The engine clock while and after strokes are replayed: during a replay it reads the sample
+// times; afterwards it goes on from the last sample's time at the pace of the clock it wraps (the
+// one in use before the first replay), so it never runs back.
+int64_t (*gWrappedClock)() = nullptr;
+int64_t gOffsetNs = 0;
+bool gReplaying = false;
 int64_t gReplayNowNs = 0;
-int64_t replayClock()
+
+int64_t padClock()
 {
-    return gReplayNowNs;
+    return gReplaying ? gReplayNowNs : gWrappedClock() + gOffsetNs;
 }
 
-// Puts the previous clock back however the replay ends.
 class ReplayClock
 {
 public:
-    ReplayClock() : m_previous(currentElapsedClock()), m_startNs(m_previous())
+    ReplayClock()
     {
+        // Someone installed another clock since the last replay: wrap that one from now on.
+        if (currentElapsedClock() != padClock) {
+            gWrappedClock = currentElapsedClock();
+            gOffsetNs = 0;
+        }
+        m_startNs = padClock();
         gReplayNowNs = m_startNs;
-        setElapsedClockForTests(replayClock);
+        gReplaying = true;
+        setElapsedClockForTests(padClock);
     }
-    ~ReplayClock() { setElapsedClockForTests(m_previous); }
+    ~ReplayClock()
+    {
+        gReplaying = false;
+        gOffsetNs = gReplayNowNs - gWrappedClock();
+    }
     ReplayClock(const ReplayClock&) = delete;
     ReplayClock& operator=(const ReplayClock&) = delete;
 
     void setMs(int64_t ms) { gReplayNowNs = m_startNs + ms * 1000000; }
 
 private:
-    int64_t (*m_previous)();
-    int64_t m_startNs;
+    int64_t m_startNs = 0;
 };
 
 struct Sample

@@ -58,9 +58,10 @@ public:
     // {x, y, ms}) with ms counted from the stroke's start and never decreasing. The first sample
     // presses, the others move, the last also releases; after each sample one stroke tick runs,
     // then one tick of the main pane. While it runs the engine clock (elapsedMs) reads the
-    // sample times, counted from its reading when the replay starts; afterwards the clock that
-    // was in use is back. Returns {ok, clips: the clip names the player switched to, in order,
-    // rate: the live rate at the end, requests: the live playback requests made}.
+    // sample times, counted from its reading when the replay starts; afterwards it goes on from
+    // the last sample's time, so it never runs back. With a fake clock (tests) a replay is
+    // therefore exactly repeatable. Returns {ok, clips: the clip names the player switched to,
+    // in order, rate: the live rate at the end, requests: the live playback requests made}.
     Q_INVOKABLE QVariantMap stroke(const QVariantList& samples);
     // The live playback rate the pad steers (shared by all layers).
     Q_INVOKABLE double liveRate() const;

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -139,9 +140,12 @@ TEST_F(PadScript, AStrokeReplaysDeterministically)
     for (int run = 0; run < 2; ++run) {
         mvPadResetLiveSteeringForTests();
         FakeClock::nowMs = 1000;
+        const int32_t before = elapsedMs();
         QVariantMap r = m_script->stroke(across);
         ASSERT_TRUE(r.value("ok").toBool()) << qPrintable(r.value("error").toString());
-        EXPECT_EQ(elapsedMs(), 1000) << "the clock that was in use is back";
+        EXPECT_EQ(elapsedMs(), before + 660) << "the clock went on by the stroke's length";
+        FakeClock::nowMs += 5;
+        EXPECT_EQ(elapsedMs(), before + 665) << "and goes on with the clock it wraps";
         runs.append(r);
     }
     EXPECT_EQ(runs[0].value("clips").toStringList(), (QStringList{"Alpha", "Beta", "Gamma"}));
@@ -205,6 +209,52 @@ TEST(PadInHost, EditUndoAndRedoTakeAPointerKeyAwayAndBack)
     redo->trigger();
     ASSERT_EQ(script->pointerKeys().size(), 1);
     EXPECT_EQ(script->pointerKeys()[0].toMap().value("y").toDouble(), 34.0);
+
+    window->close();
+    window.reset();
+    dzScene->clear();
+}
+
+// A stroke in the host plays the nearest dot's clip on the selected figure through the main
+// pane, and the figure changes clip as the pointer passes from dot to dot.
+TEST(PadInHost, AStrokePlaysTheDotsClipsOnTheFigure)
+{
+    dzScene->clear();
+    QTemporaryDir dir;
+    DzApp app(dir.filePath(QStringLiteral("dzhost.ini")));
+    auto window = std::make_unique<DzHostWindow>();
+    app.setInterface(window.get());
+    ASSERT_GT(window->installPlugin(getPluginDefinition()), 0);
+    DzNode* figure = window->addFigure();
+    ASSERT_NE(figure, nullptr);
+    auto* script = window->findChild<MvPadScript*>(QStringLiteral("vivPadScript"));
+    ASSERT_NE(script, nullptr);
+    DzFloatProperty* foreArm =
+        static_cast<DzSkeleton*>(figure)->findBone(QStringLiteral("lForeArm"))->getYRotControl();
+    const float rest = foreArm->getValue();
+    ASSERT_EQ(script->addDot(writeTestClip(dir.path(), QStringLiteral("Up"), 80.0f), 0, 0), 0);
+    ASSERT_EQ(script->addDot(writeTestClip(dir.path(), QStringLiteral("Down"), -80.0f), 100, 0), 1);
+    ASSERT_TRUE(script->setMode(1));
+
+    FakeClock clock;
+    FakeClock::nowMs = 1000;
+    QVariantList toUp, toDown;
+    for (int i = 0; i <= 20; ++i) // 660 ms on the first dot, then 660 ms on the second
+        toUp.append(QVariant(QVariantList{0.0, 2.0, 33.0 * i}));
+    for (int i = 0; i <= 20; ++i)
+        toDown.append(QVariant(QVariantList{100.0, 2.0, 33.0 * i}));
+    QVariantMap up = script->stroke(toUp);
+    ASSERT_TRUE(up.value("ok").toBool()) << qPrintable(up.value("error").toString());
+    EXPECT_EQ(up.value("clips").toStringList(), QStringList{"Up"});
+    const float upValue = foreArm->getValue();
+    QVariantMap down = script->stroke(toDown);
+    ASSERT_TRUE(down.value("ok").toBool()) << qPrintable(down.value("error").toString());
+    EXPECT_EQ(down.value("clips").toStringList(), QStringList{"Down"});
+    const float downValue = foreArm->getValue();
+    // The clips turn the forearm opposite ways; the figure followed each.
+    EXPECT_GT(std::fabs(upValue - rest), 10.0f) << upValue;
+    EXPECT_GT(std::fabs(downValue - rest), 10.0f) << downValue;
+    EXPECT_LT(upValue * downValue, 0.0f) << upValue << " " << downValue;
 
     window->close();
     window.reset();

@@ -7,6 +7,7 @@
 #include "dzprompts.h"
 #include "dzskeleton.h"
 #include "dzstandardfigure.h"
+#include "mvmasterblock.h"
 #include "mvpadlayer.h"
 #include "mvpadlayergroup.h"
 #include "mvpadlayerview.h"
@@ -45,21 +46,13 @@ QAction* scriptedMenu(QMenu* menu, const QPoint&)
     return gMenuChoice >= 0 ? menu->actions().value(gMenuChoice) : nullptr;
 }
 
-// Stands in for the library tiles and timeline blocks that do not exist yet: objects named
-// "tile" or "block" are ours, and carry their clip as a property.
-MvPadDragClip namedSource(QObject* source, const char* name)
-{
-    if (!source || source->objectName() != QLatin1String(name))
-        return {};
-    return {true, static_cast<MvBlock*>(source->property("clip").value<void*>())};
-}
+// Stands in for the library tiles that do not exist yet: objects named "tile" are tiles, and
+// carry their clip as a property.
 MvPadDragClip tileSource(QObject* source)
 {
-    return namedSource(source, "tile");
-}
-MvPadDragClip blockSource(QObject* source)
-{
-    return namedSource(source, "block");
+    if (!source || source->objectName() != QLatin1String("tile"))
+        return {};
+    return {true, static_cast<MvBlock*>(source->property("clip").value<void*>())};
 }
 
 class PadView : public ::testing::Test
@@ -91,7 +84,7 @@ protected:
     void TearDown() override
     {
         mvPadSetMenuRunner(nullptr);
-        mvPadSetDragResolversForTests(nullptr, nullptr);
+        mvPadSetTileResolverForTests(nullptr);
         gDuringMenu = nullptr;
         m_host.reset();
         dzScene->clear();
@@ -253,14 +246,13 @@ TEST_F(PadView, DropsMakeDotsOnlyFromTheSystemsOwnBlocks)
     QObject tile;
     tile.setObjectName(QStringLiteral("tile"));
     tile.setProperty("clip", QVariant::fromValue(static_cast<void*>(m_clipA)));
-    QObject block;
-    block.setObjectName(QStringLiteral("block"));
-    block.setProperty("clip", QVariant::fromValue(static_cast<void*>(m_clipB)));
+    // A timeline block owns its own copy of the clip; the dot takes the clip store's.
+    MvMasterBlock block(nullptr, cloneClip(*m_clipB));
     QObject stranger;
 
-    // Until tiles and timeline blocks exist, nothing is one.
+    // Until tiles exist, nothing is one.
     EXPECT_FALSE(m_view->dropBlock(QStringLiteral("MvFinderBlock"), &tile, QPoint(10, 10)));
-    mvPadSetDragResolversForTests(tileSource, blockSource);
+    mvPadSetTileResolverForTests(tileSource);
 
     struct Row
     {
