@@ -1,6 +1,8 @@
 #include "mvpadscript.h"
 
 #include "clipstore.h"
+#include "dzapp.h"
+#include "dzcontentmgr.h"
 #include "dznode.h"
 #include "dzpointcontrol0.h"
 #include "dzscene.h"
@@ -195,6 +197,13 @@ bool MvPadScript::selectLayer(int index)
         return fail(tr("There is no layer %1.").arg(index));
     group->setCurrentIndex(index);
     return ok();
+}
+
+QString MvPadScript::contentPath(const QString& relative) const
+{
+    if (!dzApp)
+        return QString();
+    return dzApp->getContentMgr()->getAbsolutePath(relative, true);
 }
 
 int MvPadScript::addDot(const QString& clipPath, double x, double y)

@@ -36,6 +36,10 @@ public:
     Q_INVOKABLE bool addLayer(const QString& name);
     Q_INVOKABLE bool selectLayer(int index);
 
+    // The absolute path of a file under the host's content folder (the sample library unless
+    // the user chose another), e.g. "vivBlocks/Vivanto/walk/Walk_Forward.mva".
+    Q_INVOKABLE QString contentPath(const QString& relative) const;
+
     // A new dot for the clip file at the pad point, holding the figure's pose now, made the
     // selected dot (as dropping a library tile there does). The index of the dot, or -1 when the
     // file is no readable clip or the layer has no figure.

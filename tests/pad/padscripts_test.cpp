@@ -1,0 +1,112 @@
+// The pad from host scripts: dzhost --no-window --script, as a user runs it.
+
+#include "hostrun.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+HostRun runScript(const QTemporaryDir& dir, const QString& source)
+{
+    const QString path = dir.filePath(QStringLiteral("script.js"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(source.toUtf8());
+    f.close();
+    return runHost(QStringList{QStringLiteral("--settings"), dir.filePath(QStringLiteral("s.ini")),
+                               QStringLiteral("--no-window"), QStringLiteral("--script"), path},
+                   HostDisplay::None, dir.path());
+}
+
+// Every script starts with a figure and the pad's script object.
+const char* const kPrologue =
+    "App.addFigure();\n"
+    "var pad = App.findObject('vivPadScript');\n"
+    "function clip(p) { return pad.contentPath('vivBlocks/Vivanto/' + p); }\n";
+
+} // namespace
+
+TEST(PadScripts, ATableOfScriptsPrintWhatTheyShould)
+{
+    const struct
+    {
+        const char* name;
+        const char* source;
+        const char* out;
+    } cases[] = {
+        {"dots from library clips",
+         "print(pad.addDot(clip('dance/Dance_Clap.mva'), 0, 0),"
+         "      pad.addDot(clip('walk/Walk_Slow.mva'), 80.9, -3.5));\n"
+         "var d = pad.dots();\n"
+         "print(d.length, d[0].name, d[1].name, d[1].x, d[1].y, d[0].selected, d[1].selected);\n",
+         "0 1\n2 Dance Clap Walk Slow 80 -3 false true\n"},
+        {"apply and capture",
+         "App.setRotation('lForeArm', 0, 0, 40, 0);\n"
+         "pad.addDot(clip('idle/Idle_Breathe.mva'), 0, 0);\n"
+         "App.setRotation('lForeArm', 0, 0, -10, 0);\n"
+         "pad.applyDot(0);\n"
+         "print(App.rotation('lForeArm', 0), UndoStack.getUndoCaption());\n"
+         "UndoStack.undo();\n"
+         "print(App.rotation('lForeArm', 0));\n"
+         "pad.captureDot(0);\n"
+         "App.setRotation('lForeArm', 0, 0, 25, 0);\n"
+         "pad.applyDot(0);\n"
+         "print(App.rotation('lForeArm', 0));\n",
+         "0,40,0 vivPad Apply Pose\n0,-10,0\n0,-10,0\n"},
+        {"a stroke plays the nearest dot's clip on the figure",
+         "pad.addDot(clip('dance/Dance_Arms_Wave.mva'), 0, 0);\n"
+         "pad.addDot(clip('walk/Walk_Forward.mva'), 100, 0);\n"
+         "print(pad.setMode(1), pad.mode());\n"
+         "var s = [];\n"
+         "for (var i = 0; i <= 30; i++) s.push([i * 4, 0, i * 33]);\n"
+         "var r = pad.stroke(s);\n"
+         "print(r.ok, r.clips, r.requests);\n"
+         "var moved = App.rotation('lShldr', 0).some(function (v) { return Math.abs(v) > 1; });\n"
+         "print(moved);\n",
+         "true 1\ntrue Dance_Arms_Wave,Walk_Forward 31\ntrue\n"},
+        {"layers and dots come back with the scene",
+         "pad.addDot(clip('dance/Dance_Twist.mva'), 10, 20);\n"
+         "pad.addLayer('Walks');\n"
+         "pad.addDot(clip('walk/Turn_Left_90.mva'), -40, 5);\n"
+         "pad.addDot(clip('walk/Turn_Right_90.mva'), 40, 5);\n"
+         "if (!App.saveScene('pad.dzs')) throw new Error(App.lastError);\n"
+         "App.newScene();\n"
+         "print(pad.layerNames());\n"
+         "App.openScene('pad.dzs');\n"
+         "print(pad.layerNames(), pad.currentLayer());\n"
+         "print(pad.dots().map(function (d) { return d.name + '@' + d.x; }));\n"
+         "pad.selectLayer(0);\n"
+         "print(pad.dots().map(function (d) { return d.name + '@' + d.y; }));\n",
+         "Layer 1\nLayer 1,Walks 1\nTurn Left 90@-40,Turn Right 90@40\nDance Twist@20\n"},
+        {"pointer keys undo and redo from the Edit menu",
+         "pad.insertPointerKey(12, 30, 40);\n"
+         "print(JSON.stringify(pad.pointerKeys()), UndoStack.getUndoCaption());\n"
+         "App.triggerAction('EditUndo');\n"
+         "print(pad.pointerKeys().length);\n"
+         "App.triggerAction('EditRedo');\n"
+         "print(JSON.stringify(pad.pointerKeys()));\n",
+         "[{\"frame\":12,\"x\":30,\"y\":40}] vivPad Pointer Key\n0\n"
+         "[{\"frame\":12,\"x\":30,\"y\":40}]\n"},
+        {"what cannot be done says why",
+         "print(pad.addDot('no such clip.mva', 0, 0), pad.lastError);\n"
+         "pad.addDot(clip('idle/Idle_Breathe.mva'), 0, 0);\n"
+         "pad.addDot(clip('idle/Idle_Look_Around.mva'), 50, 0);\n"
+         "var r = pad.stroke([[0, 0, 0], [50, 0, 33]]);\n"
+         "print(r.ok, r.error);\n"
+         "print(pad.setMode(5), pad.mode());\n",
+         "-1 \"no such clip.mva\" is no readable vivBlock.\n"
+         "false Strokes steer playback in Preview or Record vivBlock, not in Edit.\n"
+         "false 0\n"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const HostRun r = runScript(dir, QLatin1String(kPrologue) + QLatin1String(c.source));
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << qPrintable(r.err);
+        EXPECT_EQ(r.out.toStdString(), std::string(c.out)) << c.name << "\n" << qPrintable(r.err);
+    }
+}
