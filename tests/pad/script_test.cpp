@@ -4,6 +4,7 @@
 #include "dzbone.h"
 #include "dzfloatproperty.h"
 #include "dzhostwindow.h"
+#include "dzprompts.h"
 #include "dzpointcontrol0.h"
 #include "dzskeleton.h"
 #include "dzstandardfigure.h"
@@ -185,6 +186,10 @@ TEST(PadInHost, EditUndoAndRedoTakeAPointerKeyAwayAndBack)
 {
     dzScene->clear();
     QTemporaryDir dir;
+    // Closing the window asks about the unsaved scene.
+    DzScriptedPrompts prompts;
+    prompts.answers = QStringList{QStringLiteral("Discard")};
+    DzPromptsScope promptsScope(&prompts);
     DzApp app(dir.filePath(QStringLiteral("dzhost.ini")));
     auto window = std::make_unique<DzHostWindow>();
     app.setInterface(window.get());
@@ -221,6 +226,10 @@ TEST(PadInHost, AStrokePlaysTheDotsClipsOnTheFigure)
 {
     dzScene->clear();
     QTemporaryDir dir;
+    // Closing the window asks about the unsaved scene.
+    DzScriptedPrompts prompts;
+    prompts.answers = QStringList{QStringLiteral("Discard")};
+    DzPromptsScope promptsScope(&prompts);
     DzApp app(dir.filePath(QStringLiteral("dzhost.ini")));
     auto window = std::make_unique<DzHostWindow>();
     app.setInterface(window.get());
