@@ -1,6 +1,7 @@
 #include "mvpadlinks.h"
 
 #include "clipstore.h"
+#include "mvfinderblock.h"
 #include "mvmasterblock.h"
 #include "mvmixerpane.h"
 
@@ -9,7 +10,6 @@
 namespace {
 
 MvPadLiveRequest gLastLive;
-MvPadDragResolver gTileResolver = nullptr;
 MvPadMenuRunner gMenuRunner = nullptr;
 
 void requestLive(float rate, bool record)
@@ -50,10 +50,10 @@ const MvPadLiveRequest& mvPadLastLiveRequest()
 
 MvPadDragClip mvPadLibraryTileClip(QObject* source)
 {
-    if (gTileResolver)
-        return gTileResolver(source);
-    // No library tiles exist yet, so no source is one.
-    return {};
+    MvFinderBlock* tile = MvFinderBlock::fromDragSource(source);
+    if (!tile)
+        return {};
+    return {true, tile->clip()};
 }
 
 MvPadDragClip mvPadTimelineBlockClip(QObject* source)
@@ -63,11 +63,6 @@ MvPadDragClip mvPadTimelineBlockClip(QObject* source)
         return {};
     // The dot refers to the clip store's shared copy of the clip, not the block's own.
     return {true, findOrLoadClip(widget->block()->mPath)};
-}
-
-void mvPadSetTileResolverForTests(MvPadDragResolver tiles)
-{
-    gTileResolver = tiles;
 }
 
 QAction* mvPadRunMenu(QMenu* menu, const QPoint& globalPos)

@@ -41,11 +41,6 @@ struct MvPadDragClip
 MvPadDragClip mvPadLibraryTileClip(QObject* source);
 MvPadDragClip mvPadTimelineBlockClip(QObject* source);
 
-// Until the library's tiles exist, tests stand other objects in for them: a resolver given here
-// answers for tile drags (null puts back the built-in answer).
-using MvPadDragResolver = MvPadDragClip (*)(QObject* source);
-void mvPadSetTileResolverForTests(MvPadDragResolver tiles);
-
 // Runs a popup menu at a global position and gives the chosen action (null when none). Tests
 // install a runner that answers without showing anything; null puts back QMenu::exec.
 using MvPadMenuRunner = QAction* (*)(QMenu* menu, const QPoint& globalPos);

@@ -7,6 +7,7 @@
 #include "dzprompts.h"
 #include "dzskeleton.h"
 #include "dzstandardfigure.h"
+#include "mvfinderblock.h"
 #include "mvmasterblock.h"
 #include "mvpadlayer.h"
 #include "mvpadlayergroup.h"
@@ -46,15 +47,6 @@ QAction* scriptedMenu(QMenu* menu, const QPoint&)
     return gMenuChoice >= 0 ? menu->actions().value(gMenuChoice) : nullptr;
 }
 
-// Stands in for the library tiles that do not exist yet: objects named "tile" are tiles, and
-// carry their clip as a property.
-MvPadDragClip tileSource(QObject* source)
-{
-    if (!source || source->objectName() != QLatin1String("tile"))
-        return {};
-    return {true, static_cast<MvBlock*>(source->property("clip").value<void*>())};
-}
-
 class PadView : public ::testing::Test
 {
 protected:
@@ -84,7 +76,6 @@ protected:
     void TearDown() override
     {
         mvPadSetMenuRunner(nullptr);
-        mvPadSetTileResolverForTests(nullptr);
         gDuringMenu = nullptr;
         m_host.reset();
         dzScene->clear();
@@ -243,16 +234,12 @@ TEST_F(PadView, ControlDragZoomsAltDragAndMiddleButtonPan)
 
 TEST_F(PadView, DropsMakeDotsOnlyFromTheSystemsOwnBlocks)
 {
-    QObject tile;
-    tile.setObjectName(QStringLiteral("tile"));
-    tile.setProperty("clip", QVariant::fromValue(static_cast<void*>(m_clipA)));
-    // A timeline block owns its own copy of the clip; the dot takes the clip store's.
+    // A library tile holds the clip store's block; a timeline block owns its own copy of the
+    // clip, and the dot takes the clip store's.
+    MvFinderBlock tile(nullptr, m_clipA);
     MvMasterBlock block(nullptr, cloneClip(*m_clipB));
-    QObject stranger;
-
-    // Until tiles exist, nothing is one.
-    EXPECT_FALSE(m_view->dropBlock(QStringLiteral("MvFinderBlock"), &tile, QPoint(10, 10)));
-    mvPadSetTileResolverForTests(tileSource);
+    QWidget stranger;
+    MvFinderBlock unreadable(nullptr, nullptr, QStringLiteral("broken.mva"));
 
     struct Row
     {
@@ -268,6 +255,7 @@ TEST_F(PadView, DropsMakeDotsOnlyFromTheSystemsOwnBlocks)
         {"MvFinderBlock", &tile, true},
         {"MvMasterBlock", &block, true},
     };
+    // (A tile whose file could not be read makes a dot without a clip; see below.)
     for (const Row& r : rows) {
         const qsizetype before = m_layer->getPoses().size();
         EXPECT_EQ(m_view->dropBlock(QLatin1String(r.text), r.source, QPoint(31, 47)), r.made)
@@ -278,6 +266,9 @@ TEST_F(PadView, DropsMakeDotsOnlyFromTheSystemsOwnBlocks)
     EXPECT_EQ(m_layer->getPoses()[0]->getBlock(), m_clipA);
     EXPECT_EQ(m_layer->getPoses()[1]->getBlock(), m_clipB);
     EXPECT_EQ(m_layer->getCurrentPose(), m_layer->getPoses()[1]);
+
+    ASSERT_TRUE(m_view->dropBlock(QStringLiteral("MvFinderBlock"), &unreadable, QPoint(1, 1)));
+    EXPECT_EQ(m_layer->getPoses().last()->getBlock(), nullptr);
 
     // At zoom 2 the drop point (31, 47) is pad (15.5, 23.5), truncated to (15, 23).
     m_view->zoomAt(2.0f, 0, 0);
