@@ -14,6 +14,8 @@
 
 class DzNode;
 class DzNodeMenu;
+class MvBlock;
+class MvMasterBlock;
 class MvMasterLayout;
 class QCheckBox;
 class QHBoxLayout;
@@ -140,6 +142,36 @@ public:
     Q_INVOKABLE int totalLength() const;
     QString lastError() const { return m_lastError; }
 
+    // Editing from scripts, through the operations the pointer uses (mvmastereditscript.cpp).
+    // Blocks are named by their index in the timeline; times are timeline ms, taken as track
+    // pixels (25 ms each) where the pointer gives pixels. Each call returns true, or false with
+    // lastError set and nothing changed.
+    //
+    // A clip dropped from the library at ms: before the first block whose centre lies right of
+    // it, with the panel's default flags, clearing the figure's keys over its span.
+    Q_INVOKABLE bool dropClip(const QString& path, int ms);
+    // The block dragged and dropped at ms; with two or more blocks selected the selection moves.
+    Q_INVOKABLE bool moveBlock(int index, int ms);
+    // The pause before the block, ms (at least 0).
+    Q_INVOKABLE bool setSlide(int index, int ms);
+    // The in-point and out-point (timeline ms at the block's speed) and the blend-in, as the crop
+    // and blend handles set them, with their limits. The block becomes the only selected one.
+    Q_INVOKABLE bool setInPoint(int index, int ms);
+    Q_INVOKABLE bool setOutPoint(int index, int ms);
+    Q_INVOKABLE bool setBlendIn(int index, int ms);
+    // Selects the blocks as clicks do, the first plainly and the others with Shift; the last one
+    // becomes the active block. An empty list clears the selection.
+    Q_INVOKABLE bool selectBlocks(const QVariantList& indices);
+    // The selected blocks' indices, in the order they were selected.
+    Q_INVOKABLE QVariantList selection() const;
+    // Changes a parameter of the selected blocks as the block parameters dialog's control does
+    // (a number is truncated and kept within the control's range; a switch is on when true).
+    // Names: speed (percent), horizontal, internalHorizontal, facing, facingOffset (degrees),
+    // positionX, positionY, positionZ, internalBlend (ms), mirror.
+    Q_INVOKABLE bool setParameter(const QString& name, const QVariant& value);
+    // Takes the block off the timeline, as dragging it onto the library does.
+    Q_INVOKABLE bool removeBlock(int index);
+
 public slots:
     void goActive(bool on);
     void goLoop();
@@ -169,6 +201,13 @@ private:
     void buildControls();
     void setPlayingState(bool on);
     MvMasterLayout* scriptLayout() const;
+    // The selected figure's layout, made the current one; null with lastError set when no
+    // figure is selected.
+    MvMasterLayout* editLayout();
+    // The clip of a script's path (see insertClip); null with lastError set.
+    MvBlock* scriptClip(const QString& path);
+    // A block of the layout by index; null with lastError set.
+    MvMasterBlock* scriptBlock(MvMasterLayout* layout, int index);
     void scenePlaybackFinished();
 
     bool m_doSkimming = true;

@@ -1,7 +1,6 @@
 #include "mvmasterblock.h"
 
 #include "clipstore.h"
-#include "mvapplypose.h"
 #include "mvblockedit.h"
 #include "mvdrag.h"
 #include "mvhelp.h"
@@ -123,10 +122,7 @@ void MvMasterBlock::properties()
 {
     if (!isPlaced())
         return;
-    MvMaster* master = m_layout->master();
-    for (int i = 0; i < master->figureCount(); ++i)
-        mvDiscardPreview(*master->figureRecord(i));
-    m_layout->takeBaseLengths();
+    m_layout->prepareParameters();
     clearFocus();
     {
         MvMasterBlockDialog dialog(m_layout, this);

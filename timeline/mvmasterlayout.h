@@ -166,8 +166,11 @@ public slots:
     void mirrorChanged(bool on);
 
 public:
-    // Takes baseLengths from the selection, as the parameters dialog does when it opens.
+    // Takes baseLengths from the selection.
     void takeBaseLengths();
+    // What opening the parameters dialog does first: ends every figure's preview without
+    // putting anything back, and takes baseLengths.
+    void prepareParameters();
 
     // What the track view draws behind the blocks (see MvMasterTrack::paintEvent).
     void drawContents(QPainter& p, const QRect& clip);

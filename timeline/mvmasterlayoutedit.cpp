@@ -4,6 +4,7 @@
 
 #include "clipstore.h"
 #include "fixed.h"
+#include "mvapplypose.h"
 #include "mvblockchain.h"
 #include "mvblockedit.h"
 #include "mvfinderblock.h"
@@ -147,6 +148,13 @@ void MvMasterLayout::takeBaseLengths()
         const MvBlock* m = b->block();
         baseLengths.append(truncToInt(static_cast<float>(m->mLength) * m->mSpeed));
     }
+}
+
+void MvMasterLayout::prepareParameters()
+{
+    for (int i = 0; i < m_master->figureCount(); ++i)
+        mvDiscardPreview(*m_master->figureRecord(i));
+    takeBaseLengths();
 }
 
 namespace {

@@ -53,24 +53,41 @@ MvMasterLayout* MvMaster::scriptLayout() const
     return layout(figureIndexOf(figure));
 }
 
-bool MvMaster::insertClip(const QString& path)
+MvMasterLayout* MvMaster::editLayout()
 {
-    m_lastError.clear();
     DzSkeleton* figure = selectedFigure();
     if (!figure) {
         m_lastError = QStringLiteral("No skeleton selected");
-        return false;
+        return nullptr;
     }
+    if (!m_currentLayout || currentRecord()->figure.data() != figure)
+        activateNode(figure);
+    return m_currentLayout;
+}
+
+MvBlock* MvMaster::scriptClip(const QString& path)
+{
     const QString resolved = resolveClipPath(path);
     MvBlock* clip = nullptr;
     if (QFileInfo(resolved).isFile())
         clip = findOrLoadClip(QFile::encodeName(resolved).toStdString());
-    if (!clip) {
+    if (!clip)
         m_lastError = QStringLiteral("\"%1\" is not a readable clip.").arg(path);
+    return clip;
+}
+
+bool MvMaster::insertClip(const QString& path)
+{
+    m_lastError.clear();
+    if (!selectedFigure()) {
+        m_lastError = QStringLiteral("No skeleton selected");
         return false;
     }
-    if (!m_currentLayout || currentRecord()->figure.data() != figure)
-        activateNode(figure);
+    MvBlock* clip = scriptClip(path);
+    if (!clip)
+        return false;
+    if (!editLayout())
+        return false;
     if (!m_currentLayout->insertAtPlayhead(*clip, true)) {
         m_lastError = QStringLiteral("No skeleton selected");
         return false;

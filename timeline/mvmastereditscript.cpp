@@ -1,0 +1,185 @@
+// The panel's script entry points for editing: each goes through the operation the pointer's
+// handlers call, on the timeline of the primary selection's figure.
+
+#include "mvmaster.h"
+
+#include "clipstore.h"
+#include "fixed.h"
+#include "mvblockparameters.h"
+#include "mvmasterblend.h"
+#include "mvmasterblock.h"
+#include "mvmasterladjuster.h"
+#include "mvmasterlayout.h"
+#include "mvmasterradjuster.h"
+#include "mvtimescale.h"
+
+#include <QPoint>
+
+#include <algorithm>
+#include <cstdint>
+
+MvMasterBlock* MvMaster::scriptBlock(MvMasterLayout* layout, int index)
+{
+    if (index < 0 || index >= layout->blocks().size()) {
+        m_lastError = QStringLiteral("There is no block %1.").arg(index);
+        return nullptr;
+    }
+    return layout->blocks()[index];
+}
+
+bool MvMaster::dropClip(const QString& path, int ms)
+{
+    m_lastError.clear();
+    MvMasterLayout* l = editLayout();
+    if (!l)
+        return false;
+    MvBlock* clip = scriptClip(path);
+    if (!clip)
+        return false;
+    return l->dropClip(*clip, QPoint(mvMsToPx(ms), MvMasterLayout::kBlockY)) != nullptr;
+}
+
+bool MvMaster::moveBlock(int index, int ms)
+{
+    m_lastError.clear();
+    MvMasterLayout* l = editLayout();
+    MvMasterBlock* b = l ? scriptBlock(l, index) : nullptr;
+    if (!b)
+        return false;
+    return l->dropText(QStringLiteral("MvMasterBlock"), b,
+                       QPoint(mvMsToPx(ms), MvMasterLayout::kBlockY));
+}
+
+bool MvMaster::setSlide(int index, int ms)
+{
+    m_lastError.clear();
+    MvMasterLayout* l = editLayout();
+    MvMasterBlock* b = l ? scriptBlock(l, index) : nullptr;
+    if (!b)
+        return false;
+    b->setSlide(ms);
+    return true;
+}
+
+bool MvMaster::setInPoint(int index, int ms)
+{
+    m_lastError.clear();
+    MvMasterLayout* l = editLayout();
+    MvMasterBlock* b = l ? scriptBlock(l, index) : nullptr;
+    if (!b)
+        return false;
+    b->release(false);
+    MvMasterLAdjuster* handle = l->leftAdjuster();
+    handle->press();
+    handle->dragTo(mvMsToPx(ms) - mvMsToPx(b->block()->mStart));
+    handle->release();
+    return true;
+}
+
+bool MvMaster::setOutPoint(int index, int ms)
+{
+    m_lastError.clear();
+    MvMasterLayout* l = editLayout();
+    MvMasterBlock* b = l ? scriptBlock(l, index) : nullptr;
+    if (!b)
+        return false;
+    b->release(false);
+    MvMasterRAdjuster* handle = l->rightAdjuster();
+    handle->press();
+    const int64_t width =
+        std::clamp<int64_t>(int64_t(ms) - b->block()->mStart, INT32_MIN, INT32_MAX);
+    handle->dragTo(mvMsToPx(static_cast<int>(width)));
+    handle->release();
+    return true;
+}
+
+bool MvMaster::setBlendIn(int index, int ms)
+{
+    m_lastError.clear();
+    MvMasterLayout* l = editLayout();
+    MvMasterBlock* b = l ? scriptBlock(l, index) : nullptr;
+    if (!b)
+        return false;
+    b->release(false);
+    MvMasterBlend* handle = l->blendHandle();
+    handle->press();
+    handle->dragTo(mvMsToPx(ms));
+    handle->release();
+    return true;
+}
+
+bool MvMaster::selectBlocks(const QVariantList& indices)
+{
+    m_lastError.clear();
+    MvMasterLayout* l = editLayout();
+    if (!l)
+        return false;
+    QList<MvMasterBlock*> chosen;
+    for (const QVariant& v : indices) {
+        bool ok = false;
+        const int i = v.toInt(&ok);
+        MvMasterBlock* b = ok ? scriptBlock(l, i) : nullptr;
+        if (!b) {
+            if (!ok)
+                m_lastError = QStringLiteral("\"%1\" is not a block index.").arg(v.toString());
+            return false;
+        }
+        chosen.append(b);
+    }
+    if (chosen.isEmpty()) {
+        // A press on the empty track.
+        l->setActiveBlock(nullptr);
+        l->clearSelection();
+        return true;
+    }
+    for (int i = 0; i < chosen.size(); ++i)
+        chosen[i]->release(i > 0);
+    return true;
+}
+
+QVariantList MvMaster::selection() const
+{
+    QVariantList list;
+    const MvMasterLayout* l = scriptLayout();
+    if (!l)
+        return list;
+    for (MvMasterBlock* b : l->selection())
+        list.append(static_cast<int>(l->blocks().indexOf(b)));
+    return list;
+}
+
+bool MvMaster::setParameter(const QString& name, const QVariant& value)
+{
+    m_lastError.clear();
+    MvMasterLayout* l = editLayout();
+    if (!l)
+        return false;
+    const MvBlockParameter* p = mvFindBlockParameter(name);
+    if (!p) {
+        m_lastError = QStringLiteral("There is no parameter \"%1\".").arg(name);
+        return false;
+    }
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok) {
+        m_lastError = QStringLiteral("\"%1\" is not a value for %2.").arg(value.toString(), name);
+        return false;
+    }
+    if (l->selection().isEmpty()) {
+        m_lastError = QStringLiteral("No block is selected.");
+        return false;
+    }
+    l->prepareParameters();
+    mvApplyBlockParameter(*l, *p, truncToInt(number));
+    return true;
+}
+
+bool MvMaster::removeBlock(int index)
+{
+    m_lastError.clear();
+    MvMasterLayout* l = editLayout();
+    MvMasterBlock* b = l ? scriptBlock(l, index) : nullptr;
+    if (!b)
+        return false;
+    return l->removeBlock(b);
+}
