@@ -67,7 +67,8 @@ MvFinderExplorer0::MvFinderExplorer0(MvFinder* finder, QWidget* parent)
     m_menu->addAction(QStringLiteral("Refresh Folders"), this,
                       &MvFinderExplorer0::handleRefreshRootFolders);
 
-    connect(this, &QTreeWidget::itemSelectionChanged, this, &MvFinderExplorer0::selectionChanged);
+    connect(this, &QTreeWidget::itemSelectionChanged, this,
+            qOverload<>(&MvFinderExplorer0::selectionChanged));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         contextMenuRequested(itemAt(pos), viewport()->mapToGlobal(pos), 0);

@@ -58,6 +58,10 @@ public slots:
     void handleRemoveRootFolder();
     void handleRefreshRootFolders();
 
+protected:
+    // The view's own selectionChanged(selected, deselected) stays in reach beside the slot.
+    using QTreeWidget::selectionChanged;
+
 private:
     MvFinder* m_finder;
     QList<QDir> m_roots;
