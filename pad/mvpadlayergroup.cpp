@@ -4,6 +4,7 @@
 #include "dzhelpmgr.h"
 #include "dzmainwindow.h"
 #include "dznode.h"
+#include "mvhelp.h"
 #include "mvpadlayer.h"
 #include "mvpadlayerview.h"
 
@@ -14,11 +15,8 @@ MvPadLayerGroup::MvPadLayerGroup(MvPadPane* pane, DzNode* figure, QWidget* paren
     : QTabWidget(parent), m_pane(pane), m_figure(figure)
 {
     setObjectName(name);
-    if (dzApp) {
-        dzApp->getHelpMgr()->setOnlineHelp(
-            this, tr("vivPad layers"),
-            tr("The vivPad layers of the figure. Each layer is a pad of its own dots."));
-    }
+    mvSetOnlineHelp(this,
+                    tr("The vivPad layers of the figure. Each layer is a pad of its own dots."));
     addLayer(nextLayerName());
 }
 

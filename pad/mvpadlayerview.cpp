@@ -3,11 +3,11 @@
 #include "clipstore.h"
 #include "dzactionmgr.h"
 #include "dzapp.h"
-#include "dzhelpmgr.h"
 #include "dzmainwindow.h"
 #include "dzpointcontrol0.h"
 #include "dzprompts.h"
 #include "dzundostack.h"
+#include "mvhelp.h"
 #include "mvpadlayer.h"
 #include "mvpadlinks.h"
 #include "mvpadpane.h"
@@ -60,14 +60,11 @@ MvPadLayerView::MvPadLayerView(MvPadLayer* layer, QWidget* parent) : QFrame(pare
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(2);
     setAcceptDrops(true);
-    if (dzApp) {
-        dzApp->getHelpMgr()->setOnlineHelp(
-            this, tr("vivPad"),
-            tr("Drag vivBlocks here to make pose dots. In Edit mode click a dot to pose the "
-               "figure, Shift-click to store the figure's pose in it, drag to move it. In Preview "
-               "and Record vivBlock drag across the pad: the nearest dot's vivBlock plays. "
-               "Ctrl-drag zooms, Alt-drag or the middle button pans."));
-    }
+    mvSetOnlineHelp(
+        this, tr("Drag vivBlocks here to make pose dots. In Edit mode click a dot to pose the "
+                 "figure, Shift-click to store the figure's pose in it, drag to move it. In "
+                 "Preview and Record vivBlock drag across the pad: the nearest dot's vivBlock "
+                 "plays. Ctrl-drag zooms, Alt-drag or the middle button pans."));
 }
 
 MvPadLayerView::~MvPadLayerView() = default;

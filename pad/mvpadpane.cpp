@@ -6,13 +6,13 @@
 #include "dzapp.h"
 #include "dzelement.h"
 #include "dzelementdata.h"
-#include "dzhelpmgr.h"
 #include "dzmainwindow.h"
 #include "dznodemenu.h"
 #include "dzpanemgr.h"
 #include "dzprompts.h"
 #include "dzscene.h"
 #include "dzskeleton.h"
+#include "mvhelp.h"
 #include "mvpadelementdata.h"
 #include "mvpadlayer.h"
 #include "mvpadlayergroup.h"
@@ -28,16 +28,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-void setHelp(QObject* object, const QString& toolTip, const QString& whatsThis)
-{
-    if (dzApp)
-        dzApp->getHelpMgr()->setOnlineHelp(object, toolTip, whatsThis);
-}
-
-} // namespace
-
 MvPadPane::MvPadPane(QWidget* parent) : DzPane(QStringLiteral("vivPad"), parent)
 {
     setObjectName(QStringLiteral("vivPad"));
@@ -46,16 +36,17 @@ MvPadPane::MvPadPane(QWidget* parent) : DzPane(QStringLiteral("vivPad"), parent)
     box->setContentsMargins(5, 5, 5, 5);
 
     m_nodeMenu = new DzNodeMenu(this, QStringLiteral("vivPadNodeMenu"), true);
-    setHelp(m_nodeMenu, tr("Figure"), tr("The figure whose vivPad layers are shown."));
+    mvSetOnlineHelp(m_nodeMenu, tr("The figure whose vivPad layers are shown."));
     connect(m_nodeMenu, &DzNodeMenu::aboutToShowMenu, this, &MvPadPane::buildNodeList);
     connect(m_nodeMenu, &DzNodeMenu::selectionChanged, this, &MvPadPane::selectNode);
     box->addWidget(m_nodeMenu);
 
     m_modeGroupBox = new QGroupBox(tr("Mode"), this);
     m_modeGroupBox->setObjectName(QStringLiteral("vivPadModeGroupBox"));
-    setHelp(m_modeGroupBox, tr("Mode"),
-            tr("Edit: click dots to pose the figure. Preview: drag across the pad to play the "
-               "nearest dot's vivBlock. Record vivBlock: the same, recorded as keys."));
+    mvSetOnlineHelp(
+        m_modeGroupBox,
+        tr("Edit: click dots to pose the figure. Preview: drag across the pad to play the "
+           "nearest dot's vivBlock. Record vivBlock: the same, recorded as keys."));
     auto* modes = new QHBoxLayout(m_modeGroupBox);
     modes->setContentsMargins(5, 5, 5, 5);
     modes->setSpacing(0);
@@ -75,7 +66,7 @@ MvPadPane::MvPadPane(QWidget* parent) : DzPane(QStringLiteral("vivPad"), parent)
     for (int id = 0; id < 3; ++id) {
         auto* b = new QRadioButton(tr(buttons[id].text), m_modeGroupBox);
         b->setObjectName(QLatin1String(buttons[id].name));
-        setHelp(b, tr(buttons[id].text), tr(buttons[id].help));
+        mvSetOnlineHelp(b, tr(buttons[id].help));
         m_modeGroup->addButton(b, id);
         modes->addWidget(b);
     }
@@ -92,7 +83,7 @@ MvPadPane::MvPadPane(QWidget* parent) : DzPane(QStringLiteral("vivPad"), parent)
 
     m_groupStack = new QStackedWidget(this);
     m_groupStack->setObjectName(QStringLiteral("vivPadLayerGroupWidgetStack"));
-    setHelp(m_groupStack, tr("vivPad"), tr("The layers of the chosen figure."));
+    mvSetOnlineHelp(m_groupStack, tr("The layers of the chosen figure."));
     box->addWidget(m_groupStack, 100);
 
     auto* defaultGroup =
