@@ -11,6 +11,7 @@
 #include "player.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -152,5 +153,11 @@ void MvFinderBlock::paintEvent(QPaintEvent*)
     p.setPen(mvGray());
     p.drawRoundedRect(mvBlockFaceRect(size()), kBlockRoundX, kBlockRoundY, Qt::RelativeSize);
     p.setPen(m_clip ? QColor(Qt::white) : mvDarkGray());
-    p.drawText(QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1)), Qt::AlignCenter, label());
+    // A long label takes a smaller type rather than losing its ends to the tile's edges.
+    const QString text = label();
+    QFont face = font();
+    while (face.pointSizeF() > 6 && QFontMetrics(face).horizontalAdvance(text) > width() - 6)
+        face.setPointSizeF(face.pointSizeF() - 0.5);
+    p.setFont(face);
+    p.drawText(QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1)), Qt::AlignCenter, text);
 }

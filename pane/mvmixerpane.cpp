@@ -15,6 +15,7 @@
 #include "mvfinder.h"
 #include "mvmaster.h"
 #include "mvmasterlayout.h"
+#include "mvmastertrack.h"
 #include "mvmixerserial.h"
 #include "mvtimescale.h"
 #include "nodetable.h"
@@ -173,7 +174,8 @@ void MvMixerPane::trimTimeline()
         dzScene->setPlayRange(trimmed);
     dzScene->setAnimRange(trimmed);
     if (MvMasterLayout* layout = m_master->currentLayout())
-        layout->viewport()->update();
+        // The track surface covers the viewport: it is what shows the range's end.
+        layout->track()->update();
 }
 
 void MvMixerPane::delayTrimTimeline()

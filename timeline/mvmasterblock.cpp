@@ -132,6 +132,20 @@ void MvMasterBlock::properties()
         setFocus(Qt::OtherFocusReason);
 }
 
+bool MvMasterBlock::event(QEvent* event)
+{
+    // Delete and Backspace belong to the block while it has the keys, not to the host's Edit >
+    // Delete, which would take the whole figure.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void MvMasterBlock::mousePressEvent(QMouseEvent* event)
 {
     press(event->position().toPoint());

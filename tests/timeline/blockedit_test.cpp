@@ -9,6 +9,7 @@
 #include "mvtrackgeometry.h"
 #include "panetestutil.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDrag>
 #include <QKeyEvent>
@@ -220,6 +221,27 @@ TEST_F(BlockEdit, DeleteRemovesEverySelectedBlock)
     click(b[2]);
     QTest::keyClick(b[2], Qt::Key_A);
     EXPECT_EQ(order(), QStringLiteral("C"));
+}
+
+TEST_F(BlockEdit, DeleteGoesToTheBlockBeforeTheWindowsShortcuts)
+{
+    // The host's Edit > Delete has the same key; while a block has the keys it is the block's.
+    QWidget window;
+    pane->setParent(&window);
+    QAction hostDelete(&window);
+    hostDelete.setShortcut(QKeySequence::Delete);
+    window.addAction(&hostDelete);
+    QSignalSpy triggered(&hostDelete, &QAction::triggered);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QList<MvMasterBlock*> b = lay(2);
+    click(b[0]);
+    ASSERT_TRUE(b[0]->hasFocus());
+    QTest::keyClick(b[0], Qt::Key_Delete);
+    EXPECT_EQ(triggered.size(), 0);
+    EXPECT_EQ(order(), QStringLiteral("B"));
+    pane->setParent(nullptr);
 }
 
 TEST_F(BlockEdit, RemovingClearsKeysOverEveryBlocksSpan)
