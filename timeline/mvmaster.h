@@ -190,8 +190,15 @@ public slots:
     void nodeRemoved(DzNode* node);
     void rotOffsetToolClicked();
     void slideClicked();
+    // Baking: steps through the scene's animation range from time 0, frame by frame (the range
+    // read again before each step), and evaluates every timeline at each frame, which writes each
+    // figure's pose as keys there. Nothing for a range that ends below one tick. Asks nothing,
+    // opens no undo step, leaves the scene time where it was; emits bakeProgress after each frame.
+    void bakeTimelines();
 
 signals:
+    // bakeTimelines made `done` frames of the `total` the animation range holds now.
+    void bakeProgress(int done, int total);
     // A seek wants the figures posed now, before the scene time moves.
     void evaluationTickWanted();
     // The timelines changed: the scene's total time may be trimmed (after a delay).

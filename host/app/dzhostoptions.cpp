@@ -18,7 +18,8 @@ QString withHint(const QString& sentence)
 
 bool DzHostOptions::needsDisplay() const
 {
-    return !pluginInfo && !noWindow && renderScene.isEmpty() && screenshotPath.isEmpty();
+    return !pluginInfo && !noWindow && renderScene.isEmpty() && bakeScene.isEmpty() &&
+           screenshotPath.isEmpty();
 }
 
 DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions* options,
@@ -67,9 +68,16 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
         QStringLiteral("render"),
         QStringLiteral("Render the scene's frames to PNG images without a window, then quit."),
         QStringLiteral("scene"));
-    const QCommandLineOption out(QStringLiteral("out"),
-                                 QStringLiteral("With --render: the folder for the images."),
-                                 QStringLiteral("folder"));
+    const QCommandLineOption out(
+        QStringLiteral("out"),
+        QStringLiteral("With --render: the folder for the images; with --bake: the scene file "
+                       "to write."),
+        QStringLiteral("path"));
+    const QCommandLineOption bake(
+        QStringLiteral("bake"),
+        QStringLiteral("Bake every vivTimeline of the scene into keyframes over its animation "
+                       "range and save the result (--out FILE) without a window, then quit."),
+        QStringLiteral("scene"));
     const QCommandLineOption frames(
         QStringLiteral("frames"),
         QStringLiteral("With --render: the frames to render (default: the play range)."),
@@ -79,7 +87,7 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
         QStringLiteral("With --render: the image size in pixels (default: 1280x720)."),
         QStringLiteral("WxH"));
     parser.addOptions({version, pluginInfo, plugin, settings, content, addFigure, screenshot,
-                       script, noWindow, render, out, frames, size});
+                       script, noWindow, render, out, frames, size, bake});
     parser.addPositionalArgument(QStringLiteral("scene"), QStringLiteral("A scene file to open."),
                                  QStringLiteral("[scene]"));
 
@@ -109,8 +117,20 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
         return refuse(QStringLiteral("--render names its scene itself; give no other scene."));
     if (parser.isSet(render) && !parser.isSet(out))
         return refuse(QStringLiteral("--render needs --out FOLDER for the images."));
-    if (!parser.isSet(render) && (parser.isSet(out) || parser.isSet(frames) || parser.isSet(size)))
-        return refuse(QStringLiteral("--out, --frames and --size go with --render."));
+    if (parser.isSet(bake)) {
+        if (!positional.isEmpty())
+            return refuse(QStringLiteral("--bake names its scene itself; give no other scene."));
+        if (!parser.isSet(out))
+            return refuse(QStringLiteral("--bake needs --out FILE for the baked scene."));
+        if (parser.isSet(render) || parser.isSet(script) || parser.isSet(screenshot) ||
+            parser.isSet(frames) || parser.isSet(size) || parser.isSet(noWindow))
+            return refuse(QStringLiteral("--bake takes only --out (and --plugin, --settings, "
+                                         "--content)."));
+    } else if (!parser.isSet(render) &&
+               (parser.isSet(out) || parser.isSet(frames) || parser.isSet(size))) {
+        return refuse(QStringLiteral("--out, --frames and --size go with --render (--out also "
+                                     "with --bake)."));
+    }
     if (parser.isSet(noWindow) && !parser.isSet(script))
         return refuse(QStringLiteral("--no-window goes with --script."));
     if (parser.isSet(script) && parser.isSet(render))
@@ -132,6 +152,11 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
     options->renderOut = parser.value(out);
     options->renderFrames = parser.value(frames);
     options->renderSize = parser.value(size);
+    options->bakeScene = parser.value(bake);
+    if (parser.isSet(bake)) {
+        options->bakeOut = options->renderOut;
+        options->renderOut.clear();
+    }
     if (!positional.isEmpty())
         options->scenePath = positional.constFirst();
     return DzHostOptions::Run;

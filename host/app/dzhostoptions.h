@@ -32,9 +32,13 @@ struct DzHostOptions
     QString renderOut;
     QString renderFrames;
     QString renderSize;
+    // --bake SCENE --out FILE: the scene whose timelines are baked into keys, and where the baked
+    // scene is saved.
+    QString bakeScene;
+    QString bakeOut;
 
     // True when the run shows a window that needs a display of its own: not the information, a
-    // headless script or render, nor a picture (which the offscreen platform can make).
+    // headless script, render or bake, nor a picture (which the offscreen platform can make).
     bool needsDisplay() const;
 };
 

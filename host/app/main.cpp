@@ -4,6 +4,7 @@
 #include "dzapp.h"
 #include "dzconsoleprompts.h"
 #include "dzcontentmgr.h"
+#include "dzheadlessbake.h"
 #include "dzheadlessrender.h"
 #include "dzhostoptions.h"
 #include "dzhostwindow.h"
@@ -171,7 +172,7 @@ int main(int argc, char** argv)
         // A picture or a render has no one to answer a dialog, which would hold it for ever.
         DzConsolePrompts console;
         std::unique_ptr<DzPromptsScope> consoleScope;
-        const bool headless = !options.renderScene.isEmpty();
+        const bool headless = !options.renderScene.isEmpty() || !options.bakeScene.isEmpty();
         if (!options.screenshotPath.isEmpty() || headless || options.noWindow)
             consoleScope = std::make_unique<DzPromptsScope>(&console);
         DzHostWindow window;
@@ -188,7 +189,8 @@ int main(int argc, char** argv)
         }
 
         if (headless) {
-            status = dzRunHeadlessRender(&window, options);
+            status = options.bakeScene.isEmpty() ? dzRunHeadlessRender(&window, options)
+                                                 : dzRunHeadlessBake(&window, options);
         } else {
             // Shown first, so that a warning about the scene stands over the window.
             if (!options.noWindow)

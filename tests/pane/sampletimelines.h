@@ -14,6 +14,7 @@
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
 #include "mvnode.h"
+#include "qstringprinter.h"
 #include "timelinetestutil.h"
 
 #include <QDir>

@@ -1,0 +1,91 @@
+#include "dzheadlessbake.h"
+
+#include "dzhostoptions.h"
+#include "dzhostwindow.h"
+#include "dzscenefile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QObject>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int fail(const QString& sentence)
+{
+    std::fprintf(stderr, "dzhost: %s\n", qPrintable(sentence));
+    return 1;
+}
+
+// Receives the panel's progress by name: the host knows the plug-in's objects only through
+// their meta-objects.
+class BakeProgress : public QObject
+{
+    Q_OBJECT
+public:
+    int frames = 0;
+
+public slots:
+    void progress(int done, int total)
+    {
+        frames = done;
+        // Every frame on a terminal, one line in ten elsewhere (a log stays short).
+        const int tenth = total > 0 ? done * 10 / total : 10;
+        if (m_terminal || tenth != m_shown || done == total) {
+            std::fprintf(stderr,
+                         m_terminal ? "\rdzhost: baking frame %d of %d"
+                                    : "dzhost: baking frame %d of %d\n",
+                         done, total);
+            std::fflush(stderr);
+            m_shown = tenth;
+        }
+    }
+
+public:
+    void finish() const
+    {
+        if (m_terminal && frames > 0)
+            std::fputc('\n', stderr);
+    }
+
+private:
+    bool m_terminal = isatty(fileno(stderr)) != 0;
+    int m_shown = -1;
+};
+
+} // namespace
+
+int dzRunHeadlessBake(DzHostWindow* window, const DzHostOptions& options)
+{
+    // A long bake should not end in a file that cannot be written where it can be told first.
+    const QFileInfo out(options.bakeOut);
+    if (out.isDir())
+        return fail(QObject::tr("\"%1\" is a folder; --out names the scene file to write.")
+                        .arg(options.bakeOut));
+    if (!out.absoluteDir().exists())
+        return fail(QObject::tr("The folder of \"%1\" does not exist.").arg(options.bakeOut));
+
+    // The window tells what went wrong with the scene itself (through the prompts, on the error
+    // output).
+    if (!window->openScene(options.bakeScene))
+        return 1;
+    QObject* panel = window->findChild<QObject*>(QStringLiteral("MvMaster"));
+    if (!panel || panel->metaObject()->indexOfSlot("bakeTimelines()") < 0)
+        return fail(QObject::tr("There are no timelines to bake: the plug-in is not loaded."));
+
+    BakeProgress progress;
+    QObject::connect(panel, SIGNAL(bakeProgress(int, int)), &progress, SLOT(progress(int, int)));
+    QMetaObject::invokeMethod(panel, "bakeTimelines", Qt::DirectConnection);
+    progress.finish();
+
+    QString error;
+    if (!dzSaveScene(options.bakeOut, &error))
+        return fail(error);
+    std::printf("%d frames baked into %s\n", progress.frames,
+                qPrintable(QDir::toNativeSeparators(options.bakeOut)));
+    return 0;
+}
+
+#include "dzheadlessbake.moc"
