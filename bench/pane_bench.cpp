@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <iterator>
@@ -125,6 +126,82 @@ void BM_OpenScene5x50(benchmark::State& state)
     state.counters["blocks"] = blocks;
 }
 BENCHMARK(BM_OpenScene5x50)->Unit(benchmark::kMillisecond);
+
+// Baking a timeline of N minutes (10: 18 000 frames at 30 frames a second) of each of five
+// figures: each timeline is blocks of 20 s, each looping the 2 s clip. The counters give the time
+// per frame over the first and the last 1 800 frames, which stay alike if writing a key costs the
+// same however many keys the channel holds already.
+void BM_Bake5Figures(benchmark::State& state)
+{
+    const int minutes = int(state.range(0));
+    const int frames = minutes * 1800;
+    World& w = world();
+    dzScene->clear();
+    MvMaster* master = w.pane->master();
+    std::unique_ptr<MvBlock> looping = cloneClip(*findOrLoadClip(w.clip));
+    looping->mLength = 20000;
+    std::vector<DzSkeleton*> figures;
+    for (int f = 0; f < 5; ++f) {
+        DzSkeleton* figure = dzCreateStandardFigure(1.0 + 0.05 * f);
+        figure->setName(QStringLiteral("Figure %1").arg(f + 1));
+        dzScene->addNode(figure);
+        figures.push_back(figure);
+        master->activateNode(figure);
+        for (int b = 0; b < minutes * 3; ++b)
+            master->currentLayout()->insertBlock(INT_MAX, MvMasterLayout::kBlockY, *looping, true);
+    }
+    dzScene->setAnimRange(DzTimeRange(0, minutes * 60 * DZ_TICKS_PER_SECOND));
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point marks[4];
+    QObject::connect(master, &MvMaster::bakeProgress, [&](int done, int) {
+        // Frames 1 to 1800 and the last 1800 (the same ones for a one-minute bake).
+        if (done == 1)
+            marks[0] = Clock::now();
+        if (done == 1800)
+            marks[1] = Clock::now();
+        if (done == frames - 1799)
+            marks[2] = Clock::now();
+        if (done == frames)
+            marks[3] = Clock::now();
+    });
+    double first = 0;
+    double last = 0;
+    int64_t keys = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (DzSkeleton* f : figures) {
+            std::vector<DzNode*> nodes{f};
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                nodes[i]->clearAnimData(DzTimeRange(INT_MIN, INT_MAX));
+                for (int c = 0; c < nodes[i]->getNumNodeChildren(); ++c)
+                    nodes.push_back(nodes[i]->getNodeChild(c));
+            }
+        }
+        state.ResumeTiming();
+        master->bakeTimelines();
+        first += std::chrono::duration<double, std::micro>(marks[1] - marks[0]).count() / 1799;
+        last += std::chrono::duration<double, std::micro>(marks[3] - marks[2]).count() / 1799;
+    }
+    for (DzSkeleton* f : figures) {
+        std::vector<DzNode*> nodes{f};
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            keys += nodes[i]->getXRotControl()->getNumKeys() +
+                    nodes[i]->getYRotControl()->getNumKeys() +
+                    nodes[i]->getZRotControl()->getNumKeys() +
+                    nodes[i]->getXPosControl()->getNumKeys() +
+                    nodes[i]->getYPosControl()->getNumKeys() +
+                    nodes[i]->getZPosControl()->getNumKeys();
+            for (int c = 0; c < nodes[i]->getNumNodeChildren(); ++c)
+                nodes.push_back(nodes[i]->getNodeChild(c));
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["us_per_frame_first_1800"] = first / n;
+    state.counters["us_per_frame_last_1800"] = last / n;
+    state.counters["keys"] = double(keys);
+}
+BENCHMARK(BM_Bake5Figures)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -11,6 +11,8 @@
 
 #include <QByteArray>
 
+#include <string_view>
+
 #include <cmath>
 
 namespace {
@@ -64,12 +66,38 @@ void recordRotation(PoseWalk& walk, DzNode* bone, const DzQuat& q)
     ++walk.posed;
 }
 
+// A bone's name in Latin-1, as the node table knows it. Posing reads every bone's name at every
+// frame (a bake does it millions of times), so the usual names are converted on the stack.
+class BoneName
+{
+public:
+    explicit BoneName(const QObject* node)
+    {
+        const QString name = node->objectName();
+        if (name.size() > kRoom) {
+            m_long = name.toLatin1();
+            m_view = std::string_view(m_long.constData(), size_t(m_long.size()));
+            return;
+        }
+        for (qsizetype i = 0; i < name.size(); ++i)
+            m_text[i] = name.at(i).toLatin1();
+        m_view = std::string_view(m_text, size_t(name.size()));
+    }
+    std::string_view view() const { return m_view; }
+
+private:
+    static constexpr qsizetype kRoom = 64;
+    char m_text[kRoom];
+    QByteArray m_long;
+    std::string_view m_view;
+};
+
 // The player's rotation of a bone as a host rotation: the axis negated.
-bool playerRotation(const QByteArray& name, DzQuat* q)
+bool playerRotation(std::string_view name, DzQuat* q)
 {
     float angle = 0;
     float axis[3] = {0, 0, 0};
-    if (!getNodeRotation(std::string_view(name.constData(), size_t(name.size())), &angle, axis))
+    if (!getNodeRotation(name, &angle, axis))
         return false;
     *q = DzQuat(DzVec3(-axis[0], -axis[1], -axis[2]), angle * kDegToRad);
     return true;
@@ -103,7 +131,7 @@ void keepHipContinuous(DzNode* hip, const DzQuat& q, DzTime t)
     }
 }
 
-bool isOneOf(const QByteArray& name, const char* a, const char* b)
+bool isOneOf(std::string_view name, std::string_view a, std::string_view b)
 {
     return name == a || name == b;
 }
@@ -113,7 +141,8 @@ bool applyBone(PoseWalk& walk, DzNode* node)
     auto* bone = qobject_cast<DzBone*>(node);
     if (!bone)
         return false;
-    const QByteArray name = bone->objectName().toLatin1();
+    const BoneName boneName(bone);
+    const std::string_view name = boneName.view();
     bool hasData = false;
     DzQuat q;
     if (playerRotation(name, &q)) {
@@ -193,7 +222,7 @@ void mvApplyPose(MvNode& record, int t, int countdown, bool maskFingers, MvRecor
         hip->setLocalPos(time, hipPos);
 
     DzQuat q;
-    if (playerRotation(QByteArrayLiteral("hip"), &q)) {
+    if (playerRotation("hip", &q)) {
         const auto offset = record.rotOffsets.constFind(hip);
         if (offset != record.rotOffsets.constEnd()) {
             DzQuat withOffset = *offset;

@@ -139,3 +139,5 @@ void DzElement::finishEdit()
         emit editFinished();
     }
 }
+
+void DzElement::ownedPropertyChanged(DzProperty* /*prop*/) {}

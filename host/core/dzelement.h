@@ -44,6 +44,11 @@ public:
     // included); properties of other elements (child nodes, objects, morphs) are not touched.
     virtual void clearAnimData(const DzTimeRange& range);
 
+    // Called by an owned float property whenever its current value or keys changed (after its
+    // own signals). The base does nothing; a node turns changes of its transform channels into
+    // one transformChanged.
+    virtual void ownedPropertyChanged(DzProperty* prop);
+
     // A begin/finish pair bracketing an interactive edit of the element; calls nest.
     virtual void beginEdit();
     virtual void finishEdit();

@@ -1,5 +1,6 @@
 #include "dzfloatproperty.h"
 
+#include "dzelement.h"
 #include "dzscene.h"
 #include "dzundostack.h"
 
@@ -301,4 +302,9 @@ void DzFloatProperty::changed(bool keys)
         emit keysChanged();
     }
     emit currentValueChanged();
+    // A direct call rather than a connection: a bake writes millions of keys, and a connected
+    // signal costs several times an unconnected one.
+    if (DzElement* owner = getOwner()) {
+        owner->ownedPropertyChanged(this);
+    }
 }

@@ -5,6 +5,9 @@
 #include "dzscene.h"
 #include "dzskeleton.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kRadToDeg = 57.29577951308232;
@@ -78,8 +81,37 @@ DzFloatProperty* DzNode::makeChannel(const QString& name, const QString& label, 
     prop->setLabel(label);
     prop->setXYZInterest(interest);
     addProperty(prop);
-    connect(prop, &DzFloatProperty::currentValueChanged, this, &DzNode::transformChanged);
     return prop;
+}
+
+class DzNode::TransformBatch
+{
+public:
+    explicit TransformBatch(DzNode* node) : m_node(node) { ++m_node->m_batchDepth; }
+    ~TransformBatch()
+    {
+        if (--m_node->m_batchDepth == 0 && m_node->m_batchChanged) {
+            m_node->m_batchChanged = false;
+            emit m_node->transformChanged();
+        }
+    }
+    TransformBatch(const TransformBatch&) = delete;
+    TransformBatch& operator=(const TransformBatch&) = delete;
+
+private:
+    DzNode* m_node;
+};
+
+void DzNode::ownedPropertyChanged(DzProperty* prop)
+{
+    const DzProperty* transform[] = {m_xPos, m_yPos,   m_zPos,   m_xRot,   m_yRot,
+                                     m_zRot, m_xScale, m_yScale, m_zScale, m_scale};
+    if (std::find(std::begin(transform), std::end(transform), prop) == std::end(transform))
+        return;
+    if (m_batchDepth > 0)
+        m_batchChanged = true;
+    else
+        emit transformChanged();
 }
 
 QString DzNode::getLabel() const
@@ -232,6 +264,7 @@ DzVec3 DzNode::getLocalScale(DzTime t) const
 
 void DzNode::setLocalPos(const DzVec3& pos)
 {
+    TransformBatch batch(this);
     m_xPos->setValue(pos.m_x);
     m_yPos->setValue(pos.m_y);
     m_zPos->setValue(pos.m_z);
@@ -239,6 +272,7 @@ void DzNode::setLocalPos(const DzVec3& pos)
 
 void DzNode::setLocalPos(DzTime t, const DzVec3& pos)
 {
+    TransformBatch batch(this);
     m_xPos->setValue(t, pos.m_x);
     m_yPos->setValue(t, pos.m_y);
     m_zPos->setValue(t, pos.m_z);
@@ -246,6 +280,7 @@ void DzNode::setLocalPos(DzTime t, const DzVec3& pos)
 
 void DzNode::setRotChannels(const DzVec3& deg, bool timed, DzTime t)
 {
+    TransformBatch batch(this);
     DzFloatProperty* channels[3] = {m_xRot, m_yRot, m_zRot};
     for (int i = 0; i < 3; ++i) {
         if (timed) {
@@ -270,6 +305,7 @@ void DzNode::setLocalRot(DzTime t, const DzQuat& rot)
 
 void DzNode::setLocalScale(const DzVec3& scale)
 {
+    TransformBatch batch(this);
     m_xScale->setValue(scale.m_x);
     m_yScale->setValue(scale.m_y);
     m_zScale->setValue(scale.m_z);
@@ -278,6 +314,7 @@ void DzNode::setLocalScale(const DzVec3& scale)
 void DzNode::setLocalTransform(const DzVec3& pos, const DzQuat& rot, const DzMatrix3& scale,
                                double generalScale)
 {
+    TransformBatch batch(this);
     setLocalPos(pos);
     setLocalRot(rot);
     setLocalScale(DzVec3(scale.m[0][0], scale.m[1][1], scale.m[2][2]));

@@ -123,6 +123,10 @@ public:
     // Replaces (and deletes) the previous object; takes ownership.
     void setObject(DzObject* object);
 
+    // Emits transformChanged for a change of one of the transform channels (once for the three
+    // channels setLocalPos or setLocalRot write together).
+    void ownedPropertyChanged(DzProperty* prop) override;
+
 signals:
     void childListChanged();
     void originChanged();
@@ -132,6 +136,9 @@ signals:
 
 private:
     friend class DzScene;
+    // Holds transformChanged back while several channels are written; emits it once at the end
+    // when one of them changed.
+    class TransformBatch;
     DzFloatProperty* makeChannel(const QString& name, const QString& label, int interest,
                                  float value);
     void setRotChannels(const DzVec3& degrees, bool timed, DzTime t);
@@ -155,4 +162,6 @@ private:
     DzFloatProperty* m_scale;
     bool m_hidden = false;
     bool m_selected = false;
+    int m_batchDepth = 0;
+    bool m_batchChanged = false;
 };

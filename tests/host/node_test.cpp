@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -267,4 +268,40 @@ TEST_F(Node, ElementDataItemsByName)
     EXPECT_TRUE(node.takeDataItem(d1));
     EXPECT_EQ(d1->getElement(), nullptr);
     delete d1;
+}
+
+TEST_F(Node, TransformChangedOnceForEachWriteOfItsChannels)
+{
+    DzNode node(QStringLiteral("n"));
+    auto* custom = new DzFloatProperty(QStringLiteral("Custom"));
+    node.addProperty(custom);
+    int changes = 0;
+    // A position, a rotation and a scale write their channels together: one signal each.
+    const struct
+    {
+        const char* what;
+        std::function<void()> write;
+        int signals_;
+    } cases[] = {
+        {"rotation now", [&] { node.setLocalRot(DzQuat(DzVec3(1.0, 0.0, 0.0), 0.5)); }, 1},
+        {"rotation keyed", [&] { node.setLocalRot(160, DzQuat(DzVec3(0.0, 1.0, 0.0), 0.5)); }, 1},
+        {"position keyed", [&] { node.setLocalPos(320, DzVec3(1.0, 2.0, 3.0)); }, 1},
+        {"scale", [&] { node.setLocalScale(DzVec3(1.0, 2.0, 1.0)); }, 1},
+        {"one channel", [&] { node.getYRotControl()->setValue(480, 12.0f); }, 1},
+        {"keys deleted", [&] { node.getYRotControl()->deleteKeys(DzTimeRange(0, 1000)); }, 1},
+        {"another property", [&] { custom->setValue(2.0f); }, 0},
+    };
+    QObject::connect(&node, &DzNode::transformChanged, [&] { ++changes; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        changes = 0;
+        c.write();
+        EXPECT_EQ(changes, c.signals_);
+    }
+    // The signal comes when all three channels hold the new rotation.
+    DzQuat seen;
+    QObject::connect(&node, &DzNode::transformChanged, [&] { seen = node.getLocalRot(); });
+    const DzQuat q(DzVec3(0.3f, 0.5f, 0.8f), 1.1);
+    node.setLocalRot(q);
+    EXPECT_TRUE(seen.sameRotation(q, 1e-5));
 }
