@@ -1,5 +1,9 @@
-// Clip engine figures: sampling forward and at random times, a cross-faded player evaluation,
-// resampling and loading, all on a 54-bone clip of 10 s at 30 keys a second.
+// Clip engine figures: sampling forward and at random times, cross-faded player evaluations,
+// twenty figures in one tick, resampling and loading, all on 54-bone clips of 10 s at 30 keys a
+// second. The sampling workloads are the ones the peer comparison runs beside other animation
+// runtimes, key for key: clip variant v moves the hip by (0.1 k, 99 + sin(0.2 k), 0.5 k + v) at
+// key k and turns bone b about normalize(sin(b + v), 1, cos(b)) by 30 + 60 sin(0.07 k + b)
+// degrees.
 
 #include "allocationcounter.h"
 #include "clipedit.h"
@@ -12,7 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,16 +27,11 @@ namespace {
 
 constexpr int32_t kClipMs = 10000;
 constexpr int kKeys = 301; // 30 a second over 10 s, both ends included
+constexpr int32_t kStepMs = 33;
+constexpr int kFigures = 20;
 
 const float kNoLoop[3] = {0, 0, 0};
 const float kPlacement[7] = {1, 0, 2, 30, 0, 1, 0};
-
-std::string benchClipPath(int variant)
-{
-    return (std::filesystem::temp_directory_path() /
-            ("vivanto-bench-" + std::to_string(variant) + ".mva"))
-        .string();
-}
 
 // The 54 entries of the standard table: the root and the 53 bones.
 std::vector<std::string> boneNames()
@@ -41,9 +42,9 @@ std::vector<std::string> boneNames()
     return names;
 }
 
-// Writes a clip: a hip position track and a rotation-vector track for every bone, with smooth
-// motion that differs per bone (and per variant). Returns the file path.
-std::string writeBenchClip(int variant)
+// Builds clip variant v: a hip position track and a rotation-vector track for every bone, and
+// returns it laid out as a file.
+std::vector<uint8_t> benchClipBytes(int variant)
 {
     const int h = newClipHandle();
     for (int k = 0; k < kKeys; ++k) {
@@ -60,37 +61,66 @@ std::string writeBenchClip(int variant)
             addRotationKey(h, names[b], t, angle, ax / len, ay / len, az / len);
         }
     }
-    const std::string path = benchClipPath(variant);
-    writeClipFile(h, path);
-    return path;
+    std::vector<uint8_t> bytes;
+    clipListBytes(clipListHead(h), bytes);
+    setClipList(h, nullptr);
+    return bytes;
 }
 
+// A folder of its own under the temp folder for the one clip file, so that runs side by side
+// do not write over each other's.
+std::filesystem::path benchFolder()
+{
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vivanto-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return std::filesystem::temp_directory_path();
+    return pattern;
+}
+
+// Clip variant i loaded into handles[i], as a clip file read from the disk would be; clip 1
+// also as a file for the load figure.
 struct Fixture
 {
     Fixture()
     {
         resetEngineForTests();
         registerStandardNodes();
-        paths[0] = writeBenchClip(0);
-        paths[1] = writeBenchClip(1);
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < kFigures; ++i) {
+            const std::vector<uint8_t> bytes = benchClipBytes(i);
             handles[i] = newClipHandle();
-            loadClipList(paths[i], handles[i]);
+            loadClipBytes(bytes.data(), bytes.size(), handles[i]);
+            if (i == 1) {
+                folder = benchFolder();
+                path = (folder / "bench.mva").string();
+                std::ofstream(path, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(bytes.data()),
+                           static_cast<std::streamsize>(bytes.size()));
+            }
         }
     }
     ~Fixture()
     {
-        for (const std::string& p : paths)
-            std::filesystem::remove(p);
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        std::filesystem::remove(folder, ec);
     }
-    std::string paths[2];
-    int handles[2] = {-1, -1};
+    std::filesystem::path folder;
+    std::string path;
+    int handles[kFigures] = {};
 };
 
 Fixture& fixture()
 {
     static Fixture f;
     return f;
+}
+
+// Forward time as the peers step it: + 33 ms, back to 0 past the clip's end.
+inline int32_t step(int32_t t)
+{
+    t += kStepMs;
+    return t > kClipMs ? 0 : t;
 }
 
 // Every allocation of the program is counted, so the figures can show the paths make none.
@@ -107,9 +137,7 @@ void BM_SampleForward(benchmark::State& state)
     const long before = allocationCount();
     for (auto _ : state) {
         sampleClipList(head, t);
-        t += 33;
-        if (t > kClipMs)
-            t = 0;
+        t = step(t);
         benchmark::ClobberMemory();
     }
     reportAllocations(state, before);
@@ -152,6 +180,49 @@ void BM_PlayerCrossFade(benchmark::State& state)
 }
 BENCHMARK(BM_PlayerCrossFade);
 
+// A cross-fade in which both clips move on: every evaluation starts clip 1 at t and cues clip 0
+// at t, both unplaced, with the cue's start offset 150 ms into a 300 ms blend-in, so the fade
+// stays at exactly half (weight 32768) while t advances 33 ms an evaluation.
+void BM_CrossFadeMoving(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    static const float kUnplaced[7] = {0, 0, 0, 0, 0, 1, 0};
+    resetPlayerForTests();
+    int32_t t = 0;
+    const long before = allocationCount();
+    for (auto _ : state) {
+        startClip(f.handles[1], t, 0, 300, 100, kUnplaced, kNoLoop, false);
+        cueFromPose(f.handles[0], t, t - 150, kUnplaced, kNoLoop, false);
+        advancePlayer(0);
+        t = step(t);
+        benchmark::ClobberMemory();
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_CrossFadeMoving);
+
+// One 33 ms tick of twenty figures, each with its own clip (variant i) at its own phase.
+void BM_Figures20(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    MvChunk* heads[kFigures];
+    int32_t t[kFigures];
+    for (int i = 0; i < kFigures; ++i) {
+        heads[i] = clipListHead(f.handles[i]);
+        t[i] = (i * 487) % (kClipMs + 1);
+    }
+    const long before = allocationCount();
+    for (auto _ : state) {
+        for (int i = 0; i < kFigures; ++i) {
+            sampleClipList(heads[i], t[i]);
+            t[i] = step(t[i]);
+        }
+        benchmark::ClobberMemory();
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_Figures20);
+
 void BM_ResampleWholeClip(benchmark::State& state)
 {
     const int src = fixture().handles[0];
@@ -170,7 +241,7 @@ void BM_LoadClip(benchmark::State& state)
     const Fixture& f = fixture();
     const int h = newClipHandle();
     for (auto _ : state)
-        benchmark::DoNotOptimize(loadClipList(f.paths[1], h));
+        benchmark::DoNotOptimize(loadClipList(f.path, h));
 }
 BENCHMARK(BM_LoadClip)->Unit(benchmark::kMicrosecond);
 
