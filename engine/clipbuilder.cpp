@@ -2,6 +2,7 @@
 
 #include "clipstore.h"
 
+#include "bytes.h"
 #include "fixed.h"
 #include "nodetable.h"
 
@@ -9,20 +10,6 @@
 #include <cstring>
 
 namespace {
-
-// float -> fixed as everywhere in the engine (times 65536, truncated toward zero), except that
-// values outside the fixed range saturate and NaN gives 0 instead of an undefined conversion.
-fixed toFixed(float v)
-{
-    const double scaled = static_cast<double>(v) * 65536.0;
-    if (!(scaled == scaled))
-        return 0;
-    if (scaled >= 2147483647.0)
-        return INT32_MAX;
-    if (scaled <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<fixed>(scaled);
-}
 
 std::unique_ptr<MvChunk> makeBuiltChunk(MvClipList& list, const std::string& name, uint32_t type)
 {
@@ -53,18 +40,18 @@ void addVectorKey(MvChunk* chunk, int32_t time, const fixed v[3])
         return;
     uint8_t* keys = chunk->payload;
     const uint32_t n = chunk->keyCount;
-    if (n >= 1 && readLe32(keys + (n - 1) * kVectorKeySize) >= time)
+    if (n >= 1 && bytes::i32(keys + (n - 1) * kVectorKeySize) >= time)
         return;
     uint8_t* slot = keys + n * kVectorKeySize;
-    writeLe32(slot, time);
+    bytes::put(slot, static_cast<uint32_t>(time));
     for (int c = 0; c < 3; ++c)
-        writeLe32(slot + 4 + 4 * c, v[c]);
+        bytes::put(slot + 4 + 4 * c, static_cast<uint32_t>(v[c]));
     if (n >= 2) {
         const uint8_t* last = keys + (n - 1) * kVectorKeySize;
         const uint8_t* before = keys + (n - 2) * kVectorKeySize;
         if (std::memcmp(slot + 4, last + 4, 12) == 0 &&
             std::memcmp(last + 4, before + 4, 12) == 0) {
-            writeLe32(keys + (n - 1) * kVectorKeySize, time);
+            bytes::put(keys + (n - 1) * kVectorKeySize, static_cast<uint32_t>(time));
             return;
         }
     }
@@ -97,7 +84,7 @@ MvChunk* findOrAddChunk(int handle, const std::string& name, uint32_t type)
 
 void addPositionKey(int handle, const std::string& name, int32_t time, float x, float y, float z)
 {
-    const fixed v[3] = {toFixed(x), toFixed(y), toFixed(z)};
+    const fixed v[3] = {fxFromFloat(x), fxFromFloat(y), fxFromFloat(z)};
     addVectorKey(findOrAddChunk(handle, name, kPositionTrack), time, v);
 }
 
@@ -114,17 +101,6 @@ void addRotationKey(int handle, const std::string& name, int32_t time, float ang
         angle += 360.0f;
     while (angle > 180.0f)
         angle -= 360.0f;
-    const fixed v[3] = {toFixed(angle * ax), toFixed(angle * ay), toFixed(angle * az)};
+    const fixed v[3] = {fxFromFloat(angle * ax), fxFromFloat(angle * ay), fxFromFloat(angle * az)};
     addVectorKey(chunk, time, v);
-}
-
-void MvBlock::addPositionKey(const std::string& name, int32_t time, float x, float y, float z)
-{
-    ::addPositionKey(mHandle, name, time, x, y, z);
-}
-
-void MvBlock::addRotationKey(const std::string& name, int32_t time, float angle, float ax, float ay,
-                             float az)
-{
-    ::addRotationKey(mHandle, name, time, angle, ax, ay, az);
 }

@@ -8,6 +8,9 @@
 #include "player.h"
 #include "sampling.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <dzmatrix3.h>
 #include <dzquat.h>
 #include <dzvec3.h>
@@ -36,10 +39,10 @@ bool resampleCopiesTrack(const MvChunk& c)
 
 namespace {
 
-// The one-pass length on the timeline; 0 when the speed makes it meaningless.
-int32_t passLengthOf(const MvBlock& b)
+// A key time past the 32-bit range stays at its end (the builders then drop it).
+int32_t saturatedTime(int64_t t)
 {
-    return truncToInt(static_cast<float>(b.mDuration) / b.mSpeed);
+    return static_cast<int32_t>(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -91,7 +94,7 @@ bool cropClip(MvBlock* block)
     block->mHandle = handle;
     block->mStart = 0;
     block->mDuration = clipDuration(handle);
-    block->mLength = truncToInt(static_cast<float>(block->mDuration) / block->mSpeed);
+    block->mLength = block->passLength();
     return true;
 }
 
@@ -125,31 +128,31 @@ void appendClip(MvBlock* block, MvBlock* next)
     const float noLoop[3] = {0, 0, 0};
     const float noPlacement[7] = {0, 0, 0, 0, 0, 0, 0};
 
-    const int32_t span = next->mLength - next->mStart;
-    const int32_t n = span / kResampleStep;
+    // Worked in 64 bits, as the player works out the end pose: blocks far outside the timeline's
+    // range must not overflow.
+    const int64_t span = int64_t(next->mLength) - next->mStart;
+    const int64_t n = span / kResampleStep;
     if (n + 1 >= 1) {
         // The cued end pose of block: the last millisecond of its last pass.
-        const int32_t pass = passLengthOf(*block);
-        const int32_t rest = pass >= 1 ? (block->mLength - 1) % pass : block->mLength - 1;
-        const int32_t cueTime = truncToInt(static_cast<float>(rest + 1) * block->mSpeed);
+        const int32_t cueTime = block->endPose().clipTime;
         const int32_t nextSpeedStart = truncToInt(static_cast<float>(next->mStart) * next->mSpeed);
         const int32_t blendIn = truncToInt(static_cast<float>(next->mBlendIn) * next->mSpeed);
         const int32_t internalBlend =
             truncToInt(static_cast<float>(next->mInternalBlend) * next->mSpeed);
-        const int32_t baseTime = block->mLength;
-        for (int32_t i = 0; i <= n; ++i) {
-            const int32_t t = i == n ? span : i * kResampleStep;
+        const int64_t baseTime = block->mLength;
+        for (int64_t i = 0; i <= n; ++i) {
+            const int64_t t = i == n ? span : i * kResampleStep;
             setCurrentBlock(next);
             startClip(next->mHandle,
                       truncToInt(static_cast<float>(next->mStart + t) * next->mSpeed), 0, blendIn,
                       internalBlend, placement, noLoop, mirror);
             cueFromPose(block->mHandle, cueTime, nextSpeedStart, noPlacement, noLoop, false);
             advancePlayer(0);
-            snapshotKeys(block->mHandle, next->mHandle, baseTime + t);
+            snapshotKeys(block->mHandle, next->mHandle, saturatedTime(baseTime + t));
         }
     }
     block->mDuration = clipDuration(block->mHandle);
-    block->mLength = truncToInt(static_cast<float>(block->mDuration) / block->mSpeed);
+    block->mLength = block->passLength();
 }
 
 void snapshotKeys(int dst, int src, int32_t time)

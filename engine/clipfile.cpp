@@ -1,7 +1,7 @@
 #include "clipfile.h"
 
-#include "clipstore.h"
-#include "nodetable.h"
+#include "bytes.h"
+#include "filewrite.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,11 +15,7 @@
 
 namespace {
 
-uint32_t readU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+using bytes::u32;
 
 // Bytes of payload a chunk type declares, or false when they do not fit the `available` bytes
 // between the payload start and the end of the buffer.
@@ -37,7 +33,7 @@ bool payloadLength(uint32_t type, uint32_t keyCount, const uint8_t* payload, uin
     case kPackedRotationTrack: {
         if (available < kPackedStateSize)
             return false;
-        const uint32_t end = readU32(payload);
+        const uint32_t end = u32(payload);
         // The records start after the state words; a stream end before them is malformed.
         if (end < kPackedStateSize || end > available)
             return false;
@@ -118,12 +114,12 @@ std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, si
         const std::string where = "chunk " + std::to_string(list->chunks.size() + 1) +
                                   " (at byte " + std::to_string(offset) + ")";
         auto chunk = std::make_unique<MvChunk>();
-        chunk->nodeHash = readU32(h);
-        chunk->chunkType = readU32(h + 4);
-        chunk->keyCount = readU32(h + 8);
-        chunk->cursor = readU32(h + 12);
-        chunk->refHash = readU32(h + 16);
-        const uint64_t next = readU32(h + 20);
+        chunk->nodeHash = u32(h);
+        chunk->chunkType = u32(h + 4);
+        chunk->keyCount = u32(h + 8);
+        chunk->cursor = u32(h + 12);
+        chunk->refHash = u32(h + 16);
+        const uint64_t next = u32(h + 20);
         // A next header must lie further on and fit whole, so the walk ends and stays inside.
         if (next != 0 && (next <= offset || next + kChunkHeaderSize > size)) {
             setWhy(why, where + ": the next chunk's offset " + std::to_string(next) +
@@ -170,16 +166,12 @@ std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, si
 
 int32_t readLe32(const uint8_t* p)
 {
-    return static_cast<int32_t>(readU32(p));
+    return bytes::i32(p);
 }
 
 void writeLe32(uint8_t* p, int32_t v)
 {
-    const uint32_t u = static_cast<uint32_t>(v);
-    p[0] = static_cast<uint8_t>(u);
-    p[1] = static_cast<uint8_t>(u >> 8);
-    p[2] = static_cast<uint8_t>(u >> 16);
-    p[3] = static_cast<uint8_t>(u >> 24);
+    bytes::put(p, static_cast<uint32_t>(v));
 }
 
 std::unique_ptr<MvClipList> readClipBytes(const uint8_t* data, size_t size, std::string* why)
@@ -273,19 +265,13 @@ uint32_t writtenPayloadBytes(const MvChunk& chunk)
         length = uint64_t(chunk.keyCount) * kAxisAngleKeySize;
         break;
     case kPackedRotationTrack:
-        length = chunk.payloadBytes >= 4 ? readU32(chunk.payload) : 0;
+        length = chunk.payloadBytes >= 4 ? u32(chunk.payload) : 0;
         break;
     default:
         length = chunk.payloadBytes;
         break;
     }
     return static_cast<uint32_t>(std::min<uint64_t>(length, chunk.payloadBytes));
-}
-
-void putU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 // The whole of bytes into a new file at target, flushed to the disk. False with the system's
@@ -318,14 +304,13 @@ bool writeBytesTo(const std::vector<uint8_t>& bytes, const std::string& target, 
 
 // A short name in the target's folder that no file holds yet (short, so that a target whose
 // name is already at the file-system limit can still be written).
-std::string temporaryPathFor(const std::string& target)
+std::string temporaryPathFor(const std::string& target, unsigned* serial)
 {
-    static unsigned serial = 0;
     const std::filesystem::path folder = std::filesystem::path(target).parent_path();
     std::error_code ec;
     for (;;) {
         const std::filesystem::path candidate =
-            folder / (".vivclip" + std::to_string(++serial) + ".tmp");
+            folder / (".vivclip" + std::to_string(++*serial) + ".tmp");
         if (!std::filesystem::exists(candidate, ec))
             return candidate.string();
     }
@@ -341,53 +326,33 @@ bool clipListBytes(const MvChunk* head, std::vector<uint8_t>& out)
         const uint64_t end = uint64_t(out.size()) + kChunkHeaderSize + length;
         if (end > UINT32_MAX)
             return false;
-        putU32(out, c->nodeHash);
-        putU32(out, c->chunkType);
-        putU32(out, c->keyCount);
-        putU32(out, 0);
-        putU32(out, c->nodeHash);
-        putU32(out, c->next ? static_cast<uint32_t>(end) : 0);
+        bytes::append(out, c->nodeHash);
+        bytes::append(out, c->chunkType);
+        bytes::append(out, c->keyCount);
+        bytes::append(out, 0);
+        bytes::append(out, c->nodeHash);
+        bytes::append(out, c->next ? static_cast<uint32_t>(end) : 0);
         out.insert(out.end(), c->payload, c->payload + length);
     }
     return true;
 }
 
-bool writeClipFile(int handle, const std::string& path, std::string* error)
+bool writeFileReplacing(const std::string& target, const std::vector<uint8_t>& bytes,
+                        unsigned* serial, std::string* error)
 {
-    std::string why;
-    auto fail = [&](const std::string& reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
-    const std::string target = clipFilePath(path);
-    if (target.empty())
-        return fail("path too long");
-    std::vector<uint8_t> bytes;
-    if (!clipListBytes(clipListHead(handle), bytes))
-        return fail("the clip would pass 4 GiB");
     // The file is written beside the target and renamed over it, so a failed write leaves the
-    // clip that was there intact; the clip in memory stays as it is until the new file is whole.
-    const std::string temp = temporaryPathFor(target);
+    // file that was there intact.
+    const std::string temp = temporaryPathFor(target, serial);
     std::error_code ec;
-    if (!writeBytesTo(bytes, temp, &why)) {
+    if (!writeBytesTo(bytes, temp, error)) {
         std::filesystem::remove(temp, ec);
-        return fail(why);
+        return false;
     }
     std::filesystem::rename(temp, target, ec);
     if (ec) {
-        why = ec.message();
+        *error = ec.message();
         std::filesystem::remove(temp, ec);
-        return fail(why);
-    }
-
-    // Read back the file as the rest of the system will see it. Should that fail (the file was
-    // replaced meanwhile), the list in memory, which is what was written, stays.
-    std::unique_ptr<MvClipList> back = readClipFile(target);
-    if (back) {
-        for (auto& chunk : back->chunks)
-            chunk->nodeRef = findNode(chunk->refHash);
-        setClipList(handle, std::move(back));
+        return false;
     }
     return true;
 }

@@ -1,24 +1,18 @@
+// The clip list table, the clip cache and saving a clip.
+
 #include "clipstore.h"
 
+#include "bytes.h"
+#include "clipstoreimpl.h"
+#include "enginestate.h"
+#include "filewrite.h"
 #include "fixed.h"
 #include "nodetable.h"
-#include "player.h"
-#include "sampling.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace {
-
-std::array<std::unique_ptr<MvClipList>, kClipSlots> gSlots;
-int gNextHandle = kFirstClipHandle;
-uint32_t gDefaultFlags = kBlockHor | kBlockFacing | kBlockIHor;
-
-// Every block the store ever made for the cache stays alive here until reset, so a block that
-// saveClip displaces from the cache is still valid for whoever holds it (a library tile).
-std::vector<std::unique_ptr<MvBlock>> gOwnedBlocks;
-std::vector<MvBlock*> gCache;
 
 bool validHandle(int handle)
 {
@@ -27,36 +21,17 @@ bool validHandle(int handle)
 
 bool ownsBlock(const MvBlock* block)
 {
-    for (const auto& b : gOwnedBlocks)
+    for (const auto& b : engineState().ownedBlocks)
         if (b.get() == block)
             return true;
     return false;
-}
-
-void dropOwnedBlock(const MvBlock* block)
-{
-    gCache.erase(std::remove(gCache.begin(), gCache.end(), block), gCache.end());
-    gOwnedBlocks.erase(std::remove_if(gOwnedBlocks.begin(), gOwnedBlocks.end(),
-                                      [block](const auto& b) { return b.get() == block; }),
-                       gOwnedBlocks.end());
-}
-
-// File name without its folders (either separator), cut before its first dot.
-std::string displayName(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.find('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
 }
 
 } // namespace
 
 MvClipList* clipList(int handle)
 {
-    return validHandle(handle) ? gSlots[handle].get() : nullptr;
+    return validHandle(handle) ? engineState().slots[handle].get() : nullptr;
 }
 
 MvChunk* clipListHead(int handle)
@@ -68,16 +43,17 @@ MvChunk* clipListHead(int handle)
 void setClipList(int handle, std::unique_ptr<MvClipList> list)
 {
     if (validHandle(handle))
-        gSlots[handle] = std::move(list);
+        engineState().slots[handle] = std::move(list);
 }
 
 int newClipHandle()
 {
+    MvEngineState& s = engineState();
     // Handles are never reused; once the counter reaches the end of the table there are none.
-    if (gNextHandle >= kClipSlots)
+    if (s.nextHandle >= kClipSlots)
         return -1;
-    const int handle = gNextHandle++;
-    gSlots[handle].reset();
+    const int handle = s.nextHandle++;
+    s.slots[handle].reset();
     return handle;
 }
 
@@ -90,12 +66,12 @@ int32_t clipDuration(int handle)
         return -1;
     if (head->keyCount == 0)
         return 0;
-    return readLe32(head->payload + size_t(head->keyCount - 1) * kVectorKeySize);
+    return bytes::i32(head->payload + size_t(head->keyCount - 1) * kVectorKeySize);
 }
 
 void setDefaultClipFlags(uint32_t flags)
 {
-    gDefaultFlags = flags;
+    engineState().defaultFlags = flags;
 }
 
 MvBlock* newClip()
@@ -103,72 +79,68 @@ MvBlock* newClip()
     const int handle = newClipHandle();
     if (handle < 0)
         return nullptr;
+    MvEngineState& s = engineState();
     auto block = std::make_unique<MvBlock>();
-    block->mFlags = gDefaultFlags;
+    block->mFlags = s.defaultFlags;
     block->mHandle = handle;
     MvBlock* raw = block.get();
-    gOwnedBlocks.push_back(std::move(block));
-    gCache.push_back(raw);
+    s.ownedBlocks.push_back(std::move(block));
+    s.cache.push_back(raw);
     return raw;
 }
 
-namespace {
-
-// Ties a read list to the node table, primes its cursors and puts it into the slot.
-bool installReadList(std::unique_ptr<MvClipList> list, int handle)
+void forgetClip(MvBlock* block)
 {
-    if (!list) {
-        gSlots[handle].reset();
+    MvEngineState& s = engineState();
+    s.cache.erase(std::remove(s.cache.begin(), s.cache.end(), block), s.cache.end());
+    s.ownedBlocks.erase(std::remove_if(s.ownedBlocks.begin(), s.ownedBlocks.end(),
+                                       [block](const auto& b) { return b.get() == block; }),
+                        s.ownedBlocks.end());
+}
+
+bool installClipList(int handle, std::unique_ptr<MvClipList> list)
+{
+    if (!validHandle(handle))
         return false;
+    if (list) {
+        for (auto& chunk : list->chunks) {
+            MvNodeEntry* entry = findNode(chunk->refHash);
+            if (!entry)
+                entry = nodeEntry(addNode(chunk->refHash, 0)); // none when the table is full
+            chunk->nodeRef = entry;
+        }
     }
-    for (auto& chunk : list->chunks) {
-        MvNodeEntry* entry = findNode(chunk->refHash);
-        if (!entry)
-            entry = nodeEntry(addNode(chunk->refHash, 0)); // none when the table is full
-        chunk->nodeRef = entry;
+    const bool installed = list != nullptr;
+    engineState().slots[handle] = std::move(list);
+    return installed;
+}
+
+bool writeClipFile(int handle, const std::string& path, std::string* error)
+{
+    auto fail = [&](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const std::string target = clipFilePath(path);
+    if (target.empty())
+        return fail("path too long");
+    std::vector<uint8_t> bytes;
+    if (!clipListBytes(clipListHead(handle), bytes))
+        return fail("the clip would pass 4 GiB");
+    std::string why;
+    if (!writeFileReplacing(target, bytes, &engineState().temporarySerial, &why))
+        return fail(why);
+
+    // Read back the file as the rest of the system will see it. Should that fail (the file was
+    // replaced meanwhile), the list in memory, which is what was written, stays.
+    std::unique_ptr<MvClipList> back = readClipFile(target);
+    if (back) {
+        for (auto& chunk : back->chunks)
+            chunk->nodeRef = findNode(chunk->refHash);
+        setClipList(handle, std::move(back));
     }
-    sampleClipList(list->head(), 0);
-    gSlots[handle] = std::move(list);
     return true;
-}
-
-} // namespace
-
-bool loadClipList(const std::string& path, int handle)
-{
-    if (!validHandle(handle))
-        return false;
-    return installReadList(readClipFile(path), handle);
-}
-
-bool loadClipBytes(const uint8_t* data, size_t size, int handle)
-{
-    if (!validHandle(handle))
-        return false;
-    return installReadList(readClipBytes(data, size), handle);
-}
-
-MvBlock* findOrLoadClip(const std::string& path)
-{
-    for (MvBlock* b : gCache)
-        if (b->mPath == path)
-            return b;
-    MvBlock* block = newClip();
-    if (!block)
-        return nullptr;
-    if (!loadClipList(path, block->mHandle)) {
-        dropOwnedBlock(block);
-        return nullptr;
-    }
-    block->mDuration = clipDuration(block->mHandle);
-    block->mPath = path;
-    block->mName = displayName(path);
-    block->mLength = truncToInt(static_cast<float>(block->mDuration) / block->mSpeed);
-    if (path.find("Walk") != std::string::npos) {
-        block->mBlendIn = 150;
-        block->mInternalBlend = 50;
-    }
-    return block;
 }
 
 bool saveClip(MvBlock* block, std::string* error)
@@ -179,7 +151,8 @@ bool saveClip(MvBlock* block, std::string* error)
         return false;
     }
     const bool written = writeClipFile(block->mHandle, block->mPath, error);
-    for (MvBlock*& cached : gCache) {
+    MvEngineState& s = engineState();
+    for (MvBlock*& cached : s.cache) {
         if (cached->mPath != block->mPath)
             continue;
         if (cached != block) {
@@ -187,8 +160,8 @@ bool saveClip(MvBlock* block, std::string* error)
                 cached = block;
             } else {
                 // A timeline's block may be deleted by the timeline; the cache keeps its own copy.
-                gOwnedBlocks.push_back(cloneClip(*block));
-                cached = gOwnedBlocks.back().get();
+                s.ownedBlocks.push_back(cloneClip(*block));
+                cached = s.ownedBlocks.back().get();
             }
         }
         break;
@@ -203,32 +176,26 @@ std::unique_ptr<MvBlock> cloneClip(const MvBlock& block)
 
 int clipCacheSize()
 {
-    return static_cast<int>(gCache.size());
+    return static_cast<int>(engineState().cache.size());
 }
 
 MvBlock* clipCacheAt(int index)
 {
     if (index < 0 || index >= clipCacheSize())
         return nullptr;
-    return gCache[index];
+    return engineState().cache[index];
+}
+
+MvBlock* findCachedClip(const std::string& path)
+{
+    for (MvBlock* b : engineState().cache)
+        if (b->mPath == path)
+            return b;
+    return nullptr;
 }
 
 void releaseAllClipLists()
 {
-    for (auto& slot : gSlots)
+    for (auto& slot : engineState().slots)
         slot.reset();
-}
-
-void resetEngineForTests()
-{
-    // The player refers to lists, so it goes first.
-    resetPlayerForTests();
-    releaseAllClipLists();
-    gNextHandle = kFirstClipHandle;
-    gDefaultFlags = kBlockHor | kBlockFacing | kBlockIHor;
-    gCache.clear();
-    gOwnedBlocks.clear();
-    resetNodeTableForTests();
-    setElapsedClockForTests(nullptr);
-    setElapsedOrigin();
 }

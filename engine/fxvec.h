@@ -1,7 +1,7 @@
 #pragma once
 // Engine-private helpers over fixed values: wrapping 32-bit arithmetic (two's complement, as
-// the samplers are defined, without undefined behaviour on hostile input), little-endian
-// payload access and small vector operations shared by the samplers and the player.
+// the samplers are defined, without undefined behaviour on hostile input), fast exact divisions
+// and roots, and small vector operations shared by the samplers and the player.
 
 #include "fixed.h"
 
@@ -82,20 +82,6 @@ inline fixed length(fixed x, fixed y, fixed z)
     return static_cast<fixed>(static_cast<uint32_t>(sqrtFixed(sum)) * 2u);
 }
 
-inline int32_t le32(const uint8_t* p)
-{
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                uint32_t(p[3]) << 24);
-}
-inline void setLe32(uint8_t* p, int32_t v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    p[0] = static_cast<uint8_t>(u);
-    p[1] = static_cast<uint8_t>(u >> 8);
-    p[2] = static_cast<uint8_t>(u >> 16);
-    p[3] = static_cast<uint8_t>(u >> 24);
-}
-
 inline int64_t absDiff(fixed a, fixed b)
 {
     const int64_t d = int64_t(a) - int64_t(b);
@@ -106,6 +92,31 @@ inline int64_t absDiff(fixed a, fixed b)
 inline int64_t l1(const fixed a[3], const fixed b[3])
 {
     return absDiff(a[0], b[0]) + absDiff(a[1], b[1]) + absDiff(a[2], b[2]);
+}
+
+// How a tie between equally near turns is broken.
+enum class Ties {
+    EarlierWins,       // the earlier candidate of a tie
+    FirstUnlessUnique, // candidate 0, unless one other is strictly nearer than all the rest
+};
+
+// Index of the candidate rotation vector nearest `from` in L1 distance: the nearer of a turn and
+// its equivalents a full turn longer or shorter, which interpolation then heads for.
+template <int N>
+inline int nearerTurn(const fixed from[3], const fixed* const (&candidates)[N], Ties ties)
+{
+    int64_t d[N];
+    int best = 0;
+    for (int i = 0; i < N; ++i) {
+        d[i] = l1(from, candidates[i]);
+        if (d[i] < d[best])
+            best = i;
+    }
+    if (ties == Ties::FirstUnlessUnique)
+        for (int i = 0; i < N; ++i)
+            if (i != best && d[i] == d[best])
+                return 0;
+    return best;
 }
 
 // out = axis * angle, componentwise fixed multiply.

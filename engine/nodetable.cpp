@@ -1,6 +1,6 @@
 #include "nodetable.h"
 
-#include <array>
+#include "enginestate.h"
 
 const char* const kStandardBoneNames[53] = {
     "hip",     "abdomen", "chest",    "neck",     "head",    "rCollar",  "rShldr",  "rForeArm",
@@ -14,10 +14,6 @@ const char* const kStandardBoneNames[53] = {
 
 namespace {
 
-// Fixed storage so that entry pointers held by chunks stay valid while the table grows.
-std::array<MvNodeEntry, kMaxNodes> gNodes;
-int gNodeCount = 0;
-
 bool isSideName(const std::string& name, char side)
 {
     return !name.empty() && name[0] == side;
@@ -30,14 +26,14 @@ bool sameRest(const std::string& a, const std::string& b)
 }
 
 // Keeps mirrorPartner current for the entry just added at `index`.
-void linkMirrorPartner(int index)
+void linkMirrorPartner(MvEngineState& s, int index)
 {
-    MvNodeEntry& added = gNodes[index];
+    MvNodeEntry& added = s.nodes[index];
     if (!added.hasName)
         return;
     if (isSideName(added.name, 'l')) {
-        for (int i = 0; i < gNodeCount; ++i) {
-            const MvNodeEntry& e = gNodes[i];
+        for (int i = 0; i < s.nodeCount; ++i) {
+            const MvNodeEntry& e = s.nodes[i];
             if (i != index && e.hasName && isSideName(e.name, 'r') &&
                 sameRest(e.name, added.name)) {
                 added.mirrorPartner = i;
@@ -47,8 +43,8 @@ void linkMirrorPartner(int index)
     }
     if (isSideName(added.name, 'r')) {
         // The first "r" entry of a name is the partner; later duplicates change nothing.
-        for (int i = 0; i < gNodeCount; ++i) {
-            MvNodeEntry& e = gNodes[i];
+        for (int i = 0; i < s.nodeCount; ++i) {
+            MvNodeEntry& e = s.nodes[i];
             if (i != index && e.hasName && e.mirrorPartner < 0 && isSideName(e.name, 'l') &&
                 sameRest(e.name, added.name))
                 e.mirrorPartner = index;
@@ -58,10 +54,11 @@ void linkMirrorPartner(int index)
 
 int appendEntry(uint32_t hash, uint32_t flags, const std::string_view* name)
 {
-    if (gNodeCount >= kMaxNodes)
+    MvEngineState& s = engineState();
+    if (s.nodeCount >= kMaxNodes)
         return -1;
-    const int index = gNodeCount++;
-    MvNodeEntry& e = gNodes[index];
+    const int index = s.nodeCount++;
+    MvNodeEntry& e = s.nodes[index];
     e = MvNodeEntry();
     e.flags = flags;
     e.nameHash = hash;
@@ -69,7 +66,7 @@ int appendEntry(uint32_t hash, uint32_t flags, const std::string_view* name)
         e.hasName = true;
         e.name.assign(name->data(), name->size());
     }
-    linkMirrorPartner(index);
+    linkMirrorPartner(s, index);
     return index;
 }
 
@@ -85,20 +82,22 @@ uint32_t nameHash(std::string_view name)
 
 int nodeCount()
 {
-    return gNodeCount;
+    return engineState().nodeCount;
 }
 
 MvNodeEntry* nodeEntry(int index)
 {
-    if (index < 0 || index >= gNodeCount)
+    MvEngineState& s = engineState();
+    if (index < 0 || index >= s.nodeCount)
         return nullptr;
-    return &gNodes[index];
+    return &s.nodes[index];
 }
 
 int findNodeIndex(uint32_t hash)
 {
-    for (int i = 0; i < gNodeCount; ++i)
-        if (gNodes[i].nameHash == hash)
+    const MvEngineState& s = engineState();
+    for (int i = 0; i < s.nodeCount; ++i)
+        if (s.nodes[i].nameHash == hash)
             return i;
     return -1;
 }
@@ -132,8 +131,9 @@ MvNodeEntry* findOrAddNamedNode(std::string_view name)
 
 void clearNodePassFlags()
 {
-    for (int i = 0; i < gNodeCount; ++i)
-        gNodes[i].flags &= ~kNodePassBits;
+    MvEngineState& s = engineState();
+    for (int i = 0; i < s.nodeCount; ++i)
+        s.nodes[i].flags &= ~kNodePassBits;
 }
 
 void registerStandardNodes()
@@ -143,12 +143,4 @@ void registerStandardNodes()
     for (const char* name : kStandardBoneNames)
         if (!findNodeByName(name))
             addNamedNode(name, 0);
-}
-
-// Used by resetEngineForTests only.
-void resetNodeTableForTests()
-{
-    for (int i = 0; i < gNodeCount; ++i)
-        gNodes[i] = MvNodeEntry();
-    gNodeCount = 0;
 }

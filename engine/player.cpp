@@ -5,69 +5,34 @@
 #include "player.h"
 
 #include "clipstore.h"
+#include "enginestate.h"
 #include "fxvec.h"
 #include "nodetable.h"
 #include "sampling.h"
 
 namespace {
 
-struct Snapshot
+MvChunk* currentHead(const MvPlayerState& p)
 {
-    fixed angle;
-    fixed axis[3];
-};
-
-struct PlayerState
-{
-    int32_t clock = 0;
-    // The list being played is looked up through the handle that made it current, so a list
-    // replaced or released in the store is never read through a stale pointer.
-    int currentListHandle = -1;
-    int currentHandle = -1;
-    int32_t clipStart = 0;
-    int32_t startOffset = 0;
-    int32_t passLength = 0;
-    int32_t blendIn = 350;
-    int32_t internalBlend = 350;
-    fixed placement[7] = {0, 0, 0, 0, 0, 0, 0};
-    fixed loopOffset[3] = {0, 0, 0};
-    fixed prevPlacement[7] = {0, 0, 0, 0, 0, 0, 0};
-    fixed prevLoopOffset[3] = {0, 0, 0};
-    bool mirror = false;
-    bool prevMirror = false;
-    bool fading = false; // a fade source is set
-    int32_t fadeStart = 0;
-    int32_t fadeLength = 350;
-    int cuedHandle = -1;
-    int32_t cuedTime = 0;
-    const MvBlock* currentBlock = nullptr;
-};
-
-PlayerState gPlayer;
-// Slot 0: fade source, slot 1: fade target; one rotation per node entry, the hip's position.
-Snapshot gSlots[2][kMaxNodes];
-fixed gHipSlots[2][3];
-
-MvChunk* currentHead()
-{
-    return gPlayer.currentListHandle >= 0 ? clipListHead(gPlayer.currentListHandle) : nullptr;
+    return p.currentListHandle >= 0 ? clipListHead(p.currentListHandle) : nullptr;
 }
 
-void takeSnapshot(int slot)
+void takeSnapshot(MvEngineState& s, int slot)
 {
-    const int n = nodeCount();
+    MvPoseSnapshot& shot = s.snapshots[slot];
+    const int n = s.nodeCount;
     for (int i = 0; i < n; ++i) {
-        const MvNodeEntry* e = nodeEntry(i);
-        Snapshot& s = gSlots[slot][i];
-        s.angle = e->angle;
-        s.axis[0] = e->axis[0];
-        s.axis[1] = e->axis[1];
-        s.axis[2] = e->axis[2];
+        const MvNodeEntry& e = s.nodes[i];
+        shot.angle[i] = e.angle;
+        shot.ax[i] = e.axis[0];
+        shot.ay[i] = e.axis[1];
+        shot.az[i] = e.axis[2];
     }
-    if (const MvNodeEntry* hip = nodeEntry(kHipNode)) {
-        gHipSlots[slot][0] = hip->pos[0];
-        gHipSlots[slot][1] = hip->pos[1];
-        gHipSlots[slot][2] = hip->pos[2];
+    if (n > kHipNode) {
+        const MvNodeEntry& hip = s.nodes[kHipNode];
+        shot.hip[0] = hip.pos[0];
+        shot.hip[1] = hip.pos[1];
+        shot.hip[2] = hip.pos[2];
     }
 }
 
@@ -85,50 +50,54 @@ void placePose(const fixed loopOffset[3], int32_t k, const fixed placement[7])
     applyPlacement(placement);
 }
 
-fx::PendingRotation gPending[kMaxNodes];
-
-// The target candidate and the blended vector of one entry; finished later with the others.
-void blendEntry(MvNodeEntry& e, const Snapshot& s0, const Snapshot& s1, fixed w,
+// The target candidate and the blended vector of entry i; finished later with the others.
+void blendEntry(MvNodeEntry& e, const MvPoseSnapshot& s0, const MvPoseSnapshot& s1, int i, fixed w,
                 fx::PendingRotation& out)
 {
+    const fixed axis0[3] = {s0.ax[i], s0.ay[i], s0.az[i]};
+    const fixed axis1[3] = {s1.ax[i], s1.ay[i], s1.az[i]};
+    const fixed angle1 = s1.angle[i];
     fixed r0[3], r1[3], rMinus[3], rPlus[3];
-    fx::scale(r0, s0.axis, s0.angle);
-    fx::scale(r1, s1.axis, s1.angle);
-    fx::scale(rMinus, s1.axis, fx::sub(s1.angle, fx::k360));
-    fx::scale(rPlus, s1.axis, fx::add(s1.angle, fx::k360));
-    const int64_t d1 = fx::l1(r0, r1);
-    const int64_t dMinus = fx::l1(r0, rMinus);
-    const int64_t dPlus = fx::l1(r0, rPlus);
-    const fixed* target = r1;
-    if (dMinus < d1 && dMinus < dPlus)
-        target = rMinus;
-    else if (dPlus < d1 && dPlus < dMinus)
-        target = rPlus;
+    fx::scale(r0, axis0, s0.angle[i]);
+    fx::scale(r1, axis1, angle1);
+    fx::scale(rMinus, axis1, fx::sub(angle1, fx::k360));
+    fx::scale(rPlus, axis1, fx::add(angle1, fx::k360));
+    // Ties keep the target's own turn.
+    const fixed* const candidates[3] = {r1, rMinus, rPlus};
+    const fixed* target = candidates[fx::nearerTurn(r0, candidates, fx::Ties::FirstUnlessUnique)];
     fx::lerp(out.r, r0, target, w);
     out.angle = &e.angle;
     out.axis = e.axis;
     // Nearly nothing: the target rotation as it is.
     out.threshold = fx::kSmallAngle;
-    out.keepAngle = s1.angle;
-    out.keepAxis[0] = s1.axis[0];
-    out.keepAxis[1] = s1.axis[1];
-    out.keepAxis[2] = s1.axis[2];
+    out.keepAngle = angle1;
+    out.keepAxis[0] = axis1[0];
+    out.keepAxis[1] = axis1[1];
+    out.keepAxis[2] = axis1[2];
 }
 
-void blendAll(fixed w)
+void blendAll(MvEngineState& s, fixed w)
 {
-    const int n = nodeCount();
+    // Finished in batches: the square roots and divisions of many entries overlap.
+    constexpr int kBatch = 64;
+    fx::PendingRotation pending[kBatch];
     int count = 0;
+    const int n = s.nodeCount;
     for (int i = 0; i < n; ++i) {
-        MvNodeEntry* e = nodeEntry(i);
-        if (e->flags & kNodeRoot)
+        MvNodeEntry& e = s.nodes[i];
+        if (e.flags & kNodeRoot)
             continue;
-        blendEntry(*e, gSlots[0][i], gSlots[1][i], w, gPending[count++]);
+        blendEntry(e, s.snapshots[0], s.snapshots[1], i, w, pending[count]);
         if (i == kHipNode)
-            fx::lerp(e->pos, gHipSlots[0], gHipSlots[1], w);
+            fx::lerp(e.pos, s.snapshots[0].hip, s.snapshots[1].hip, w);
+        if (++count == kBatch) {
+            for (int k = 0; k < count; ++k)
+                fx::finish(pending[k]);
+            count = 0;
+        }
     }
-    for (int i = 0; i < count; ++i)
-        fx::finish(gPending[i]);
+    for (int k = 0; k < count; ++k)
+        fx::finish(pending[k]);
 }
 
 inline void toFixed(fixed* out, const float* in, int count)
@@ -142,7 +111,8 @@ inline void toFixed(fixed* out, const float* in, int count)
 void startClip(int handle, int32_t time, int32_t blend, int32_t blendIn, int32_t internalBlend,
                const float placement[7], const float loopOffset[3], bool mirror)
 {
-    PlayerState& p = gPlayer;
+    MvEngineState& s = engineState();
+    MvPlayerState& p = s.player;
     for (int i = 0; i < 7; ++i)
         p.prevPlacement[i] = p.placement[i];
     for (int i = 0; i < 3; ++i)
@@ -154,10 +124,10 @@ void startClip(int handle, int32_t time, int32_t blend, int32_t blendIn, int32_t
 
     if (clipList(handle)) {
         if (p.clipStart <= p.clock) {
-            p.fading = currentHead() != nullptr;
+            p.fading = currentHead(p) != nullptr;
             p.fadeStart = p.clock;
             p.fadeLength = blend;
-            takeSnapshot(0);
+            takeSnapshot(s, 0);
         }
         p.currentListHandle = handle;
         p.clipStart = fx::sub(p.clock, time);
@@ -172,7 +142,7 @@ void startClip(int handle, int32_t time, int32_t blend, int32_t blendIn, int32_t
 void cueFromPose(int handle, int32_t time, int32_t startOffset, const float placement[7],
                  const float loopOffset[3], bool mirror)
 {
-    PlayerState& p = gPlayer;
+    MvPlayerState& p = engineState().player;
     p.cuedHandle = handle;
     p.cuedTime = time;
     p.startOffset = startOffset;
@@ -183,7 +153,8 @@ void cueFromPose(int handle, int32_t time, int32_t startOffset, const float plac
 
 void advancePlayer(int32_t dt)
 {
-    PlayerState& p = gPlayer;
+    MvEngineState& s = engineState();
+    MvPlayerState& p = s.player;
     p.clock = fx::add(p.clock, dt);
     const int32_t local = fx::sub(p.clock, p.clipStart);
     // An empty or zero-length clip is a single pass.
@@ -206,7 +177,7 @@ void advancePlayer(int32_t dt)
         // Fade from the end of the previous pass into the start of this one. Both passes are
         // the current clip, so the end pose is mirrored as the current clip is (the previous
         // clip's mirror would flip the source pose whenever the two differ).
-        MvChunk* head = currentHead();
+        MvChunk* head = currentHead(p);
         p.fading = head != nullptr;
         p.fadeStart = fx::add(p.clipStart, fx::mulInt(p.passLength, k));
         p.fadeLength = p.internalBlend;
@@ -214,7 +185,7 @@ void advancePlayer(int32_t dt)
         if (p.mirror)
             mirrorPose();
         placePose(p.loopOffset, k - 1, p.placement);
-        takeSnapshot(0);
+        takeSnapshot(s, 0);
     } else if (inFade && dt == 0 && cued) {
         MvChunk* head = clipListHead(p.cuedHandle);
         p.fading = head != nullptr;
@@ -224,10 +195,10 @@ void advancePlayer(int32_t dt)
         if (p.prevMirror)
             mirrorPose();
         placePose(p.prevLoopOffset, 1, p.prevPlacement);
-        takeSnapshot(0);
+        takeSnapshot(s, 0);
     }
 
-    if (MvChunk* head = currentHead()) {
+    if (MvChunk* head = currentHead(p)) {
         sampleClipList(head, phase);
         if (p.mirror)
             mirrorPose();
@@ -235,74 +206,36 @@ void advancePlayer(int32_t dt)
     }
 
     if (p.fading && p.fadeLength >= 1) {
-        takeSnapshot(1);
+        takeSnapshot(s, 1);
         int64_t w = (int64_t(p.clock) - p.fadeStart) * 65536 / p.fadeLength;
         if (w < 0)
             w = 0;
         if (w > 65535)
             p.fading = false;
         else
-            blendAll(static_cast<fixed>(w));
+            blendAll(s, static_cast<fixed>(w));
     }
 }
 
 bool isCurrentBlock(const MvBlock* block)
 {
-    return block && block == gPlayer.currentBlock;
+    return block && block == engineState().player.currentBlock;
 }
 
 void setCurrentBlock(const MvBlock* block)
 {
-    gPlayer.currentBlock = block;
+    engineState().player.currentBlock = block;
 }
 
 int32_t playerClock()
 {
-    return gPlayer.clock;
+    return engineState().player.clock;
 }
 
 void resetPlayerForTests()
 {
-    gPlayer = PlayerState();
-    for (auto& slot : gSlots)
-        for (auto& s : slot)
-            s = Snapshot{0, {0, 0, 0}};
-    for (auto& h : gHipSlots)
-        h[0] = h[1] = h[2] = 0;
-}
-
-void MvBlock::play(MvBlock* block, int32_t t, int32_t blend)
-{
-    if (!block)
-        return;
-    const float speed = block->mSpeed;
-    const int32_t b = blend == -1 ? block->mBlendIn : blend;
-    startClip(block->mHandle, truncToInt(static_cast<float>(block->mStart + t) * speed),
-              truncToInt(static_cast<float>(b) * speed),
-              truncToInt(static_cast<float>(block->mBlendIn) * speed),
-              truncToInt(static_cast<float>(block->mInternalBlend) * speed), block->mPlacement,
-              block->mCycleOffset, block->mMirror);
-    setCurrentBlock(block);
-}
-
-void MvBlock::cueEnd(MvBlock* block, int32_t startOffset)
-{
-    if (!block)
-        return;
-    const float speed = block->mSpeed;
-    const int32_t pass = truncToInt(static_cast<float>(block->mDuration) / speed);
-    // A pass that rounds to nothing is a single pass. Worked in 64 bits: one less than the
-    // least length does not fit in 32.
-    const int64_t last = int64_t(block->mLength) - 1;
-    int64_t k = 0;
-    int64_t rest = last;
-    if (pass >= 1) {
-        k = last / pass;
-        rest = last % pass;
-    }
-    float loop[3];
-    for (int i = 0; i < 3; ++i)
-        loop[i] = static_cast<float>(k) * block->mCycleOffset[i];
-    cueFromPose(block->mHandle, truncToInt(static_cast<float>(rest + 1) * speed), startOffset,
-                block->mPlacement, loop, block->mMirror);
+    MvEngineState& s = engineState();
+    s.player = MvPlayerState();
+    s.snapshots[0] = MvPoseSnapshot();
+    s.snapshots[1] = MvPoseSnapshot();
 }

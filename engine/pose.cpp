@@ -7,7 +7,8 @@
 #include "nodetable.h"
 #include "sampling.h"
 
-#include <algorithm>
+#include <dzmatrix3.h>
+
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -23,86 +24,17 @@ inline fixed fromDouble(double v)
     return fxFromFloat(static_cast<float>(v));
 }
 
-struct Mat3
+// The right-handed rotation of an angle in degrees about an axis, the angle first brought into
+// -180..180.
+DzMatrix3 rotation(double degrees, double ax, double ay, double az)
 {
-    double m[3][3];
-};
-
-Mat3 identity()
-{
-    return Mat3{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-}
-
-// The right-handed rotation of an angle in degrees about an axis (normalised here). A zero
-// axis has no direction to turn about and gives the identity.
-Mat3 rotation(double degrees, double ax, double ay, double az)
-{
-    const double len = std::sqrt(ax * ax + ay * ay + az * az);
-    if (!(len > 0) || !std::isfinite(len))
-        return identity();
-    ax /= len;
-    ay /= len;
-    az /= len;
     if (std::isfinite(degrees)) {
         while (degrees < -180)
             degrees += 360;
         while (degrees > 180)
             degrees -= 360;
     }
-    const double rad = degrees * kDegToRad;
-    const double c = std::cos(rad);
-    const double s = std::sin(rad);
-    const double t = 1 - c;
-    return Mat3{{{t * ax * ax + c, t * ax * ay - s * az, t * ax * az + s * ay},
-                 {t * ax * ay + s * az, t * ay * ay + c, t * ay * az - s * ax},
-                 {t * ax * az - s * ay, t * ay * az + s * ax, t * az * az + c}}};
-}
-
-Mat3 product(const Mat3& a, const Mat3& b)
-{
-    Mat3 r;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
-    return r;
-}
-
-// Angle (degrees, 0..180) and unit axis of a rotation matrix.
-void toAxisAngle(const Mat3& r, double& degrees, double axis[3])
-{
-    double c = (r.m[0][0] + r.m[1][1] + r.m[2][2] - 1) / 2;
-    if (!(c > -1))
-        c = -1;
-    if (c > 1)
-        c = 1;
-    const double theta = std::acos(c);
-    if (theta == 0) {
-        degrees = 0;
-        axis[0] = 0, axis[1] = 1, axis[2] = 0;
-        return;
-    }
-    double v[3] = {r.m[2][1] - r.m[1][2], r.m[0][2] - r.m[2][0], r.m[1][0] - r.m[0][1]};
-    double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (c == -1 || !(len > 1e-9)) {
-        // A half turn: M = 2 v v^T - I, so the diagonal gives the axis components. The
-        // largest one is taken positive and the others follow from the off-diagonal terms.
-        int k = 0;
-        for (int i = 1; i < 3; ++i)
-            if (r.m[i][i] > r.m[k][k])
-                k = i;
-        const double vk = std::sqrt(std::max(0.0, (r.m[k][k] + 1) / 2));
-        for (int i = 0; i < 3; ++i)
-            v[i] = i == k ? vk : (vk > 0 ? (r.m[i][k] + r.m[k][i]) / (4 * vk) : 0);
-        len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        if (!(len > 0)) {
-            v[0] = 0, v[1] = 1, v[2] = 0;
-            len = 1;
-        }
-    }
-    degrees = theta / kDegToRad;
-    axis[0] = v[0] / len;
-    axis[1] = v[1] / len;
-    axis[2] = v[2] / len;
+    return DzMatrix3::axisAngle(ax, ay, az, degrees * kDegToRad);
 }
 
 // The rotation travels with its "has a rotation" mark: a clip that drives only one side must,
@@ -151,9 +83,9 @@ void applyPlacement(const fixed placement[7])
     if (!hip)
         return;
     const bool turns = placement[3] != 0;
-    const Mat3 rp = turns ? rotation(toDouble(placement[3]), toDouble(placement[4]),
-                                     toDouble(placement[5]), toDouble(placement[6]))
-                          : identity();
+    const DzMatrix3 rp = turns ? rotation(toDouble(placement[3]), toDouble(placement[4]),
+                                          toDouble(placement[5]), toDouble(placement[6]))
+                               : DzMatrix3();
     const double h[3] = {toDouble(hip->pos[0]), toDouble(hip->pos[1]), toDouble(hip->pos[2])};
     const double p[3] = {toDouble(placement[0]), toDouble(placement[1]), toDouble(placement[2])};
 
@@ -163,12 +95,12 @@ void applyPlacement(const fixed placement[7])
         hip->pos[i] = fromDouble(p[i] + rp.m[0][i] * h[0] + rp.m[1][i] * h[1] + rp.m[2][i] * h[2]);
     if (!turns)
         return;
-    const Mat3 rh = hip->angle != 0 ? rotation(toDouble(hip->angle), toDouble(hip->axis[0]),
-                                               toDouble(hip->axis[1]), toDouble(hip->axis[2]))
-                                    : identity();
-    double degrees, axis[3];
-    toAxisAngle(product(rh, rp), degrees, axis);
-    hip->angle = fromDouble(degrees);
+    const DzMatrix3 rh = hip->angle != 0 ? rotation(toDouble(hip->angle), toDouble(hip->axis[0]),
+                                                    toDouble(hip->axis[1]), toDouble(hip->axis[2]))
+                                         : DzMatrix3();
+    double radians, axis[3];
+    (rh * rp).getAxisAngle(radians, axis);
+    hip->angle = fromDouble(radians / kDegToRad);
     hip->axis[0] = fromDouble(axis[0]);
     hip->axis[1] = fromDouble(axis[1]);
     hip->axis[2] = fromDouble(axis[2]);
@@ -248,32 +180,4 @@ bool getNodeRotation(std::string_view name, float* angle, float axis[3])
         axis[i] = fxToFloat(e->axis[i]);
     constexpr uint32_t kWant = kNodeUpdated | kNodeHasRotation;
     return (e->flags & kWant) == kWant;
-}
-
-MvHipSample MvBlock::sampleBlockEnd(bool withoutPlacement)
-{
-    static const float kNoPlacement[7] = {0, 0, 0, 0, 0, 0, 0};
-    const float* placement = withoutPlacement ? kNoPlacement : mPlacement;
-    const int32_t pass = truncToInt(static_cast<float>(mDuration) / mSpeed);
-    float loop[3] = {0, 0, 0};
-    // A pass that rounds to nothing cannot be divided by: the block is its start pose.
-    if (pass < 1)
-        return sampleClip(mHandle, 0, placement, loop, mMirror);
-    int32_t t = mLength;
-    const int32_t rest = mLength % pass;
-    if (rest > 60)
-        t = rest;
-    const int32_t passes = static_cast<int32_t>((int64_t(mLength) - 60) / pass);
-    for (int i = 0; i < 3; ++i)
-        loop[i] = static_cast<float>(passes) * mCycleOffset[i];
-    return sampleClip(mHandle, truncToInt(static_cast<float>(t) * mSpeed), placement, loop,
-                      mMirror);
-}
-
-MvHipSample MvBlock::samplePassEnd(bool withoutPlacement)
-{
-    static const float kNoPlacement[7] = {0, 0, 0, 0, 0, 0, 0};
-    static const float kNoLoop[3] = {0, 0, 0};
-    return sampleClip(mHandle, mDuration, withoutPlacement ? kNoPlacement : mPlacement, kNoLoop,
-                      mMirror);
 }

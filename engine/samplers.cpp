@@ -1,13 +1,17 @@
 // The four chunk samplers and the pass over a clip list. Key records are read in place from
 // the payload (file layout); nothing here allocates.
 
+#include "bytes.h"
 #include "fxvec.h"
 #include "nodetable.h"
 #include "sampling.h"
 
 namespace {
 
-using fx::le32;
+inline int32_t le32(const uint8_t* p)
+{
+    return bytes::i32(p);
+}
 
 // Where a time falls among a track's keys: the key index i, the key the sample moves toward
 // (i itself at or past the last key and for keys of equal time) and the fraction toward it.
@@ -121,14 +125,10 @@ bool sampleRotationVector(MvChunk& c, MvNodeEntry& e, int32_t time, fx::PendingR
             fixed ra[3], rb[3];
             fx::scale(ra, unit, fx::sub(m, fx::k360));
             fx::scale(rb, unit, fx::add(m, fx::k360));
-            int64_t d = fx::l1(r0, r1);
-            const int64_t db = fx::l1(r0, rb);
-            if (db < d) {
-                r1[0] = rb[0], r1[1] = rb[1], r1[2] = rb[2];
-                d = db;
-            }
-            if (fx::l1(r0, ra) < d)
-                r1[0] = ra[0], r1[1] = ra[1], r1[2] = ra[2];
+            const fixed* const candidates[3] = {r1, rb, ra};
+            const fixed* chosen = candidates[fx::nearerTurn(r0, candidates, fx::Ties::EarlierWins)];
+            if (chosen != r1)
+                r1[0] = chosen[0], r1[1] = chosen[1], r1[2] = chosen[2];
         }
     }
 
@@ -163,7 +163,8 @@ bool sampleAxisAngle(MvChunk& c, MvNodeEntry& e, int32_t time, fx::PendingRotati
     fx::scale(r0, v0, a0);
     fx::scale(r1, v1, a1);
     fx::scale(alt, v1, a1 <= 0 ? fx::add(a1, fx::k360) : fx::sub(a1, fx::k360));
-    const fixed* target = fx::l1(r0, alt) < fx::l1(r0, r1) ? alt : r1;
+    const fixed* const candidates[2] = {r1, alt};
+    const fixed* target = candidates[fx::nearerTurn(r0, candidates, fx::Ties::EarlierWins)];
 
     fixed r[3];
     fx::lerp(r, r0, target, s.u);
@@ -279,7 +280,8 @@ bool samplePacked(MvChunk& c, MvNodeEntry& e, int32_t time, fx::PendingRotation&
     fx::scale(r1, next.axis, next.angle);
     fx::scale(alt, next.axis,
               next.angle > 0 ? fx::sub(next.angle, fx::k360) : fx::add(next.angle, fx::k360));
-    const fixed* target = fx::l1(r0, alt) < fx::l1(r0, r1) ? alt : r1;
+    const fixed* const candidates[2] = {r1, alt};
+    const fixed* target = candidates[fx::nearerTurn(r0, candidates, fx::Ties::EarlierWins)];
     const fixed u = next.time == prev.time
                         ? 0
                         : fx::ratio(int64_t(time) - prev.time, int64_t(next.time) - prev.time);
@@ -289,11 +291,11 @@ bool samplePacked(MvChunk& c, MvNodeEntry& e, int32_t time, fx::PendingRotation&
     pend(out, e, r, fx::kSmallAngle, prev.angle, prev.axis);
     e.flags |= kNodeHasRotation | kNodeUpdated;
 
-    fx::setLe32(p + 4, prev.time);
-    fx::setLe32(p + 8, prev.angle);
-    fx::setLe32(p + 12, prev.axis[0]);
-    fx::setLe32(p + 16, prev.axis[1]);
-    fx::setLe32(p + 20, prev.axis[2]);
+    bytes::put(p + 4, static_cast<uint32_t>(prev.time));
+    bytes::put(p + 8, static_cast<uint32_t>(prev.angle));
+    bytes::put(p + 12, static_cast<uint32_t>(prev.axis[0]));
+    bytes::put(p + 16, static_cast<uint32_t>(prev.axis[1]));
+    bytes::put(p + 20, static_cast<uint32_t>(prev.axis[2]));
     c.cursor = cursor;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "dzquat.h"
 
+#include <algorithm>
 #include <cmath>
 
 DzMatrix3::DzMatrix3()
@@ -156,4 +157,57 @@ bool DzMatrix3::equals(const DzMatrix3& o, double tolerance) const
         }
     }
     return true;
+}
+
+DzMatrix3 DzMatrix3::axisAngle(double ax, double ay, double az, double angleRadians)
+{
+    const double len = std::sqrt(ax * ax + ay * ay + az * az);
+    if (!(len > 0) || !std::isfinite(len))
+        return DzMatrix3();
+    ax /= len;
+    ay /= len;
+    az /= len;
+    const double c = std::cos(angleRadians);
+    const double s = std::sin(angleRadians);
+    const double t = 1 - c;
+    return DzMatrix3(t * ax * ax + c, t * ax * ay - s * az, t * ax * az + s * ay,
+                     t * ax * ay + s * az, t * ay * ay + c, t * ay * az - s * ax,
+                     t * ax * az - s * ay, t * ay * az + s * ax, t * az * az + c);
+}
+
+void DzMatrix3::getAxisAngle(double& angleRadians, double axis[3]) const
+{
+    double c = (m[0][0] + m[1][1] + m[2][2] - 1) / 2;
+    if (!(c > -1))
+        c = -1;
+    if (c > 1)
+        c = 1;
+    const double theta = std::acos(c);
+    if (theta == 0) {
+        angleRadians = 0;
+        axis[0] = 0, axis[1] = 1, axis[2] = 0;
+        return;
+    }
+    double v[3] = {m[2][1] - m[1][2], m[0][2] - m[2][0], m[1][0] - m[0][1]};
+    double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (c == -1 || !(len > 1e-9)) {
+        // A half turn: M = 2 v v^T - I, so the diagonal gives the axis components. The largest
+        // one is taken positive and the others follow from the off-diagonal terms.
+        int k = 0;
+        for (int i = 1; i < 3; ++i)
+            if (m[i][i] > m[k][k])
+                k = i;
+        const double vk = std::sqrt(std::max(0.0, (m[k][k] + 1) / 2));
+        for (int i = 0; i < 3; ++i)
+            v[i] = i == k ? vk : (vk > 0 ? (m[i][k] + m[k][i]) / (4 * vk) : 0);
+        len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (!(len > 0)) {
+            v[0] = 0, v[1] = 1, v[2] = 0;
+            len = 1;
+        }
+    }
+    angleRadians = theta;
+    axis[0] = v[0] / len;
+    axis[1] = v[1] / len;
+    axis[2] = v[2] / len;
 }

@@ -39,5 +39,15 @@ public:
     // The rotation of this matrix (assumed orthonormal with determinant 1).
     DzQuat toQuat() const;
 
+    // The right-handed rotation of angleRadians about an axis of any length, by the axis-angle
+    // formula R = c I + s [u]x + (1 - c) u u^T with u the normalised axis (c, s the cosine and
+    // sine). A zero or non-finite axis has no direction and gives the identity.
+    static DzMatrix3 axisAngle(double ax, double ay, double az, double angleRadians);
+    // The angle (radians, 0 to pi) and unit axis of a rotation matrix, the inverse of axisAngle:
+    // the angle from the trace, the axis from the antisymmetric part. No turn gives the angle 0
+    // about (0, 1, 0); a half turn takes its axis from the diagonal, its largest component
+    // positive.
+    void getAxisAngle(double& angleRadians, double axis[3]) const;
+
     bool equals(const DzMatrix3& o, double tolerance = 1e-9) const;
 };

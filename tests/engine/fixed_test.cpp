@@ -201,13 +201,15 @@ TEST(Fixed, Atan2FollowsTheApproximation)
         EXPECT_EQ(atan2Deg(c.y, c.x), c.expected) << c.y << "," << c.x;
 }
 
-TEST(Fixed, ConversionsTruncateAndNeverTrap)
+TEST(Fixed, ConversionsTruncateSaturateAndNeverTrap)
 {
     EXPECT_EQ(fxFromFloat(1.5), F(1.5));
     EXPECT_EQ(fxFromFloat(-1.00001), -65536); // toward zero
     EXPECT_EQ(fxFromFloat(0.99999), 65535);
-    EXPECT_EQ(fxFromFloat(40000.0), INT32_MIN); // outside the range
-    EXPECT_EQ(fxFromFloat(std::nan("")), INT32_MIN);
+    EXPECT_EQ(fxFromFloat(40000.0), INT32_MAX); // outside the range: the nearer end
+    EXPECT_EQ(fxFromFloat(-40000.0), INT32_MIN);
+    EXPECT_EQ(fxFromFloat(32767.99), INT32_MAX - 655); // still inside: truncated
+    EXPECT_EQ(fxFromFloat(std::nan("")), 0);
     EXPECT_EQ(truncToInt(-2.9f), -2);
     EXPECT_EQ(truncToInt(1e12), INT32_MIN);
     EXPECT_FLOAT_EQ(fxToFloat(F(-2.25)), -2.25f);

@@ -811,6 +811,28 @@ TEST_F(Sampling, SampleClipAppliesLoopOffsetThenPlacement)
     EXPECT_NEAR(s.pos[2], 9, 1e-3);
 }
 
+TEST_F(Sampling, FarPlacementsSaturateInsteadOfFlipping)
+{
+    // 327 m of walking: hip x 30000 placed a further 5000 along x is past the fixed range. It
+    // stays at the far end instead of coming out at -32768 on the other side; so does a loop
+    // offset that carries it there.
+    MvNodeEntry& hip = node("hip");
+    const fixed far[7] = {F(5000), 0, F(-5000), 0, 0, F(1), 0};
+    hip.pos[0] = F(30000);
+    hip.pos[2] = F(-30000);
+    applyPlacement(far);
+    EXPECT_EQ(hip.pos[0], INT32_MAX);
+    EXPECT_EQ(hip.pos[2], INT32_MIN);
+
+    const int h = installClip(hipClip({{0, F(30000), F(99), 0}}, {{0, 0, 0, 0}}));
+    const float none[7] = {0, 0, 0, 0, 0, 1, 0};
+    const float loop[3] = {4000, 0, 0};
+    EXPECT_EQ(sampleClip(h, 0, none, loop, false).pos[0], fxToFloat(INT32_MAX));
+    const float placement[7] = {40000, 0, 0, 0, 0, 1, 0}; // beyond the range as a float
+    const float noLoop[3] = {0, 0, 0};
+    EXPECT_EQ(sampleClip(h, 0, placement, noLoop, false).pos[0], fxToFloat(INT32_MAX));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Block ends
 

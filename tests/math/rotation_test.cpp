@@ -243,6 +243,47 @@ TEST(DzMatrix3, BackToQuatIncludingHalfTurns)
     }
 }
 
+TEST(DzMatrix3, AxisAngleFormulaAndItsInverse)
+{
+    // The formula gives the hand matrices for the coordinate axes, whatever the axis length.
+    for (int axis = 0; axis < 3; ++axis) {
+        for (double deg : {90.0, -30.0, 135.0}) {
+            double v[3] = {0, 0, 0};
+            v[axis] = 2.5;
+            EXPECT_TRUE(DzMatrix3::axisAngle(v[0], v[1], v[2], deg * kDeg)
+                            .equals(axisMatrix(axis, deg * kDeg), 1e-12))
+                << axis << " " << deg;
+        }
+    }
+    EXPECT_TRUE(DzMatrix3::axisAngle(0, 0, 0, 1.0).equals(DzMatrix3(), 0));
+    EXPECT_TRUE(DzMatrix3::axisAngle(NAN, 1, 0, 1.0).equals(DzMatrix3(), 0));
+
+    const struct
+    {
+        double axis[3];
+        double degrees;
+        double angle;   // what comes back, degrees
+        double back[3]; // and its axis
+    } cases[] = {
+        {{0, 1, 0}, 40, 40, {0, 1, 0}},
+        {{1, -2, 0.5}, 300, 60, {-0.4364358, 0.8728716, -0.2182179}}, // the shorter way round
+        {{0, 0, -1}, 180, 180, {0, 0, 1}}, // a half turn: its largest component positive
+        {{1, 1, 0}, 180, 180, {0.7071068, 0.7071068, 0}},
+        {{0, 0, 1}, 0, 0, {0, 1, 0}}, // no turn: about +y
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        const DzMatrix3 m = DzMatrix3::axisAngle(c.axis[0], c.axis[1], c.axis[2], c.degrees * kDeg);
+        EXPECT_TRUE(m.equals(
+            DzMatrix3(DzQuat(DzVec3(c.axis[0], c.axis[1], c.axis[2]), c.degrees * kDeg)), 1e-12));
+        double angle = -1, axis[3] = {-1, -1, -1};
+        m.getAxisAngle(angle, axis);
+        EXPECT_NEAR(angle / kDeg, c.angle, 1e-9);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(axis[i], c.back[i], 1e-6);
+    }
+}
+
 TEST(DzQuatEuler, ComposesAxesInOrderFirstOutermost)
 {
     // YZX with x = 30, y = 40, z = 50 degrees is R_y(40) R_z(50) R_x(30).

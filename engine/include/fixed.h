@@ -14,12 +14,17 @@ constexpr fixed kFixed3PiOver4 = 154413;  // 3 pi / 4
 constexpr fixed kFixedRadToDeg = 3754936; // 180 / pi
 constexpr double kDegToRad = 0.017453292519943295;
 
-// value * 65536, truncated toward zero. NaN and values outside the 32-bit range give
-// INT32_MIN (what the hardware conversion gives) instead of undefined behaviour.
+// value * 65536, truncated toward zero; values beyond the fixed range saturate at INT32_MAX or
+// INT32_MIN (a long walk's hip stays far away rather than flipping to the other side), and NaN
+// gives 0. Every float-to-fixed conversion of the engine is this one.
 inline fixed fxFromFloat(double v)
 {
     const double s = v * 65536.0;
-    if (!(s > -2147483649.0 && s < 2147483648.0))
+    if (!(s == s))
+        return 0;
+    if (s >= 2147483647.0)
+        return INT32_MAX;
+    if (s <= -2147483648.0)
         return INT32_MIN;
     return static_cast<fixed>(s);
 }

@@ -56,8 +56,5 @@ void clearNodePassFlags();
 // standard order, as the main pane does. Entries already present are not added twice.
 void registerStandardNodes();
 
-// Empties the table (resetEngineForTests uses it).
-void resetNodeTableForTests();
-
 // The standard bone names in table order, without the root (53 names, "hip" first).
 extern const char* const kStandardBoneNames[53];

@@ -105,11 +105,3 @@ std::string clipFilePath(const std::string& path);
 // the stream end E (type 5), the carried bytes (other types), never more than the chunk holds.
 // False when the file would pass 4 GiB.
 bool clipListBytes(const MvChunk* head, std::vector<uint8_t>& out);
-
-// Writes the handle's list to the path (extension added when missing) through a temporary
-// file in the same folder renamed over the target, then releases the handle's list and replaces
-// it by the file read back, with node references resolved against the node table.
-// Returns false when the file could not be written: the existing file is then left intact, the
-// handle keeps the list it had, and *error (when given) says why, as the system words it
-// ("No space left on device").
-bool writeClipFile(int handle, const std::string& path, std::string* error = nullptr);

@@ -4,6 +4,7 @@
 // Process-wide state, used from one thread only.
 
 #include "clipfile.h"
+#include "fixed.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,12 +43,28 @@ public:
     int32_t mHandle = -1;
     float mCycleOffset[3] = {0, 0, 0}; // hip travel added once per completed pass
 
+    // One pass on the timeline, trunc(mDuration / mSpeed) ms; INT32_MIN when the quotient is no
+    // 32-bit number (speed 0 or NaN). Below 1 the block plays as a single pass.
+    int32_t passLength() const { return truncToInt(static_cast<float>(mDuration) / mSpeed); }
+
+    // The pose the next block fades in from: the last millisecond of the block's last pass, as
+    // the passes completed before it and its clip time trunc(((mLength - 1) mod p + 1) * mSpeed),
+    // p the pass length (one pass when p < 1).
+    struct EndPose
+    {
+        int64_t passes;
+        int32_t clipTime;
+    };
+    EndPose endPose() const;
+
     // Builders on the block's own handle.
     void addPositionKey(const std::string& name, int32_t time, float x, float y, float z);
     void addRotationKey(const std::string& name, int32_t time, float angle, float ax, float ay,
                         float az);
 
-    // Player and sampling operations (player.cpp, sampling.cpp).
+    // The block on the player and its samples (player.h and sampling.h say what they do). The
+    // data belongs to the store; these operations, which reach up to the player, are all in
+    // mvblock.cpp.
     static void play(MvBlock* block, int32_t t, int32_t blend);
     static void cueEnd(MvBlock* block, int32_t startOffset);
     MvHipSample sampleBlockEnd(bool withoutPlacement);
@@ -80,6 +97,14 @@ MvBlock* findOrLoadClip(const std::string& path);
 bool loadClipList(const std::string& path, int handle);
 // The same for a clip held in memory (the bytes are copied).
 bool loadClipBytes(const uint8_t* data, size_t size, int handle);
+
+// Writes the handle's list to the path (extension added when missing) through a temporary
+// file in the same folder renamed over the target, then releases the handle's list and replaces
+// it by the file read back, with node references resolved against the node table.
+// Returns false when the file could not be written: the existing file is then left intact, the
+// handle keeps the list it had, and *error (when given) says why, as the system words it
+// ("No space left on device").
+bool writeClipFile(int handle, const std::string& path, std::string* error = nullptr);
 
 // Writes the block's list to its mPath and points the cache entry of that path at it (a clone
 // when the block is not itself cached). False when the file could not be written, with the

@@ -1,0 +1,12 @@
+#pragma once
+// Writing whole files for the store: never part of the engine's interface.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes the bytes to a temporary file in the target's folder (named with *serial, which it
+// advances), flushed to the disk, and renames it over the target, so that a failed write leaves
+// the file that was there intact. False on failure, with the system's reason in *error.
+bool writeFileReplacing(const std::string& target, const std::vector<uint8_t>& bytes,
+                        unsigned* serial, std::string* error);
