@@ -12,6 +12,7 @@
 #include "dzskeleton.h"
 #include "fixed.h"
 #include "mvapplypose.h"
+#include "mvclipfromkeys.h"
 #include "mvfinder.h"
 #include "mvmaster.h"
 #include "mvmasterlayout.h"
@@ -158,6 +159,49 @@ void MvMixerPane::refreshSelected0(DzNode* node)
     if (current && current->figure.data() == figure)
         return;
     m_master->activateNode(figure);
+}
+
+void MvMixerPane::createVivBlockFromScene()
+{
+    DzTimeRange play = dzScene->getPlayRange();
+    createVivBlockFromScene(&play);
+}
+
+void MvMixerPane::createVivBlockFromScene(DzTimeRange* range)
+{
+    createVivBlockFromRange(range ? range->getStart() : dzScene->getPlayRange().getStart(),
+                            range ? range->getEnd() : dzScene->getPlayRange().getEnd());
+}
+
+QString MvMixerPane::createVivBlockFromRange(int startTicks, int endTicks)
+{
+    // Save dialogs start in the browser's current folder; before the user chose one, in the
+    // library's own folder.
+    QString folder = m_finder ? m_finder->currentFolder() : QString();
+    if (folder.isEmpty())
+        folder = MvFinder::defaultRootFolder();
+    bool saved = false;
+    const QString path =
+        mvCreateVivBlockFromScene(m_master, DzTimeRange(startTicks, endTicks), folder, &saved);
+    if (!path.isEmpty() && m_finder)
+        m_finder->showFolderOf(path);
+    return saved ? path : QString();
+}
+
+void MvMixerPane::clearDSKeys()
+{
+    DzTimeRange play = dzScene->getPlayRange();
+    clearDSKeys(&play);
+}
+
+void MvMixerPane::clearDSKeys(DzTimeRange* range)
+{
+    mvClearDSKeys(range ? *range : dzScene->getPlayRange());
+}
+
+bool MvMixerPane::clearDSKeysInRange(int startTicks, int endTicks)
+{
+    return mvClearDSKeys(DzTimeRange(startTicks, endTicks));
 }
 
 void MvMixerPane::trimTimeline()

@@ -67,13 +67,26 @@ public:
     const QList<DzVec3>& hipPositions() const { return m_hipPositions; }
     const QList<QList<DzQuat>>& boneRotations() const { return m_boneRotations; }
 
+    // Script forms of the commands below, over [startTicks, endTicks]: the path of the clip
+    // written (empty when refused, cancelled or not written), and whether keys were cleared.
+    Q_INVOKABLE QString createVivBlockFromRange(int startTicks, int endTicks);
+    Q_INVOKABLE bool clearDSKeysInRange(int startTicks, int endTicks);
+
     void buildOptionsMenu(DzActionMenu* menu) const override;
     int getOptionsMenuFlags() const override;
 
 public slots:
     void refresh();
+    // The selected figure's keys over the play range (or the range given) into a new vivBlock,
+    // shown in the library browser (see mvCreateVivBlockFromScene).
+    void createVivBlockFromScene();
+    void createVivBlockFromScene(DzTimeRange* range);
     void trimTimeline();
     void delayTrimTimeline();
+    // Deletes the selected figure's keys over the play range (or the range given), after asking
+    // (see mvClearDSKeys).
+    void clearDSKeys();
+    void clearDSKeys(DzTimeRange* range);
     void renderStarting();
     void renderFinished(bool succeeded);
     void saveSettings(DzPaneSettings& settings) const override;

@@ -1,0 +1,199 @@
+#include "mvclipfromkeys.h"
+
+#include "clipstore.h"
+#include "dzbone.h"
+#include "dznode.h"
+#include "dzprompts.h"
+#include "dzquat.h"
+#include "dzscene.h"
+#include "dzskeleton.h"
+#include "dzundostack.h"
+#include "mvmaster.h"
+#include "mvnode.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Vivanto");
+constexpr DzTime kSampleStep = 160; // 1/30 s
+constexpr int kMaxClimb = 100;
+constexpr float kHipRestHeight = 99.24f;
+constexpr float kDegToRadF = 0.01745329052209854f;
+constexpr float kRadToDegF = 57.2957763671875f;
+
+// The top node above node; null when more than kMaxClimb steps lead there (a hierarchy that deep
+// is not a figure's).
+DzNode* topNode(DzNode* node)
+{
+    for (int steps = 0; node->getNodeParent(); ++steps) {
+        if (steps >= kMaxClimb)
+            return nullptr;
+        node = node->getNodeParent();
+    }
+    return node;
+}
+
+DzNode* startNode(DzNode* top)
+{
+    DzNode* hip = top->findNodeChild(QStringLiteral("hip"), false);
+    return hip ? hip : top;
+}
+
+bool yes(const QString& text)
+{
+    return dzPrompts()->question(kCaption, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+struct Sampler
+{
+    MvMaster* master;
+    MvBlock* clip;
+    DzTime start;
+    DzVec3 origin;
+
+    const MvNode* recordOf(const DzNode* node) const
+    {
+        DzSkeleton* figure = node->getSkeleton();
+        return figure && master ? master->figureRecord(figure) : nullptr;
+    }
+
+    void record(DzNode* n, DzTime t, int depth) const
+    {
+        if (depth > 0 && !n->iskindof("DzSkeleton") && !n->iskindof("DzBone"))
+            return;
+        const int32_t clipTime = static_cast<int32_t>((int64_t(t) - start) * 1000 / 4800);
+        const MvNode* r = recordOf(n);
+        const float scale = r ? r->figureScale : 1.0f;
+        const std::string name = n->objectName().toStdString();
+        if (depth == 0) {
+            const DzVec3 p = n->getLocalPos(t);
+            clip->addPositionKey(name, clipTime, (p.x() - origin.x()) / scale,
+                                 p.y() / scale + kHipRestHeight, (p.z() - origin.z()) / scale);
+        }
+        DzQuat q = n->getLocalRot(t);
+        if (r) {
+            const float h = r->heelAngle;
+            const QString& bone = n->objectName();
+            const DzVec3 x(1.0, 0.0, 0.0);
+            if (h != 0 && (bone == QLatin1String("lFoot") || bone == QLatin1String("rFoot")))
+                q = DzQuat(x, h * kDegToRadF) * q;
+            if (h > 0 && (bone == QLatin1String("lToe") || bone == QLatin1String("rToe"))) {
+                const DzQuat tilt(x, -h * kDegToRadF);
+                q = h <= 60 ? tilt * q : tilt;
+            }
+            const auto offset = r->rotOffsets.constFind(n);
+            if (offset != r->rotOffsets.constEnd())
+                q = offset->conjugate() * q;
+        }
+        DzVec3 axis;
+        double radians = 0;
+        q.getValue(axis, radians);
+        clip->addRotationKey(name, clipTime, static_cast<float>(radians) * kRadToDegF,
+                             static_cast<float>(-axis.x()), static_cast<float>(-axis.y()),
+                             static_cast<float>(-axis.z()));
+        for (int i = 0; i < n->getNumNodeChildren(); ++i)
+            record(n->getNodeChild(i), t, depth + 1);
+    }
+};
+
+} // namespace
+
+QString mvCreateVivBlockFromScene(MvMaster* master, const DzTimeRange& range,
+                                  const QString& startFolder, bool* saved)
+{
+    *saved = false;
+    DzNode* selected = dzScene->getPrimarySelection();
+    if (!selected) {
+        dzPrompts()->information(kCaption, QStringLiteral("Nothing selected, can't extract "
+                                                          "keyframes."));
+        return QString();
+    }
+    DzNode* top = topNode(selected);
+    if (!top)
+        return QString();
+    if (!top->inherits("DzSkeleton") &&
+        !yes(QStringLiteral("Non-skeletal objects are not supported yet.  Create an vivBlock "
+                            "anyway?")))
+        return QString();
+    DzNode* node = startNode(top);
+
+    const QString unnamed = QStringLiteral("unnamed");
+    QString answer = dzPrompts()->saveFileName(
+        QStringLiteral("Choose save file"),
+        startFolder.isEmpty() ? unnamed : QDir::cleanPath(startFolder + '/' + unnamed),
+        QStringLiteral("vivBlocks (*.mva)"));
+    if (answer.isEmpty())
+        return QString();
+    if (answer.endsWith(QLatin1String(".mva")))
+        answer.chop(4);
+    const QString path = answer + QStringLiteral(".mva");
+    if (QFile::exists(path) && !yes(QStringLiteral("Save over existing?")))
+        return QString();
+    const QString name = QDir(answer).dirName();
+
+    MvBlock* clip = newClip();
+    if (!clip) {
+        dzPrompts()->warning(kCaption, QStringLiteral("No room for another vivBlock."));
+        return QString();
+    }
+    const Sampler sampler{master, clip, range.getStart(), node->getLocalPos(range.getStart())};
+    // The last sample lies at or up to one step past the range end.
+    for (int64_t t = range.getStart();; t += kSampleStep) {
+        sampler.record(node, static_cast<DzTime>(t), 0);
+        if (t >= range.getEnd())
+            break;
+    }
+
+    clip->mDuration = clipDuration(clip->mHandle);
+    if (clip->mDuration == 0) {
+        dzPrompts()->information(kCaption,
+                                 QStringLiteral("Unexpected Error:  No keyframes extracted."));
+        return QString();
+    }
+    clip->mPath = QFile::encodeName(path).toStdString();
+    clip->mName = name.toStdString();
+    clip->mLength = static_cast<int32_t>(std::trunc(clip->mDuration / clip->mSpeed));
+    std::string error;
+    if (!saveClip(clip, &error)) {
+        dzPrompts()->warning(kCaption, QStringLiteral("The vivBlock could not be saved as \"%1\": "
+                                                      "%2.")
+                                           .arg(path, QString::fromStdString(error)));
+        return path;
+    }
+    *saved = true;
+    return path;
+}
+
+bool mvClearDSKeys(const DzTimeRange& range)
+{
+    DzNode* selected = dzScene->getPrimarySelection();
+    if (!selected) {
+        dzPrompts()->information(kCaption, QStringLiteral("Nothing selected."));
+        return false;
+    }
+    DzNode* top = topNode(selected);
+    if (!top)
+        return false;
+    if (!yes(QStringLiteral("Are you sure you want to delete all the keyframes on this "
+                            "skeleton?")))
+        return false;
+    // One undo step, so that a mistaken answer costs nothing.
+    DzUndoStackHold hold;
+    std::vector<DzNode*> nodes{startNode(top)};
+    while (!nodes.empty()) {
+        DzNode* n = nodes.back();
+        nodes.pop_back();
+        n->clearAnimData(range);
+        for (int i = n->getNumNodeChildren() - 1; i >= 0; --i)
+            nodes.push_back(n->getNodeChild(i));
+    }
+    hold.accept(QStringLiteral("Delete Daz Studio Keyframes"));
+    return true;
+}
