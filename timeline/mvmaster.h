@@ -96,7 +96,8 @@ public:
     void endRebuild();
 
     // Evaluation. evaluateAll poses every figure at the panel's position; evaluateLayout poses
-    // one layout's figure at timeline time t and says whether a block or gap covered t.
+    // one layout's figure at timeline time t and says whether a block or gap covered t (false,
+    // leaving the figure as it is, also when the block's clip is no longer in the store).
     void evaluateAll();
     bool evaluateLayout(MvMasterLayout* layout, int t);
     // The tick when nothing is to be evaluated: counts previews down and restores them (not while

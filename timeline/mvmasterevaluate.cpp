@@ -29,6 +29,10 @@ bool MvMaster::evaluateLayout(MvMasterLayout* layout, int t)
     const MvTimelineHit hit = mvFindBlockAt(blocks, t);
     if (hit.kind == MvTimelineHit::None)
         return false;
+    // A block whose clip is gone would leave the player on whatever it played before (another
+    // figure's clip, say): the figure is left as it is instead.
+    if (!clipList(blocks[static_cast<size_t>(hit.block)]->mHandle))
+        return false;
     mvPlayHit(blocks, hit, layout->isAdjusting());
     const bool seeking = m_position == m_seekPosition;
     if (seeking)

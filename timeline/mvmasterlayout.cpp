@@ -296,7 +296,8 @@ void MvMasterLayout::clearKeys(MvBlock& block, int fromMs, int toMs)
 {
     MvNode* r = record();
     DzNode* figure = r ? r->figure.data() : nullptr;
-    if (!figure)
+    // Without its clip the player would name the bones of whatever it played last.
+    if (!figure || !clipList(block.mHandle))
         return;
     MvBlock::play(&block, 0, -1);
     advancePlayer(0);

@@ -114,7 +114,7 @@ public:
     // duration. Null, changing nothing, on the timeline of no figure (index 0).
     MvMasterBlock* insertAtPlayhead(const MvBlock& clip, bool noPreview);
     // Clears the figure's keys over [fromMs, toMs] on every node the block's clip drives (all the
-    // node's own channels). Nothing without a figure.
+    // node's own channels). Nothing without a figure or without the block's clip.
     void clearKeys(MvBlock& block, int fromMs, int toMs);
     // Destroys every block (the panel's reset).
     void clearBlocks();
