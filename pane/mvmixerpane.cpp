@@ -18,6 +18,7 @@
 #include "mvmasterlayout.h"
 #include "mvmastertrack.h"
 #include "mvmixerserial.h"
+#include "mvrecording.h"
 #include "mvtimescale.h"
 #include "nodetable.h"
 #include "player.h"
@@ -324,6 +325,12 @@ void MvMixerPane::animUpdate()
         buffers.positions = &m_hipPositions;
         buffers.rotations = &m_boneRotations;
         m_master->applyPose(*record, sceneMs, 0, &buffers);
+        // The bones are held weakly from here on: one may be deleted before the recording ends.
+        if (buffers.bones) {
+            m_recordedBoneGuards.clear();
+            for (DzNode* bone : std::as_const(m_recordedBones))
+                m_recordedBoneGuards.append(bone);
+        }
     } else if (m_recording) {
         m_master->applyPose(*record, sceneMs, 0);
     } else {
@@ -370,8 +377,12 @@ void MvMixerPane::recordLive(float rate)
 
 void MvMixerPane::requestRecording(bool on)
 {
-    if (on == m_recording)
+    // A request taken back before the tick saw it is forgotten too, or a recording nobody asked
+    // for would start (and later end in a file dialog out of nowhere).
+    if (on == m_recording) {
+        m_recordRequest = on;
         return;
+    }
     m_recordRequest = on;
     gLastClock = elapsedMs();
 }
@@ -379,6 +390,7 @@ void MvMixerPane::requestRecording(bool on)
 void MvMixerPane::startRecording()
 {
     m_recordedBones.clear();
+    m_recordedBoneGuards.clear();
     m_frameSteps.clear();
     m_hipPositions.clear();
     m_boneRotations.clear();
@@ -393,8 +405,19 @@ void MvMixerPane::startRecording()
 
 void MvMixerPane::stopRecording()
 {
-    // The recorded frames stay in the buffers for turning into keys and a clip.
+    // The recorded frames stay in the buffers; they become keys from the current time on and
+    // are offered as a clip (the keys stay whatever the answer). Nothing recorded, nothing to
+    // offer.
     m_recording = false;
+    if (m_frameSteps.isEmpty())
+        return;
+    MvRecording recording;
+    recording.bones = m_recordedBoneGuards;
+    recording.steps = m_frameSteps;
+    recording.hipPositions = m_hipPositions;
+    recording.rotations = m_boneRotations;
+    DzTimeRange range = mvWriteRecording(recording, dzScene->getTime());
+    createVivBlockFromScene(&range);
 }
 
 void MvMixerPane::buildOptionsMenu(DzActionMenu* menu) const

@@ -6,6 +6,7 @@
 #include "dzvec3.h"
 
 #include <QList>
+#include <QPointer>
 
 class DzNode;
 class MvFinder;
@@ -123,6 +124,7 @@ private:
     bool m_recording = false;
     bool m_recordRequest = false;
     QList<DzNode*> m_recordedBones;
+    QList<QPointer<DzNode>> m_recordedBoneGuards; // the same bones, held weakly
     QList<int> m_frameSteps;
     QList<DzVec3> m_hipPositions;
     QList<QList<DzQuat>> m_boneRotations;
