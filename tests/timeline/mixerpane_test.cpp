@@ -3,6 +3,7 @@
 #include "dzapp.h"
 #include "dzmainwindow.h"
 #include "dzpanesettings.h"
+#include "dzprompts.h"
 #include "dzrendermgr.h"
 #include "mvmasteractions.h"
 #include "mvmixerserial.h"
@@ -239,10 +240,14 @@ TEST_F(MixerPane, RecordingCapturesEveryPoseUntilItStops)
     // Recorded poses are real keys, not previews.
     EXPECT_EQ(master->currentRecord()->restoreCountdown, 0);
 
+    // Ending it offers the recording as a clip (the file dialog is cancelled here).
+    DzScriptedPrompts prompts;
+    DzPromptsScope scope(&prompts);
     pane->playLive(1.0f);
     pane->animUpdate();
     EXPECT_FALSE(pane->isRecording());
     EXPECT_EQ(pane->frameSteps().size(), 3);
+    EXPECT_EQ(prompts.ofKind(DzScriptedPrompts::SaveFile).size(), 1);
 }
 
 TEST_F(MixerPaneInHost, ProgressSuspendsTimeFollowExceptDuringARender)
