@@ -435,6 +435,35 @@ TEST_F(BlockEdit, SlidingMovesTheBlockAndItsFollowersInTimeOnly)
     EXPECT_EQ(b[0]->x(), 20);
 }
 
+TEST_F(BlockEdit, TheFigureFollowsAnEditAtTheNextTick)
+{
+    // A and B walk 100 units each; at 1500 ms the hip is half way through B.
+    const QList<MvMasterBlock*> b = lay(2);
+    master->goSeek(1500, true, true);
+    tick();
+    const DzTime t = mvMsToTicks(1500);
+    EXPECT_NEAR(hip->getZPosControl()->getValue(t), 150, 0.01);
+
+    // B slides 500 ms later: 1500 ms now lies in the gap, which holds A's end.
+    master->slideButton()->click();
+    b[1]->press(QPoint(10, 10));
+    b[1]->moveTo(QPoint(30, 10));
+    b[1]->release(false);
+    ASSERT_EQ(b[1]->block()->mSlide, 500);
+    tick();
+    EXPECT_NEAR(hip->getZPosControl()->getValue(t), 100, 0.01);
+
+    // Moved before A, B plays at 1500 ms half way through A's walk, which now starts at B's end.
+    master->slideButton()->click();
+    current()->moveBlock(0, 37, b[1]);
+    ASSERT_EQ(order(), QStringLiteral("BA"));
+    tick();
+    EXPECT_NEAR(hip->getZPosControl()->getValue(t), 100, 0.01);
+    master->goSeek(1800, true, true);
+    tick();
+    EXPECT_NEAR(hip->getZPosControl()->getValue(mvMsToTicks(1800)), 130, 0.01);
+}
+
 TEST_F(BlockEdit, TheRightCropHandleLoopsABlockInWholePasses)
 {
     const QList<MvMasterBlock*> b = lay(2);
