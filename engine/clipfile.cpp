@@ -1,6 +1,7 @@
 #include "clipfile.h"
 
 #include "bytes.h"
+#include "clipform.h"
 #include "filewrite.h"
 
 #include <algorithm>
@@ -159,10 +160,16 @@ std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, si
     }
     list->buffer = std::move(buffer);
     list->bufferSize = size;
+    list->form = makeClipForm(*list);
+    if (list->form)
+        list->head()->form = list->form.get();
     return list;
 }
 
 } // namespace
+
+MvClipList::MvClipList() = default;
+MvClipList::~MvClipList() = default;
 
 int32_t readLe32(const uint8_t* p)
 {

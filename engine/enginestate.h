@@ -11,6 +11,7 @@
 #include "clipstore.h"
 #include "fixed.h"
 #include "nodetable.h"
+#include "rotlanes.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,6 +81,9 @@ struct MvEngineState
 
     // Numbers the clip writer's temporary file names.
     unsigned temporarySerial = 0;
+
+    // Whether rotations go eight lanes at a time where they can (tests compare both ways).
+    bool wideLanes = lanes::wideAvailable();
 };
 
 // The one instance.

@@ -127,6 +127,36 @@ inline void scale(fixed out[3], const fixed axis[3], fixed angle)
     out[2] = fxMul(axis[2], angle);
 }
 
+constexpr fixed k360 = 360 * kFixedOne;
+constexpr fixed k180 = 180 * kFixedOne;
+constexpr fixed kSmallAngle = 4096; // 1/16 degree
+
+// Which target a rotation-vector segment from key vector r0 heads for: its next key r1, or, when
+// the two lie more than a half turn apart in L1, the nearest of r1 and its equivalents a full
+// turn longer and shorter (ties keep the earlier). False when that is r1 itself; else true with
+// the equivalent in target.
+inline bool farTarget(const fixed r0[3], const fixed r1[3], fixed target[3])
+{
+    if (l1(r0, r1) <= k180)
+        return false;
+    const fixed m = length(r1[0], r1[1], r1[2]);
+    if (m == 0)
+        return false;
+    const fixed inv = recip(m);
+    const fixed unit[3] = {fxMul(r1[0], inv), fxMul(r1[1], inv), fxMul(r1[2], inv)};
+    fixed shorter[3], longer[3];
+    scale(shorter, unit, sub(m, k360));
+    scale(longer, unit, add(m, k360));
+    const fixed* const candidates[3] = {r1, longer, shorter};
+    const int chosen = nearerTurn(r0, candidates, Ties::EarlierWins);
+    if (chosen == 0)
+        return false;
+    target[0] = candidates[chosen][0];
+    target[1] = candidates[chosen][1];
+    target[2] = candidates[chosen][2];
+    return true;
+}
+
 // out = a + u * (b - a), componentwise.
 inline void lerp(fixed out[3], const fixed a[3], const fixed b[3], fixed u)
 {
@@ -164,9 +194,5 @@ inline void finish(const PendingRotation& p)
         p.axis[2] = fxMul(p.r[2], inv);
     }
 }
-
-constexpr fixed k360 = 360 * kFixedOne;
-constexpr fixed k180 = 180 * kFixedOne;
-constexpr fixed kSmallAngle = 4096; // 1/16 degree
 
 } // namespace fx

@@ -8,7 +8,10 @@
 #include "enginestate.h"
 #include "fxvec.h"
 #include "nodetable.h"
+#include "rotlanes.h"
 #include "sampling.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -50,54 +53,38 @@ void placePose(const fixed loopOffset[3], int32_t k, const fixed placement[7])
     applyPlacement(placement);
 }
 
-// The target candidate and the blended vector of entry i; finished later with the others.
-void blendEntry(MvNodeEntry& e, const MvPoseSnapshot& s0, const MvPoseSnapshot& s1, int i, fixed w,
-                fx::PendingRotation& out)
-{
-    const fixed axis0[3] = {s0.ax[i], s0.ay[i], s0.az[i]};
-    const fixed axis1[3] = {s1.ax[i], s1.ay[i], s1.az[i]};
-    const fixed angle1 = s1.angle[i];
-    fixed r0[3], r1[3], rMinus[3], rPlus[3];
-    fx::scale(r0, axis0, s0.angle[i]);
-    fx::scale(r1, axis1, angle1);
-    fx::scale(rMinus, axis1, fx::sub(angle1, fx::k360));
-    fx::scale(rPlus, axis1, fx::add(angle1, fx::k360));
-    // Ties keep the target's own turn.
-    const fixed* const candidates[3] = {r1, rMinus, rPlus};
-    const fixed* target = candidates[fx::nearerTurn(r0, candidates, fx::Ties::FirstUnlessUnique)];
-    fx::lerp(out.r, r0, target, w);
-    out.angle = &e.angle;
-    out.axis = e.axis;
-    // Nearly nothing: the target rotation as it is.
-    out.threshold = fx::kSmallAngle;
-    out.keepAngle = angle1;
-    out.keepAxis[0] = axis1[0];
-    out.keepAxis[1] = axis1[1];
-    out.keepAxis[2] = axis1[2];
-}
-
+// Blends every entry from slot 0 to slot 1 by w (the root is left as it is): many entries at a
+// time, as columns.
 void blendAll(MvEngineState& s, fixed w)
 {
-    // Finished in batches: the square roots and divisions of many entries overlap.
-    constexpr int kBatch = 64;
-    fx::PendingRotation pending[kBatch];
-    int count = 0;
+    constexpr int kBlock = 64;
+    const MvPoseSnapshot& from = s.snapshots[0];
+    const MvPoseSnapshot& to = s.snapshots[1];
     const int n = s.nodeCount;
-    for (int i = 0; i < n; ++i) {
-        MvNodeEntry& e = s.nodes[i];
-        if (e.flags & kNodeRoot)
-            continue;
-        blendEntry(e, s.snapshots[0], s.snapshots[1], i, w, pending[count]);
-        if (i == kHipNode)
-            fx::lerp(e.pos, s.snapshots[0].hip, s.snapshots[1].hip, w);
-        if (++count == kBatch) {
-            for (int k = 0; k < count; ++k)
-                fx::finish(pending[k]);
-            count = 0;
+    for (int base = 0; base < n; base += kBlock) {
+        const int count = std::min(kBlock, n - base);
+        // The snapshot columns hold kMaxNodes values, a multiple of 8: whole lanes stay inside.
+        const uint32_t lanes = static_cast<uint32_t>((count + 7) / 8 * 8);
+        alignas(32) fixed rx[kBlock], ry[kBlock], rz[kBlock];
+        lanes::blendVectors(&from.angle[base], &from.ax[base], &from.ay[base], &from.az[base],
+                            &to.angle[base], &to.ax[base], &to.ay[base], &to.az[base], w, lanes, rx,
+                            ry, rz, s.wideLanes);
+        // Nearly nothing: the target rotation as it is.
+        const lanes::Keep keep{&to.angle[base], &to.ax[base], &to.ay[base], &to.az[base]};
+        alignas(32) fixed angle[kBlock], ax[kBlock], ay[kBlock], az[kBlock];
+        lanes::finish(rx, ry, rz, lanes, fx::kSmallAngle, keep, angle, ax, ay, az, s.wideLanes);
+        for (int i = 0; i < count; ++i) {
+            MvNodeEntry& e = s.nodes[base + i];
+            if (e.flags & kNodeRoot)
+                continue;
+            e.angle = angle[i];
+            e.axis[0] = ax[i];
+            e.axis[1] = ay[i];
+            e.axis[2] = az[i];
+            if (base + i == kHipNode)
+                fx::lerp(e.pos, from.hip, to.hip, w);
         }
     }
-    for (int k = 0; k < count; ++k)
-        fx::finish(pending[k]);
 }
 
 inline void toFixed(fixed* out, const float* in, int count)

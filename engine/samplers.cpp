@@ -2,6 +2,8 @@
 // the payload (file layout); nothing here allocates.
 
 #include "bytes.h"
+#include "chunksampler.h"
+#include "clipform.h"
 #include "fxvec.h"
 #include "nodetable.h"
 #include "sampling.h"
@@ -117,20 +119,9 @@ bool sampleRotationVector(MvChunk& c, MvNodeEntry& e, int32_t time, fx::PendingR
     readVec(r1, c.payload + size_t(s.next) * kVectorKeySize + 4);
 
     // Far apart: the target may be shorter the other way round the circle.
-    if (fx::l1(r0, r1) > fx::k180) {
-        const fixed m = fx::length(r1[0], r1[1], r1[2]);
-        if (m != 0) {
-            const fixed inv = fx::recip(m);
-            const fixed unit[3] = {fxMul(r1[0], inv), fxMul(r1[1], inv), fxMul(r1[2], inv)};
-            fixed ra[3], rb[3];
-            fx::scale(ra, unit, fx::sub(m, fx::k360));
-            fx::scale(rb, unit, fx::add(m, fx::k360));
-            const fixed* const candidates[3] = {r1, rb, ra};
-            const fixed* chosen = candidates[fx::nearerTurn(r0, candidates, fx::Ties::EarlierWins)];
-            if (chosen != r1)
-                r1[0] = chosen[0], r1[1] = chosen[1], r1[2] = chosen[2];
-        }
-    }
+    fixed far[3];
+    if (fx::farTarget(r0, r1, far))
+        r1[0] = far[0], r1[1] = far[1], r1[2] = far[2];
 
     fixed r[3];
     fx::lerp(r, r0, r1, s.u);
@@ -317,14 +308,14 @@ bool trackHasKeys(const MvChunk& c)
     }
 }
 
-void sampleClipList(MvChunk* head, int32_t time)
+void sampleChunks(MvChunk* first, int32_t time)
 {
     // Rotations are finished in batches, in list order, so a later chunk of the same bone
     // still wins.
     constexpr int kBatch = 64;
     fx::PendingRotation pending[kBatch];
     int count = 0;
-    for (MvChunk* c = head; c; c = c->next) {
+    for (MvChunk* c = first; c; c = c->next) {
         MvNodeEntry* e = c->nodeRef;
         if (!e)
             continue;
@@ -353,4 +344,38 @@ void sampleClipList(MvChunk* head, int32_t time)
     }
     for (int i = 0; i < count; ++i)
         fx::finish(pending[i]);
+}
+
+void sampleOneChunk(MvChunk& c, int32_t time)
+{
+    MvNodeEntry* e = c.nodeRef;
+    if (!e)
+        return;
+    fx::PendingRotation pending;
+    bool pended = false;
+    switch (c.chunkType) {
+    case kPositionTrack:
+        samplePosition(c, *e, time);
+        break;
+    case kRotationVectorTrack:
+        pended = sampleRotationVector(c, *e, time, pending);
+        break;
+    case kAxisAngleTrack:
+        pended = sampleAxisAngle(c, *e, time, pending);
+        break;
+    case kPackedRotationTrack:
+        pended = samplePacked(c, *e, time, pending);
+        break;
+    default:
+        break;
+    }
+    if (pended)
+        fx::finish(pending);
+}
+
+void sampleClipList(MvChunk* head, int32_t time)
+{
+    if (head && head->form && sampleWithForm(*head->form, head, time))
+        return;
+    sampleChunks(head, time);
 }

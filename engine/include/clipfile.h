@@ -32,6 +32,7 @@
 #include <vector>
 
 struct MvNodeEntry;
+struct MvClipForm;
 
 enum MvChunkType : uint32_t {
     kPositionTrack = 1,
@@ -62,12 +63,21 @@ struct MvChunk
     // header or the end of the file); built chunks hold keyCapacity x 16.
     uint32_t payloadBytes = 0;
     uint32_t keyCapacity = 0; // built chunks: kBuiltChunkKeys; read chunks: 0
+    // A read list's head: the list's runtime form, by which sampling finds the list's keys laid
+    // out for speed (a cache of what the chunks hold, checked against them as it is used).
+    MvClipForm* form = nullptr;
 };
 
-// One clip's chunks. Owns the file buffer of a read list or the key storage of a built list.
+// One clip's chunks. Owns the file buffer of a read list or the key storage of a built list, and
+// a read list's runtime form.
 class MvClipList
 {
 public:
+    MvClipList();
+    ~MvClipList();
+    MvClipList(const MvClipList&) = delete;
+    MvClipList& operator=(const MvClipList&) = delete;
+
     MvChunk* head() { return chunks.empty() ? nullptr : chunks.front().get(); }
     const MvChunk* head() const { return chunks.empty() ? nullptr : chunks.front().get(); }
 
@@ -75,6 +85,7 @@ public:
     std::unique_ptr<uint8_t[]> buffer;            // read lists: the whole file
     size_t bufferSize = 0;
     std::vector<std::unique_ptr<uint8_t[]>> builtStorage; // built lists: one block per chunk
+    std::unique_ptr<MvClipForm> form;                     // read lists (see head()->form)
 };
 
 // Little-endian 32-bit access to payload bytes (no alignment assumed).
