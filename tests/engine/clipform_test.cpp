@@ -162,11 +162,12 @@ ClipBytes mixedClip()
     header("hip", kPositionTrack, kShared, 0);
     for (uint32_t k = 0; k < kShared; ++k)
         b.vectorKey(shared[k], F(k * 3.5), F(99 - k), F(-2.0 * k));
-    const char* group[] = {"abdomen", "chest", "neck", "head", "lHand", "rHand", "neck"};
-    for (const char* bone : group) {
+    const char* group[] = {"abdomen", "chest", "neck", "head", "chest", "rHand", "neck", "lHand"};
+    for (int lane = 0; lane < 8; ++lane) {
+        const char* bone = group[lane];
         header(bone, kRotationVectorTrack, kShared, bone[0] == 'c' ? 4 : 0);
         for (uint32_t k = 0; k < kShared; ++k) {
-            const double turn = (k % 2 ? 170 : -170) + std::strlen(bone);
+            const double turn = (k % 2 ? 170 : -170) + lane;
             b.vectorKey(shared[k], F(0.1 * k), F(k == 6 ? 0 : turn), F(-0.3 * k));
         }
     }
