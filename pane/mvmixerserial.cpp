@@ -309,6 +309,7 @@ void MvMixerSerial::loadSection(DzInFile* in, int sectionId)
         }
         for (std::vector<StoredBlock>& blocks : s.layouts) {
             MvMasterLayout* layout = master->addLayout(i);
+            layout->holdPlacing(true);
             for (StoredBlock& b : blocks) {
                 MvBlock* clip = findOrLoadClip(b.path);
                 // Blocks go on the timeline of no figure nowhere, as inserting them would.
@@ -323,7 +324,11 @@ void MvMixerSerial::loadSection(DzInFile* in, int sectionId)
                 // a slid block's centre would put the next block before that one.
                 layout->insertBlock(INT_MAX, MvMasterLayout::kBlockY, *block, true);
             }
+            layout->holdPlacing(false);
+            // The chain needs two walks: a block's end is sampled with the cycle offset of the
+            // walk before, which the first walk works out for every block.
             layout->relayout();
+            layout->placeBlocks();
         }
     }
     master->endRebuild();

@@ -206,6 +206,8 @@ void MvMasterLayout::relayout()
 
 void MvMasterLayout::placeBlocks()
 {
+    if (m_placingHeld)
+        return;
     mvPlaceBlocks(models());
     if (dzScene->getAnimRange().getEnd() > m_drawnAnimEnd)
         m_track->update();

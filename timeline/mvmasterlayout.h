@@ -93,6 +93,9 @@ public:
     // The placement chain over the blocks; repaints when the animation range grew since the
     // last repaint and asks the panel for a delayed trim of the scene's total time.
     void placeBlocks();
+    // While held, placeBlocks does nothing: a scene being read inserts all its blocks first and
+    // then places them (placing after every insert costs the square of the block count).
+    void holdPlacing(bool held) { m_placingHeld = held; }
 
     // Moves the panel to ms when it is elsewhere (a seek that also moves the scene time); with
     // moveWidget the playhead goes to ms and is scrolled into view.
@@ -200,6 +203,7 @@ private:
     MvMasterLAdjuster* m_left = nullptr;
     MvMasterRAdjuster* m_right = nullptr;
     bool m_adjusting = false;
+    bool m_placingHeld = false;
     bool m_scrubbing = false;
     int m_scrubLimitPx = 0;
     int m_contentsWidth = 100;

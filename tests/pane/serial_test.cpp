@@ -239,10 +239,12 @@ TEST_F(SceneTimelines, OlderLayoutsLeaveOutWhatTheirVersionLacks)
 TEST_F(SceneTimelines, ASavedSceneOpensWithEqualTimelines)
 {
     const SampleClips clips = writeSampleClips(dir.path());
-    buildSampleScene(master, clips);
+    const SampleScene s = buildSampleScene(master, clips);
+    // After the looping walk, a block that starts where the walk's passes took the hip.
+    appendSampleBlock(master, s.figure, clips.turn, [](MvBlock&) {});
     dzScene->setTime(1600);
     const QStringList before = timelineTable(master);
-    ASSERT_EQ(before.size(), 3 + 3 + 5);
+    ASSERT_EQ(before.size(), 3 + 3 + 6);
     ASSERT_TRUE(save());
 
     restart();
