@@ -8,6 +8,7 @@
 #include "mvmastericons.h"
 #include "mvmasterlayout.h"
 #include "mvrotoffsets.h"
+#include "mvtrajectoryview.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -48,6 +49,8 @@ MvMaster::MvMaster(QWidget* parent) : QWidget(parent)
     dzScene->loopPlayback(m_loop);
     connect(dzScene.get(), &DzScene::playbackFinished, this, &MvMaster::scenePlaybackFinished);
     activateNode(nullptr);
+    auto* trajectory = new MvTrajectoryView(this);
+    connect(this, &MvMaster::blocksPlaced, trajectory, &MvTrajectoryView::layoutPlaced);
 }
 
 MvMaster::~MvMaster() = default;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <cstdint>
@@ -141,6 +142,10 @@ public:
     // cycleOffset [3]}.
     Q_INVOKABLE QVariantList blocks() const;
     Q_INVOKABLE int totalLength() const;
+    // The hip's path over the whole timeline (see mvtrajectory.h): {points: [[time, x, z], ...]
+    // at 30 a second, x and z as the hip's X and Z translate keys; marks: [{kind ("start" or
+    // "end"), block, time, x, z, facing [x, z]}, ...]}.
+    Q_INVOKABLE QVariantMap trajectory() const;
     QString lastError() const { return m_lastError; }
 
     // Editing from scripts, through the operations the pointer uses (mvmastereditscript.cpp).
@@ -204,6 +209,8 @@ signals:
     void evaluationTickWanted();
     // The timelines changed: the scene's total time may be trimmed (after a delay).
     void trimWanted();
+    // A layout's placement chain was run again (after every edit of its blocks).
+    void blocksPlaced(MvMasterLayout* layout);
 
 private:
     void buildControls();

@@ -212,6 +212,7 @@ void MvMasterLayout::placeBlocks()
     if (dzScene->getAnimRange().getEnd() > m_drawnAnimEnd)
         m_track->update();
     emit m_master->trimWanted();
+    emit m_master->blocksPlaced(this);
     // Every edit ends here: the next tick poses the figures again at the panel's position, so
     // the figure follows a drop, move, slide or removal without waiting for the time to move.
     m_master->reSkim();

@@ -25,6 +25,7 @@
 #include "dztimebar.h"
 #include "dzundostack.h"
 #include "dzviewport.h"
+#include "dzviewportmgr.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -49,6 +50,7 @@ DzHostWindow::DzHostWindow(QWidget* parent) : DzMainWindow(parent)
     updateTitle();
 
     m_viewport = new DzViewport(this);
+    m_viewport->setViewportMgr(getViewportMgr());
     setCentralWidget(m_viewport);
     restoreCamera();
 
@@ -180,6 +182,38 @@ void DzHostWindow::buildViewMenu()
     // The viewport takes the F key itself, so typing an F elsewhere stays an F.
     m_viewMenu->addAction(tr("Frame Selection\tF"), m_viewport, &DzViewport::frameSelection)
         ->setObjectName(QStringLiteral("ViewFrameSelection"));
+    DzViewportMgr* mgr = getViewportMgr();
+    for (const QString& kind : mgr->getOverlayKinds())
+        addOverlayToggle(kind);
+    connect(mgr, &DzViewportMgr::overlayKindAdded, this, &DzHostWindow::addOverlayToggle);
+}
+
+void DzHostWindow::addOverlayToggle(const QString& kind)
+{
+    DzViewportMgr* mgr = getViewportMgr();
+    const QString name = QStringLiteral("View") + kind;
+    if (findChild<QAction*>(name))
+        return;
+    if (mgr->getOverlayKinds().indexOf(kind) == 0)
+        m_viewMenu->addSeparator();
+    QAction* action = m_viewMenu->addAction(mgr->getOverlayText(kind));
+    action->setObjectName(name);
+    action->setCheckable(true);
+    // The user's choice of an earlier run wins over the provider's default.
+    DzAppSettingsMgr* settings = dzApp ? dzApp->getAppSettingsMgr() : nullptr;
+    const QString stored =
+        settings ? settings->getRootStringValue(QStringLiteral("Viewport/overlay/") + kind)
+                 : QString();
+    if (!stored.isNull())
+        mgr->setOverlayShown(kind, stored == QLatin1String("on"));
+    action->setChecked(mgr->isOverlayShown(kind));
+    connect(action, &QAction::toggled, mgr,
+            [mgr, kind](bool on) { mgr->setOverlayShown(kind, on); });
+    connect(mgr, &DzViewportMgr::overlayShownChanged, action,
+            [action, kind](const QString& changed, bool on) {
+                if (changed == kind)
+                    action->setChecked(on);
+            });
 }
 
 int DzHostWindow::installPlugin(const DzPlugin* plugin)
@@ -306,6 +340,11 @@ void DzHostWindow::saveSettings()
     if (!settings)
         return;
     settings->setRootStringValue(QStringLiteral("Viewport/camera"), m_viewport->camera().toText());
+    DzViewportMgr* mgr = getViewportMgr();
+    for (const QString& kind : mgr->getOverlayKinds())
+        settings->setRootStringValue(QStringLiteral("Viewport/overlay/") + kind,
+                                     mgr->isOverlayShown(kind) ? QStringLiteral("on")
+                                                               : QStringLiteral("off"));
     // A run whose plug-in failed to load would otherwise store a layout without its docks.
     if (!m_pluginInstalled) {
         settings->sync();

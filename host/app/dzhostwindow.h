@@ -23,6 +23,10 @@ class QMenu;
 //
 // Settings: the pane settings and the window layout are saved to the application settings when
 // the window closes (or on saveSettings()) and restored when the plug-in is installed.
+//
+// The viewport draws the overlays of the window's viewport manager; every overlay kind a
+// plug-in registers gets a checkable View menu entry named "View" + kind, whose state is kept
+// with the settings ("Viewport/overlay/<kind>": "on" or "off") and wins over the kind's default.
 class DzHostWindow : public DzMainWindow
 {
     Q_OBJECT
@@ -65,9 +69,9 @@ public:
     // script run without one) has a viewport of the size it would have.
     void layoutHidden();
 
-    // Writes the viewport's camera, the pane settings and the layout to the application settings
-    // and syncs the file. Without an installed plug-in only the camera is written: the stored
-    // layout is the one its panes had, and it was never applied.
+    // Writes the viewport's camera and overlay toggles, the pane settings and the layout to the
+    // application settings and syncs the file. Without an installed plug-in only the camera is
+    // written: the stored layout is the one its panes had, and it was never applied.
     void saveSettings();
 
 public slots:
@@ -122,6 +126,7 @@ private:
     void buildMenus();
     void buildPaneMenus();
     void buildViewMenu();
+    void addOverlayToggle(const QString& kind);
     void buildHostDocks();
     QSize renderSize(const QSize& asked) const;
     void restoreCamera();

@@ -5,6 +5,7 @@
 #include "dzscene.h"
 #include "dzselection.h"
 #include "dzskeleton.h"
+#include "dzviewportmgr.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -52,6 +53,16 @@ void DzViewport::scheduleRepaint()
         return;
     m_repaintPending = true;
     update();
+}
+
+void DzViewport::setViewportMgr(DzViewportMgr* mgr)
+{
+    if (m_mgr)
+        disconnect(m_mgr, nullptr, this, nullptr);
+    m_mgr = mgr;
+    if (mgr)
+        connect(mgr, &DzViewportMgr::overlaysChanged, this, &DzViewport::scheduleRepaint);
+    scheduleRepaint();
 }
 
 void DzViewport::setCamera(const DzViewCamera& camera)
@@ -139,8 +150,10 @@ void DzViewport::paintEvent(QPaintEvent*)
     m_repaintPending = false;
     ++m_paintCount;
     dzComputeScenePoses(dzScene->getTime(), &m_poses);
+    DzViewRenderer::sceneOverlays(m_mgr, dzScene->getTime(), &m_overlays);
     QPainter painter(this);
-    m_renderer.paint(painter, size(), m_camera, m_poses, DzViewRenderer::sceneSelection());
+    m_renderer.paint(painter, size(), m_camera, m_poses, DzViewRenderer::sceneSelection(),
+                     m_overlays);
     painter.setPen(QColor(200, 204, 212));
     painter.drawText(QRect(8, 6, width() - 16, 20), Qt::AlignLeft | Qt::AlignVCenter,
                      tr("%1 - frame %2")

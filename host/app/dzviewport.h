@@ -2,10 +2,12 @@
 
 #include "dzfigurepose.h"
 #include "dzviewcamera.h"
+#include "dzviewportmgr.h"
 #include "dzviewrenderer.h"
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -20,6 +22,10 @@ class DzNode;
 // It repaints on the scene's node, time, selection and update signals and on any node's
 // transform change, at most once per event-loop turn however many changes arrive. Its object
 // name is "Viewport", so scripts find it (App.findObject("Viewport")).
+//
+// Overlays: given a viewport manager, it draws the manager's shown overlays (see DzViewportMgr)
+// and repaints when they change. Renders (renderImage) leave them out, as they leave out the
+// selection's highlight: a render is the picture of the scene.
 class DzViewport : public QWidget
 {
     Q_OBJECT
@@ -33,6 +39,10 @@ public:
     // The picture of the scene at the current time as a render shows it, at size (the widget's
     // own size when empty).
     QImage renderImage(const QSize& size = QSize());
+
+    // The manager whose overlays are drawn; null for none (the default).
+    void setViewportMgr(DzViewportMgr* mgr);
+    DzViewportMgr* viewportMgr() const { return m_mgr; }
 
     // Paint events handled so far (tests count repaints with it).
     int paintCount() const { return m_paintCount; }
@@ -74,6 +84,8 @@ private:
     DzViewCamera m_camera;
     DzViewRenderer m_renderer;
     std::vector<DzFigurePose> m_poses;
+    std::vector<DzViewRenderer::Overlay> m_overlays;
+    QPointer<DzViewportMgr> m_mgr;
     Drag m_drag = NoDrag;
     QPoint m_pressPos;
     QPoint m_lastPos;

@@ -2,6 +2,7 @@
 
 #include "dzscene.h"
 #include "dzskeleton.h"
+#include "dzviewportmgr.h"
 
 #include <QImage>
 #include <QPainter>
@@ -29,6 +30,13 @@ constexpr double kAxisLength = 100.0;
 constexpr double kWidestAt = 0.25;
 constexpr double kMinWidth = 1.2;
 constexpr double kDotRadius = 2.2;
+// Overlays: line width, marker ring radius, arrow head length (pixels) and half-angle.
+constexpr double kOverlayWidth = 2.0;
+constexpr double kMarkerRadius = 4.5;
+constexpr double kArrowHead = 9.0;
+constexpr double kArrowHeadAngle = 0.45; // radians
+// Points of a polyline closer than this on screen (pixels) are drawn as one.
+constexpr double kLineStep = 0.75;
 
 void line(QPainter& painter, const DzViewProjector& projector, const DzVec3& a, const DzVec3& b)
 {
@@ -51,8 +59,33 @@ DzViewRenderer::Selection DzViewRenderer::sceneSelection()
     return s;
 }
 
+void DzViewRenderer::sceneOverlays(const DzViewportMgr* mgr, DzTime t, std::vector<Overlay>* out)
+{
+    out->clear();
+    if (!mgr)
+        return;
+    const DzNode* figure = sceneSelection().figure;
+    auto place = [&](const DzNode* node, const DzViewOverlay* overlay) {
+        if (!overlay || !node || node->isHidden() ||
+            !dzScene->getNodeList().contains(const_cast<DzNode*>(node)))
+            return;
+        out->push_back(Overlay{overlay, node->getWSPos(t), node->getWSRot(t)});
+    };
+    for (const QString& kind : mgr->getOverlayKinds()) {
+        if (!mgr->isOverlayShown(kind))
+            continue;
+        if (mgr->isOverlaySelectedOnly(kind)) {
+            place(figure, mgr->getOverlay(kind, figure));
+            continue;
+        }
+        for (const DzNode* node : mgr->getOverlayNodes(kind))
+            place(node, mgr->getOverlay(kind, node));
+    }
+}
+
 void DzViewRenderer::paint(QPainter& painter, const QSize& size, const DzViewCamera& camera,
-                           const std::vector<DzFigurePose>& poses, const Selection& selection)
+                           const std::vector<DzFigurePose>& poses, const Selection& selection,
+                           const std::vector<Overlay>& overlays)
 {
     const DzViewProjector projector(camera, size);
     // The ground changes only with the camera, so while time plays it is copied, not drawn.
@@ -67,7 +100,76 @@ void DzViewRenderer::paint(QPainter& painter, const QSize& size, const DzViewCam
     }
     painter.drawImage(0, 0, m_ground);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    if (!overlays.empty())
+        paintOverlays(painter, projector, overlays);
     paintFigures(painter, projector, poses, selection);
+}
+
+void DzViewRenderer::paintOverlays(QPainter& painter, const DzViewProjector& projector,
+                                   const std::vector<Overlay>& overlays)
+{
+    painter.save();
+    for (const Overlay& o : overlays) {
+        const DzViewOverlay& ov = *o.overlay;
+        auto scene = [&o](const DzVec3& p) { return o.origin + o.rotation.multVec(p); };
+        QPen pen(ov.colour, kOverlayWidth);
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        // Runs of segments that survive the near-plane cut go out as one polyline each; points
+        // that land on nearly the same pixel as the one before are passed over.
+        for (const std::vector<DzVec3>& line : ov.polylines) {
+            QPointF end;
+            auto flush = [&] {
+                if (!m_line.isEmpty() && m_line.back() != end)
+                    m_line.append(end);
+                if (m_line.size() > 1)
+                    painter.drawPolyline(m_line);
+                m_line.clear();
+            };
+            for (size_t i = 1; i < line.size(); ++i) {
+                QPointF a, b;
+                if (!projector.projectSegment(scene(line[i - 1]), scene(line[i]), &a, &b)) {
+                    flush();
+                    continue;
+                }
+                if (m_line.isEmpty() || a != end) {
+                    flush();
+                    m_line.append(a);
+                }
+                end = b;
+                const QPointF step = b - m_line.back();
+                if (std::abs(step.x()) + std::abs(step.y()) >= kLineStep)
+                    m_line.append(b);
+            }
+            flush();
+        }
+        for (const DzViewOverlay::Arrow& arrow : ov.arrows) {
+            QPointF a, b;
+            if (!projector.projectSegment(scene(arrow.from), scene(arrow.to), &a, &b))
+                continue;
+            const QPointF along = b - a;
+            const double length = std::sqrt(QPointF::dotProduct(along, along));
+            if (length < 1e-6)
+                continue;
+            painter.drawLine(a, b);
+            const double angle = std::atan2(along.y(), along.x());
+            const double head = std::min(kArrowHead, length * 0.6);
+            for (double side : {-1.0, 1.0}) {
+                const double t = angle + M_PI + side * kArrowHeadAngle;
+                painter.drawLine(b, b + QPointF(std::cos(t), std::sin(t)) * head);
+            }
+        }
+        painter.setBrush(ov.colour.darker(250));
+        for (const DzVec3& m : ov.markers) {
+            QPointF p;
+            if (projector.project(scene(m), &p))
+                painter.drawEllipse(p, kMarkerRadius, kMarkerRadius);
+        }
+    }
+    painter.restore();
 }
 
 void DzViewRenderer::paintGround(QPainter& painter, const DzViewProjector& projector)

@@ -1,22 +1,26 @@
 #pragma once
 
 #include "dzfigurepose.h"
+#include "dzquat.h"
 #include "dzviewcamera.h"
 
 #include <QImage>
 #include <QPointF>
+#include <QPolygonF>
 #include <QSize>
 #include <QString>
 
 #include <vector>
 
 class DzNode;
+class DzViewportMgr;
+struct DzViewOverlay;
 class QPainter;
 
-// Draws what the viewport shows: a ground grid at y = 0 with the world axes, then every figure's
-// bones as tapered shapes (far ones first) and its joints as dots. The selected figure and the
-// selected bone stand out. Used by the viewport widget, by renders and by the benchmarks; it
-// only reads the poses it is given.
+// Draws what the viewport shows: a ground grid at y = 0 with the world axes, the overlays it is
+// given, then every figure's bones as tapered shapes (far ones first) and its joints as dots.
+// The selected figure and the selected bone stand out. Used by the viewport widget, by renders
+// and by the benchmarks; it only reads the poses and overlays it is given.
 class DzViewRenderer
 {
 public:
@@ -26,13 +30,27 @@ public:
         const DzNode* bone = nullptr;
     };
 
+    // An overlay placed in the scene: its points p are drawn at origin + rotation * p.
+    struct Overlay
+    {
+        const DzViewOverlay* overlay = nullptr;
+        DzVec3 origin;
+        DzQuat rotation;
+    };
+
     // The selection as the scene has it: the primary selection's figure, and the primary
     // selection itself when it is one of that figure's bones.
     static Selection sceneSelection();
+    // The overlays the manager has for the scene at time t: of every shown kind, the selected
+    // figure's (selectedOnly kinds) or those of every node in the scene that is not hidden,
+    // each placed by its node's world transform at t. The pointers are valid until the
+    // manager's overlays change.
+    static void sceneOverlays(const DzViewportMgr* mgr, DzTime t, std::vector<Overlay>* out);
 
     // Paints a viewport of size onto painter (whose device is at least that large).
     void paint(QPainter& painter, const QSize& size, const DzViewCamera& camera,
-               const std::vector<DzFigurePose>& poses, const Selection& selection);
+               const std::vector<DzFigurePose>& poses, const Selection& selection,
+               const std::vector<Overlay>& overlays = {});
     // The scene's figures at time t, painted into a new image of size (RGB32), as a render shows
     // them: without the selection's highlight.
     QImage renderScene(const QSize& size, const DzViewCamera& camera, DzTime t);
@@ -45,6 +63,8 @@ private:
         int colour; // index into the palette
     };
     void paintGround(QPainter& painter, const DzViewProjector& projector);
+    void paintOverlays(QPainter& painter, const DzViewProjector& projector,
+                       const std::vector<Overlay>& overlays);
     void paintFigures(QPainter& painter, const DzViewProjector& projector,
                       const std::vector<DzFigurePose>& poses, const Selection& selection);
 
@@ -54,6 +74,7 @@ private:
     std::vector<QPointF> m_dots;
     std::vector<int> m_dotColours;
     std::vector<DzFigurePose> m_poses;
+    QPolygonF m_line;
     // The background and ground grid for the camera of m_groundKey.
     QImage m_ground;
     QString m_groundKey;

@@ -13,9 +13,11 @@
 #include "dzskeleton.h"
 #include "dzundostack.h"
 #include "dzviewport.h"
+#include "dzviewportmgr.h"
 
 #include "menutext.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -23,6 +25,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -591,4 +594,104 @@ TEST_F(HostWindowTest, RestoreFigureActionPutsTheSelectedFigureAtRestUndoably)
     ASSERT_TRUE(dzUndoStack->undo());
     EXPECT_NEAR(arm->getLocalRot().w(), bent.w(), 1e-5);
     EXPECT_NEAR(arm->getLocalPos().y(), 2.0, 1e-5);
+}
+
+TEST_F(HostWindowTest, TheTrajectoryToggleSitsInTheViewMenuAndIsKeptWithTheSettings)
+{
+    auto toggle = [this] {
+        return m_window->findChild<QAction*>(QStringLiteral("ViewTrajectory"));
+    };
+    ASSERT_NE(toggle(), nullptr);
+    EXPECT_TRUE(m_window->getViewMenu()->actions().contains(toggle()));
+    EXPECT_EQ(toggle()->text(), QStringLiteral("&Trajectory"));
+    EXPECT_TRUE(toggle()->isCheckable());
+    EXPECT_TRUE(toggle()->isChecked());
+    DzViewportMgr* mgr = m_window->getViewportMgr();
+    toggle()->trigger();
+    EXPECT_FALSE(mgr->isOverlayShown(QStringLiteral("Trajectory")));
+    // The manager's state shows in the menu too.
+    mgr->setOverlayShown(QStringLiteral("Trajectory"), true);
+    EXPECT_TRUE(toggle()->isChecked());
+    toggle()->trigger();
+
+    endRun();
+    startRun();
+    EXPECT_FALSE(toggle()->isChecked());
+    EXPECT_FALSE(m_window->getViewportMgr()->isOverlayShown(QStringLiteral("Trajectory")));
+    toggle()->trigger();
+    endRun();
+    startRun();
+    EXPECT_TRUE(toggle()->isChecked());
+}
+
+TEST_F(HostWindowTest, TheViewportShowsTheSelectedFiguresPathUntilItIsToggledOff)
+{
+    m_window->resize(1280, 800);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->addFigure(); // a second figure, beside the first, so the path is not at the origin
+    DzNode* figure = m_window->addFigure();
+    QObject* master = m_window->findChild<QObject*>(QStringLiteral("MvMaster"));
+    ASSERT_NE(master, nullptr);
+    for (const char* clip : {"Walk_Forward", "Turn_Left_90", "Walk_Forward"}) {
+        bool ok = false;
+        QMetaObject::invokeMethod(
+            master, "insertClip", Q_RETURN_ARG(bool, ok),
+            Q_ARG(QString,
+                  QStringLiteral(VIVANTO_SOURCE_DIR "/content/vivBlocks/Vivanto/walk/%1.mva")
+                      .arg(QLatin1String(clip))));
+        ASSERT_TRUE(ok) << clip;
+    }
+    QVariantMap path;
+    QMetaObject::invokeMethod(master, "trajectory", Q_RETURN_ARG(QVariantMap, path));
+    const QVariantList points = path.value(QStringLiteral("points")).toList();
+    ASSERT_EQ(points.size(), 96);
+
+    DzViewport* view = m_window->getViewport();
+    view->setView(QStringLiteral("top"));
+    dzScene->setTime(0);
+    view->frameSelection();
+    view->zoom(-5);
+    auto picture = [view] {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        return view->grab().toImage();
+    };
+    const QColor ink(90, 200, 230);
+    auto inkedNear = [&ink](const QImage& image, QPointF p) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint q = p.toPoint() + QPoint(dx, dy);
+                if (!image.rect().contains(q))
+                    continue;
+                const QRgb c = image.pixel(q);
+                if (std::abs(qRed(c) - ink.red()) + std::abs(qGreen(c) - ink.green()) +
+                        std::abs(qBlue(c) - ink.blue()) <
+                    40)
+                    return true;
+            }
+        return false;
+    };
+    // Points along the first walk, the turn and the second walk (away from the figure, which is
+    // drawn over the path), where the figure's frame puts them.
+    const DzVec3 base = figure->getWSPos();
+    QImage image = picture();
+    for (int i : {20, 28, 50, 75, 90}) {
+        const QVariantList p = points[i].toList();
+        QPointF px;
+        ASSERT_TRUE(DzViewProjector(view->camera(), view->size())
+                        .project(base + DzVec3(p[1].toFloat(), 0.0f, p[2].toFloat()), &px));
+        EXPECT_TRUE(inkedNear(image, px)) << "point " << i;
+    }
+    QAction* toggle = m_window->findChild<QAction*>(QStringLiteral("ViewTrajectory"));
+    toggle->trigger();
+    image = picture();
+    for (int i : {20, 28, 50, 75, 90}) {
+        const QVariantList p = points[i].toList();
+        QPointF px;
+        DzViewProjector(view->camera(), view->size())
+            .project(base + DzVec3(p[1].toFloat(), 0.0f, p[2].toFloat()), &px);
+        EXPECT_FALSE(inkedNear(image, px)) << "point " << i;
+    }
+    toggle->trigger();
 }

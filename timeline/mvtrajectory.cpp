@@ -1,0 +1,404 @@
+#include "mvtrajectory.h"
+
+#include "clipfile.h"
+#include "clipstore.h"
+#include "fixed.h"
+#include "mvblockchain.h"
+#include "nodetable.h"
+#include "sampling.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+
+namespace {
+
+// The player's arithmetic on fixed values wraps (two's complement); so does this copy of it.
+inline fixed wrapAdd(fixed a, fixed b)
+{
+    return static_cast<fixed>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline fixed wrapSub(fixed a, fixed b)
+{
+    return static_cast<fixed>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline fixed wrapMul(fixed a, int32_t k)
+{
+    return static_cast<fixed>(static_cast<uint32_t>(a) * static_cast<uint32_t>(k));
+}
+
+struct HipPose
+{
+    fixed pos[3] = {0, 0, 0};
+    fixed angle = 0;
+    fixed axis[3] = {0, 1, 0};
+};
+
+// Puts back the values and flags of every node-table entry as they were when it was made.
+class NodeTableKeeper
+{
+public:
+    NodeTableKeeper()
+    {
+        const int n = nodeCount();
+        m_saved.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const MvNodeEntry* e = nodeEntry(i);
+            Saved& s = m_saved[static_cast<size_t>(i)];
+            s.flags = e->flags;
+            std::memcpy(s.pos, e->pos, sizeof s.pos);
+            s.angle = e->angle;
+            std::memcpy(s.axis, e->axis, sizeof s.axis);
+        }
+    }
+    ~NodeTableKeeper()
+    {
+        for (size_t i = 0; i < m_saved.size(); ++i) {
+            MvNodeEntry* e = nodeEntry(static_cast<int>(i));
+            if (!e)
+                continue;
+            const Saved& s = m_saved[i];
+            e->flags = s.flags;
+            std::memcpy(e->pos, s.pos, sizeof s.pos);
+            e->angle = s.angle;
+            std::memcpy(e->axis, s.axis, sizeof s.axis);
+        }
+    }
+    NodeTableKeeper(const NodeTableKeeper&) = delete;
+    NodeTableKeeper& operator=(const NodeTableKeeper&) = delete;
+
+private:
+    struct Saved
+    {
+        uint32_t flags;
+        fixed pos[3];
+        fixed angle;
+        fixed axis[3];
+    };
+    std::vector<Saved> m_saved;
+};
+
+// The hip's chunks of one clip, as copies of their headers linked among themselves: sampling a
+// copy reads the clip's own keys but only drives the hip, and moves the copy's cursor instead
+// of the chunk's. A packed track keeps its decoder state in its payload, shared with the chunk;
+// that state is saved here and put back by the destructor, so chunk cursor and state still
+// belong together afterwards. One set per clip handle, so each chunk has a single copy whose
+// cursor and state also belong together meanwhile.
+class HipTracks
+{
+public:
+    HipTracks(int handle, const MvNodeEntry* hip)
+    {
+        for (const MvChunk* c = clipListHead(handle); c; c = c->next) {
+            if (!hip || c->nodeRef != hip)
+                continue;
+            MvChunk copy = *c;
+            copy.next = nullptr;
+            m_all.push_back(copy);
+            if (c->chunkType == kPositionTrack)
+                m_position.push_back(copy);
+            if (c->chunkType == kPackedRotationTrack && c->payload &&
+                c->payloadBytes >= kPackedStateSize) {
+                PackedState s;
+                s.payload = c->payload;
+                std::memcpy(s.words, c->payload + 4, sizeof s.words);
+                m_packed.push_back(s);
+            }
+        }
+        link(m_all);
+        link(m_position);
+    }
+    ~HipTracks()
+    {
+        for (const PackedState& s : m_packed)
+            std::memcpy(s.payload + 4, s.words, sizeof s.words);
+    }
+    HipTracks(const HipTracks&) = delete;
+    HipTracks& operator=(const HipTracks&) = delete;
+
+    // Every hip chunk (position and rotation), or its position chunks alone.
+    MvChunk* chain(bool withRotation)
+    {
+        std::vector<MvChunk>& v = withRotation ? m_all : m_position;
+        return v.empty() ? nullptr : v.data();
+    }
+
+private:
+    static void link(std::vector<MvChunk>& v)
+    {
+        for (size_t i = 0; i + 1 < v.size(); ++i)
+            v[i].next = &v[i + 1];
+    }
+    struct PackedState
+    {
+        uint8_t* payload;
+        uint8_t words[kPackedStateSize - 4];
+    };
+    std::vector<MvChunk> m_all;
+    std::vector<MvChunk> m_position;
+    std::vector<PackedState> m_packed;
+};
+
+// What evaluation takes from a block, in the player's terms (see MvBlock::play and cueEnd).
+struct BlockPlay
+{
+    const MvBlock* block = nullptr;
+    HipTracks* tracks = nullptr; // null: the clip is not loaded
+    int32_t passLength = 0;      // clip ms
+    int32_t blendIn = 0;         // clip ms
+    int32_t internalBlend = 0;   // clip ms
+    int32_t startOffset = 0;     // clip ms of the in-point, where a cued blend-in begins
+    fixed placement[7] = {0, 0, 0, 0, 0, 0, 0};
+    fixed loopOffset[3] = {0, 0, 0};
+    HipPose end; // the end pose evaluation cues for the next block's blend-in (position only)
+};
+
+class Sampler
+{
+public:
+    explicit Sampler(const std::vector<MvBlock*>& blocks) : m_blocks(blocks)
+    {
+        const MvNodeEntry* hip = nodeEntry(kHipNode);
+        std::unordered_map<int, size_t> byHandle;
+        m_plays.resize(blocks.size());
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            const MvBlock* b = blocks[i];
+            BlockPlay& p = m_plays[i];
+            p.block = b;
+            if (!hip || !clipList(b->mHandle))
+                continue;
+            auto found = byHandle.find(b->mHandle);
+            if (found == byHandle.end()) {
+                found = byHandle.emplace(b->mHandle, m_tracks.size()).first;
+                m_tracks.push_back(std::make_unique<HipTracks>(b->mHandle, hip));
+            }
+            p.tracks = m_tracks[found->second].get();
+            const float speed = b->mSpeed;
+            p.passLength = clipDuration(b->mHandle);
+            p.blendIn = truncToInt(static_cast<float>(b->mBlendIn) * speed);
+            p.internalBlend = truncToInt(static_cast<float>(b->mInternalBlend) * speed);
+            p.startOffset = truncToInt(static_cast<float>(b->mStart) * speed);
+            for (int j = 0; j < 7; ++j)
+                p.placement[j] = fxFromFloat(b->mPlacement[j]);
+            for (int j = 0; j < 3; ++j)
+                p.loopOffset[j] = fxFromFloat(b->mCycleOffset[j]);
+            p.end = cuedEnd(p);
+        }
+    }
+
+    // The hip where evaluation at timeline time t leaves it. False where evaluation poses
+    // nothing.
+    bool hipAt(int t, HipPose* out)
+    {
+        const MvTimelineHit hit = mvFindBlockAt(m_blocks, t);
+        if (hit.kind == MvTimelineHit::None)
+            return false;
+        const BlockPlay& p = m_plays[static_cast<size_t>(hit.block)];
+        if (!p.tracks)
+            return false;
+        const Clock c = clockOf(p, hit.blockTime);
+        const bool cued = hit.kind == MvTimelineHit::Inside && hit.previous >= 0 &&
+                          m_plays[static_cast<size_t>(hit.previous)].tracks;
+
+        // The player's fades, as advancePlayer(0) runs them after evaluation's start and cue.
+        HipPose source;
+        bool fading = false;
+        int64_t w = 0;
+        if (c.k >= 1 && c.phase < p.internalBlend) {
+            source = sample(p, p.passLength, c.k - 1, false);
+            w = int64_t(c.phase) * 65536 / p.internalBlend;
+            fading = true;
+        } else if (c.k == 0 && cued && int64_t(c.phase) - p.startOffset < p.blendIn) {
+            source = m_plays[static_cast<size_t>(hit.previous)].end;
+            if (p.blendIn >= 1) {
+                w = (int64_t(c.time) - p.startOffset) * 65536 / p.blendIn;
+                fading = true;
+            }
+        }
+        *out = sample(p, c.phase, c.k, false);
+        if (!fading)
+            return true;
+        if (w < 0)
+            w = 0;
+        if (w > 65535)
+            return true;
+        const fixed u = static_cast<fixed>(w);
+        for (int i = 0; i < 3; ++i)
+            out->pos[i] = wrapAdd(source.pos[i], fxMul(u, wrapSub(out->pos[i], source.pos[i])));
+        return true;
+    }
+
+    // A block's own pose at a block time (its pass, loop offset, placement and mirror; no
+    // cross-fade), with the hip's rotation. False when its clip is not loaded.
+    bool ownPose(int block, int blockTime, HipPose* out)
+    {
+        const BlockPlay& p = m_plays[static_cast<size_t>(block)];
+        if (!p.tracks)
+            return false;
+        const Clock c = clockOf(p, blockTime);
+        // A clip without a hip rotation faces the way its placement turns it.
+        if (MvNodeEntry* hip = nodeEntry(kHipNode)) {
+            hip->angle = 0;
+            hip->axis[0] = 0;
+            hip->axis[1] = kFixedOne;
+            hip->axis[2] = 0;
+        }
+        *out = sample(p, c.phase, c.k, true);
+        return true;
+    }
+
+private:
+    // The clip time MvBlock::play starts a block at, and the player's pass and phase there.
+    struct Clock
+    {
+        int32_t time;
+        int32_t k;
+        int32_t phase;
+    };
+    static Clock clockOf(const BlockPlay& p, int blockTime)
+    {
+        const MvBlock* b = p.block;
+        Clock c;
+        c.time = truncToInt(static_cast<float>(b->mStart + blockTime) * b->mSpeed);
+        c.k = 0;
+        c.phase = c.time;
+        if (p.passLength >= 1) {
+            c.k = c.time / p.passLength;
+            c.phase = c.time - c.k * p.passLength;
+        }
+        return c;
+    }
+
+    // The block's clip at a clip time, mirrored, moved by k loop offsets and placed.
+    HipPose sample(const BlockPlay& p, int32_t time, int32_t k, bool withRotation)
+    {
+        sampleClipList(p.tracks->chain(withRotation), time);
+        return placed(p.block->mMirror, p.loopOffset, k, p.placement);
+    }
+
+    // The pose MvBlock::cueEnd makes the source of the next block's blend-in.
+    HipPose cuedEnd(const BlockPlay& p)
+    {
+        const MvBlock* b = p.block;
+        const float speed = b->mSpeed;
+        const int32_t pass = truncToInt(static_cast<float>(b->mDuration) / speed);
+        const int64_t last = int64_t(b->mLength) - 1;
+        int64_t k = 0;
+        int64_t rest = last;
+        if (pass >= 1) {
+            k = last / pass;
+            rest = last % pass;
+        }
+        fixed loop[3];
+        for (int i = 0; i < 3; ++i)
+            loop[i] = fxFromFloat(static_cast<float>(k) * b->mCycleOffset[i]);
+        sampleClipList(p.tracks->chain(false), truncToInt(static_cast<float>(rest + 1) * speed));
+        return placed(b->mMirror, loop, 1, p.placement);
+    }
+
+    static HipPose placed(bool mirror, const fixed loopOffset[3], int32_t k,
+                          const fixed placement[7])
+    {
+        if (mirror)
+            mirrorPose();
+        const fixed loop[7] = {wrapMul(loopOffset[0], k),
+                               wrapMul(loopOffset[1], k),
+                               wrapMul(loopOffset[2], k),
+                               0,
+                               0,
+                               kFixedOne,
+                               0};
+        applyPlacement(loop);
+        applyPlacement(placement);
+        HipPose pose;
+        if (const MvNodeEntry* hip = nodeEntry(kHipNode)) {
+            std::memcpy(pose.pos, hip->pos, sizeof pose.pos);
+            pose.angle = hip->angle;
+            std::memcpy(pose.axis, hip->axis, sizeof pose.axis);
+        }
+        return pose;
+    }
+
+    const std::vector<MvBlock*>& m_blocks;
+    std::vector<std::unique_ptr<HipTracks>> m_tracks;
+    std::vector<BlockPlay> m_plays;
+};
+
+// The hip's facing on the ground as the host shows it: the engine rotation is the host's about
+// the negated axis, with the figure's offset on the left.
+void facingOf(const HipPose& pose, const DzQuat& offset, float* fx, float* fz)
+{
+    const DzQuat clip(
+        DzVec3(-fxToFloat(pose.axis[0]), -fxToFloat(pose.axis[1]), -fxToFloat(pose.axis[2])),
+        fxToFloat(pose.angle) * kDegToRad);
+    DzQuat q = offset;
+    q *= clip;
+    const DzVec3 f = q.multVec(DzVec3(0.0f, 0.0f, 1.0f));
+    const double length = std::hypot(double(f.x()), double(f.z()));
+    if (!(length > 1e-4)) {
+        *fx = *fz = 0;
+        return;
+    }
+    *fx = static_cast<float>(f.x() / length);
+    *fz = static_cast<float>(f.z() / length);
+}
+
+MvTrajectoryMark markOf(const HipPose& pose, MvTrajectoryMark::Kind kind, int block, int t,
+                        const MvTrajectoryFigure& figure)
+{
+    MvTrajectoryMark m;
+    m.kind = kind;
+    m.block = block;
+    m.time = t;
+    m.x = fxToFloat(pose.pos[0]) * figure.scale;
+    m.z = fxToFloat(pose.pos[2]) * figure.scale;
+    facingOf(pose, figure.hipOffset, &m.facingX, &m.facingZ);
+    return m;
+}
+
+} // namespace
+
+MvTrajectory mvComputeTrajectory(const std::vector<MvBlock*>& blocks,
+                                 const MvTrajectoryFigure& figure)
+{
+    MvTrajectory out;
+    const int total = mvTotalLength(blocks);
+    if (total <= 0)
+        return out;
+    const NodeTableKeeper keeper;
+    Sampler sampler(blocks);
+
+    out.points.reserve(static_cast<size_t>(int64_t(total) * kTrajectoryRate / 1000 + 1));
+    for (int64_t i = 0;; ++i) {
+        const int64_t t = i * 1000 / kTrajectoryRate;
+        if (t >= total)
+            break;
+        HipPose pose;
+        if (!sampler.hipAt(static_cast<int>(t), &pose))
+            continue;
+        out.points.push_back(MvTrajectoryPoint{static_cast<int>(t),
+                                               fxToFloat(pose.pos[0]) * figure.scale,
+                                               fxToFloat(pose.pos[2]) * figure.scale});
+    }
+
+    const std::vector<MvBlockSpan> spans = mvBlockSpans(blocks);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (spans[i].stop <= spans[i].start || spans[i].start > std::numeric_limits<int>::max())
+            continue;
+        HipPose pose;
+        if (sampler.ownPose(static_cast<int>(i), 0, &pose))
+            out.marks.push_back(markOf(pose, MvTrajectoryMark::BlockStart, static_cast<int>(i),
+                                       static_cast<int>(spans[i].start), figure));
+    }
+    if (!out.points.empty()) {
+        const int t = out.points.back().time;
+        const MvTimelineHit hit = mvFindBlockAt(blocks, t);
+        HipPose pose;
+        if (hit.kind != MvTimelineHit::None && sampler.ownPose(hit.block, hit.blockTime, &pose))
+            out.marks.push_back(markOf(pose, MvTrajectoryMark::End, hit.block, t, figure));
+    }
+    return out;
+}
