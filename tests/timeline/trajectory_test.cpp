@@ -485,6 +485,13 @@ TEST_F(TrajectoryInHost, IsAnOverlayOfTheSelectedFigureThatFollowsEveryEdit)
     EXPECT_EQ(last.z(), path.points.back().z);
     const DzViewOverlay::Arrow& arrow = overlay()->arrows[2];
     EXPECT_NEAR(arrow.to.x() - arrow.from.x(), MvTrajectoryView::kArrowLength, 2);
+    // The editing operations run the chain too: the turn moved to the end, then taken off.
+    ASSERT_TRUE(master->moveBlock(1, 4000));
+    EXPECT_EQ(overlay()->polylines[0].back().z(), trajectory().points.back().z);
+    EXPECT_GT(overlay()->polylines[0].back().z(), 150);
+    ASSERT_TRUE(master->removeBlock(2));
+    EXPECT_EQ(overlay()->markers.size(), 3u);
+    EXPECT_EQ(overlay()->polylines[0].size(), trajectory().points.size());
 
     // Hidden, nothing is worked out or kept; shown again, it is back as it was.
     mgr->setOverlayShown(MvTrajectoryView::kKind, false);
