@@ -5,6 +5,7 @@
 #include "dzscene.h"
 #include "dzskeleton.h"
 #include "dzstandardfigure.h"
+#include "dzviewoverlay.h"
 #include "dzviewrenderer.h"
 
 #include <QGuiApplication>
@@ -12,6 +13,8 @@
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
@@ -67,6 +70,54 @@ BENCHMARK(BM_DrawFigures)
     ->Args({20, 0})
     ->Args({1, 1})
     ->Args({20, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// One figure with an overlay as a two-minute trajectory gives it: a path of 3600 points
+// wandering over the ground, and a ring and an arrow at each of 50 block starts. range(0) 1 when
+// the camera moves every draw, so ground and overlay are drawn anew each time.
+void BM_DrawFigureWithTrajectory(benchmark::State& state)
+{
+    buildScene(1);
+    const bool orbiting = state.range(0) != 0;
+    const QSize size(1280, 720);
+    DzViewCamera camera;
+    camera.frame(DzVec3(-300.0f, 0.0f, -300.0f), DzVec3(300.0f, 180.0f, 300.0f), size);
+    DzViewOverlay overlay;
+    overlay.polylines.emplace_back();
+    for (int i = 0; i < 3600; ++i) {
+        const float a = float(i) * 0.004f;
+        const float r = 50.0f + 0.07f * float(i);
+        overlay.polylines[0].push_back(DzVec3(r * std::cos(a), 0.0f, r * std::sin(a)));
+        if (i % 72 == 0) {
+            const DzVec3 at = overlay.polylines[0].back();
+            overlay.markers.push_back(at);
+            overlay.arrows.push_back({at, at + DzVec3(20.0f * std::sin(a), 0.0f, 20.0f)});
+        }
+    }
+    DzNode* figure = dzScene->getNode(0);
+    const std::vector<DzViewRenderer::Overlay> overlays{
+        {&overlay, figure->getWSPos(), figure->getWSRot()}};
+    QImage image(size, QImage::Format_RGB32);
+    DzViewRenderer renderer;
+    std::vector<DzFigurePose> poses;
+    const DzViewRenderer::Selection selection{figure, nullptr};
+    DzTime t = 0;
+    for (auto _ : state) {
+        t = (t + 160) % 4800;
+        if (orbiting)
+            camera.orbit(1.0, 0.0);
+        dzComputeScenePoses(t, &poses);
+        QPainter painter(&image);
+        renderer.paint(painter, size, camera, poses, selection, overlays);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    dzScene->clear();
+}
+BENCHMARK(BM_DrawFigureWithTrajectory)
+    ->ArgNames({"orbit"})
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 
 // The poses alone, without painting.

@@ -26,7 +26,7 @@ class MvTrajectoryView : public QObject
 public:
     static const QString kKind;
     // Length of a facing arrow, in units of a figure of scale 1.
-    static constexpr float kArrowLength = 30.0f;
+    static constexpr float kArrowLength = 20.0f;
 
     explicit MvTrajectoryView(MvMaster* master);
     ~MvTrajectoryView() override;

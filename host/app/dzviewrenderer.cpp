@@ -37,6 +37,7 @@ constexpr double kArrowHead = 9.0;
 constexpr double kArrowHeadAngle = 0.45; // radians
 // Points of a polyline closer than this on screen (pixels) are drawn as one.
 constexpr double kLineStep = 0.75;
+constexpr int kLinePiece = 32;
 
 void line(QPainter& painter, const DzViewProjector& projector, const DzVec3& a, const DzVec3& b)
 {
@@ -69,7 +70,7 @@ void DzViewRenderer::sceneOverlays(const DzViewportMgr* mgr, DzTime t, std::vect
         if (!overlay || !node || node->isHidden() ||
             !dzScene->getNodeList().contains(const_cast<DzNode*>(node)))
             return;
-        out->push_back(Overlay{overlay, node->getWSPos(t), node->getWSRot(t)});
+        out->push_back(Overlay{overlay, node->getWSPos(t), node->getWSRot(t), mgr->getRevision()});
     };
     for (const QString& kind : mgr->getOverlayKinds()) {
         if (!mgr->isOverlayShown(kind))
@@ -98,10 +99,21 @@ void DzViewRenderer::paint(QPainter& painter, const QSize& size, const DzViewCam
         paintGround(ground, projector);
         m_groundKey = key;
     }
-    painter.drawImage(0, 0, m_ground);
+    // So are the overlays, which change with an edit, not with the time.
+    if (overlays.empty()) {
+        painter.drawImage(0, 0, m_ground);
+    } else {
+        if (m_underlayKey != key || m_underlay.size() != size || m_underlayOverlays != overlays) {
+            m_underlay = m_ground.copy();
+            QPainter under(&m_underlay);
+            under.setRenderHint(QPainter::Antialiasing, true);
+            paintOverlays(under, projector, overlays);
+            m_underlayKey = key;
+            m_underlayOverlays = overlays;
+        }
+        painter.drawImage(0, 0, m_underlay);
+    }
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (!overlays.empty())
-        paintOverlays(painter, projector, overlays);
     paintFigures(painter, projector, poses, selection);
 }
 
@@ -143,6 +155,14 @@ void DzViewRenderer::paintOverlays(QPainter& painter, const DzViewProjector& pro
                 const QPointF step = b - m_line.back();
                 if (std::abs(step.x()) + std::abs(step.y()) >= kLineStep)
                     m_line.append(b);
+                // Long runs go out in pieces (round caps join them): stroking one wide line
+                // costs more than its pieces do.
+                if (m_line.size() >= kLinePiece) {
+                    painter.drawPolyline(m_line);
+                    const QPointF last = m_line.back();
+                    m_line.clear();
+                    m_line.append(last);
+                }
             }
             flush();
         }

@@ -31,11 +31,20 @@ public:
     };
 
     // An overlay placed in the scene: its points p are drawn at origin + rotation * p.
+    // revision tells the renderer whether the overlay changed since the last paint (it keeps a
+    // picture of the ground with the overlays while the camera, the overlays, their revisions
+    // and placements stay as they are).
     struct Overlay
     {
         const DzViewOverlay* overlay = nullptr;
         DzVec3 origin;
         DzQuat rotation;
+        quint64 revision = 0;
+        bool operator==(const Overlay& o) const
+        {
+            return overlay == o.overlay && revision == o.revision && origin == o.origin &&
+                   rotation == o.rotation;
+        }
     };
 
     // The selection as the scene has it: the primary selection's figure, and the primary
@@ -78,4 +87,8 @@ private:
     // The background and ground grid for the camera of m_groundKey.
     QImage m_ground;
     QString m_groundKey;
+    // The ground with the overlays of m_underlayOverlays over it, for the same camera.
+    QImage m_underlay;
+    QString m_underlayKey;
+    std::vector<Overlay> m_underlayOverlays;
 };

@@ -29,7 +29,13 @@ DzMainWindow::DzMainWindow(QWidget* parent)
     setDockOptions(dockOptions() | QMainWindow::AllowTabbedDocks);
 }
 
-DzMainWindow::~DzMainWindow() = default;
+DzMainWindow::~DzMainWindow()
+{
+    // A window destroyed while shown hides its docks on the way out, after this part of it is
+    // gone: their visibility must no longer reach the pane manager.
+    for (QDockWidget* dock : findChildren<QDockWidget*>())
+        disconnect(dock, nullptr, this, nullptr);
+}
 
 QDockWidget* DzMainWindow::addPaneDock(DzPane* pane, Qt::DockWidgetArea area)
 {

@@ -67,7 +67,7 @@ void DzViewportMgr::setOverlayShown(const QString& kind, bool shown)
         return;
     it->shown = shown;
     emit overlayShownChanged(kind, shown);
-    emit overlaysChanged();
+    changed();
 }
 
 void DzViewportMgr::setOverlay(const QString& kind, DzNode* node, const DzViewOverlay& overlay)
@@ -81,7 +81,7 @@ void DzViewportMgr::setOverlay(const QString& kind, DzNode* node, const DzViewOv
     }
     it->overlays.insert(node, Entry{node, overlay});
     connect(node, &QObject::destroyed, this, &DzViewportMgr::forgetNode, Qt::UniqueConnection);
-    emit overlaysChanged();
+    changed();
 }
 
 void DzViewportMgr::removeOverlay(const QString& kind, DzNode* node)
@@ -93,7 +93,7 @@ void DzViewportMgr::removeOverlay(const QString& kind, DzNode* node)
     if (!node)
         it->overlays.clear();
     if (removed)
-        emit overlaysChanged();
+        changed();
 }
 
 const DzViewOverlay* DzViewportMgr::getOverlay(const QString& kind, const DzNode* node) const
@@ -120,6 +120,12 @@ QList<DzNode*> DzViewportMgr::getOverlayNodes(const QString& kind) const
     return nodes;
 }
 
+void DzViewportMgr::changed()
+{
+    ++m_revision;
+    emit overlaysChanged();
+}
+
 void DzViewportMgr::forgetNode(QObject* node)
 {
     // Called while the node is destroyed: only its address is used.
@@ -127,5 +133,5 @@ void DzViewportMgr::forgetNode(QObject* node)
     for (Kind& k : m_kinds)
         removed = k.overlays.remove(node) || removed;
     if (removed)
-        emit overlaysChanged();
+        changed();
 }

@@ -61,6 +61,9 @@ public:
     const DzViewOverlay* getOverlay(const QString& kind, const DzNode* node) const;
     // The nodes that have an overlay of the kind.
     QList<DzNode*> getOverlayNodes(const QString& kind) const;
+    // Counts the changes of overlays and of their kinds' shown state: equal revisions mean
+    // nothing to draw changed.
+    quint64 getRevision() const { return m_revision; }
 
 signals:
     // The outermost start and end.
@@ -89,9 +92,11 @@ private:
         bool shown = true;
         QHash<const QObject*, Entry> overlays; // by the node's address
     };
+    void changed();
     void forgetNode(QObject* node);
 
     int m_depth = 0;
+    quint64 m_revision = 0;
     QHash<QString, Kind> m_kinds;
     QStringList m_kindOrder;
 };
