@@ -97,6 +97,9 @@ public:
                 continue;
             MvChunk copy = *c;
             copy.next = nullptr;
+            // The list's runtime form samples the whole list as it was read; the copies are
+            // sampled chunk by chunk.
+            copy.form = nullptr;
             m_all.push_back(copy);
             if (c->chunkType == kPositionTrack)
                 m_position.push_back(copy);
