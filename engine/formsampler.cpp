@@ -144,6 +144,7 @@ void samplePositionItem(MvChunk& c, MvTimeColumn& column, int32_t time)
     if (u < 0)
         u = 0;
     const uint8_t* a = c.payload + size_t(i) * kVectorKeySize + 4;
+    __builtin_prefetch(a + 2 * kVectorKeySize); // the key after the next, as for the groups
     if (u == 0) {
         e->pos[0] = bytes::i32(a);
         e->pos[1] = bytes::i32(a + 4);
@@ -204,6 +205,13 @@ void sampleGroupItem(MvChunk* const* chunks, const MvFormItem& item, MvFormGroup
     alignas(32) fixed r[3][kFormLanes];
     const fixed u = walk.fraction(i);
     const fixed* row = &g.keys[size_t(i) * 3 * g.stride];
+    // Playing on, the next sample reads the row after the next: ask for it now, so that it is
+    // near by then even with many clips sampled in between.
+    if (i + 2 < n) {
+        const char* after = reinterpret_cast<const char*>(row + 6 * g.stride);
+        for (uint32_t byte = 0; byte < 3 * g.stride * sizeof(fixed); byte += 64)
+            __builtin_prefetch(after + byte);
+    }
     if (u == 0 || i + 1 >= n) {
         for (int k = 0; k < 3; ++k)
             for (uint32_t lane = 0; lane < g.stride; ++lane)
