@@ -11,9 +11,9 @@
 
 namespace {
 
-std::unique_ptr<MvChunk> makeBuiltChunk(MvClipList& list, const std::string& name, uint32_t type)
+MvChunkPtr makeBuiltChunk(MvClipList& list, const std::string& name, uint32_t type)
 {
-    auto chunk = std::make_unique<MvChunk>();
+    MvChunkPtr chunk(new MvChunk);
     chunk->nodeHash = nameHash(name);
     chunk->chunkType = type;
     chunk->refHash = chunk->nodeHash;
@@ -25,7 +25,7 @@ std::unique_ptr<MvChunk> makeBuiltChunk(MvClipList& list, const std::string& nam
     return chunk;
 }
 
-void appendChunk(MvClipList& list, std::unique_ptr<MvChunk> chunk)
+void appendChunk(MvClipList& list, MvChunkPtr chunk)
 {
     if (!list.chunks.empty())
         list.chunks.back()->next = chunk.get();

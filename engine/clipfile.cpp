@@ -107,23 +107,25 @@ std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, si
 {
     if (!sizeFits(size, why))
         return nullptr;
-    auto list = std::make_unique<MvClipList>();
     uint8_t* base = buffer.get();
+    std::vector<MvChunk> read;
     uint64_t offset = 0;
     for (;;) {
         const uint8_t* h = base + offset;
-        const std::string where = "chunk " + std::to_string(list->chunks.size() + 1) +
-                                  " (at byte " + std::to_string(offset) + ")";
-        auto chunk = std::make_unique<MvChunk>();
-        chunk->nodeHash = u32(h);
-        chunk->chunkType = u32(h + 4);
-        chunk->keyCount = u32(h + 8);
-        chunk->cursor = u32(h + 12);
-        chunk->refHash = u32(h + 16);
+        const auto where = [&] {
+            return "chunk " + std::to_string(read.size() + 1) + " (at byte " +
+                   std::to_string(offset) + ")";
+        };
+        MvChunk chunk;
+        chunk.nodeHash = u32(h);
+        chunk.chunkType = u32(h + 4);
+        chunk.keyCount = u32(h + 8);
+        chunk.cursor = u32(h + 12);
+        chunk.refHash = u32(h + 16);
         const uint64_t next = u32(h + 20);
         // A next header must lie further on and fit whole, so the walk ends and stays inside.
         if (next != 0 && (next <= offset || next + kChunkHeaderSize > size)) {
-            setWhy(why, where + ": the next chunk's offset " + std::to_string(next) +
+            setWhy(why, where() + ": the next chunk's offset " + std::to_string(next) +
                             (next <= offset ? " does not lie after it"
                                             : " leaves no room for a chunk header in the " +
                                                   std::to_string(size) + "-byte file"));
@@ -134,29 +136,38 @@ std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, si
         const uint64_t untilNext =
             next > payloadStart ? next - payloadStart : (next == 0 ? available : 0);
         uint64_t length = 0;
-        if (!payloadLength(chunk->chunkType, chunk->keyCount, base + payloadStart, available,
+        if (!payloadLength(chunk.chunkType, chunk.keyCount, base + payloadStart, available,
                            untilNext, &length)) {
-            if (chunk->chunkType == kPackedRotationTrack)
-                setWhy(why, where + ": the packed rotation track's state or stream end lies "
-                                    "outside the file");
+            if (chunk.chunkType == kPackedRotationTrack)
+                setWhy(why, where() + ": the packed rotation track's state or stream end lies "
+                                      "outside the file");
             else
-                setWhy(why, where + ": its " + std::to_string(chunk->keyCount) + " " +
-                                trackName(chunk->chunkType) + " keys run past the end of the file");
+                setWhy(why, where() + ": its " + std::to_string(chunk.keyCount) + " " +
+                                trackName(chunk.chunkType) + " keys run past the end of the file");
             return nullptr;
         }
-        chunk->payload = base + payloadStart;
-        chunk->payloadBytes = static_cast<uint32_t>(length);
-        if (!cursorInTrack(*chunk)) {
-            setWhy(why, where + ": its stored cursor " + std::to_string(chunk->cursor) +
-                            " lies outside its " + trackName(chunk->chunkType) + " track");
+        chunk.payload = base + payloadStart;
+        chunk.payloadBytes = static_cast<uint32_t>(length);
+        if (!cursorInTrack(chunk)) {
+            setWhy(why, where() + ": its stored cursor " + std::to_string(chunk.cursor) +
+                            " lies outside its " + trackName(chunk.chunkType) + " track");
             return nullptr;
         }
-        if (!list->chunks.empty())
-            list->chunks.back()->next = chunk.get();
-        list->chunks.push_back(std::move(chunk));
+        read.push_back(chunk);
         if (next == 0)
             break;
         offset = next;
+    }
+    // Side by side, so that sampling walks them as one run of memory.
+    auto list = std::make_unique<MvClipList>();
+    list->chunkBlock = std::make_unique<MvChunk[]>(read.size());
+    list->chunks.reserve(read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        MvChunk* chunk = &list->chunkBlock[i];
+        *chunk = read[i];
+        if (i > 0)
+            list->chunks.back()->next = chunk;
+        list->chunks.push_back(MvChunkPtr(chunk, MvChunkRelease{false}));
     }
     list->buffer = std::move(buffer);
     list->bufferSize = size;

@@ -97,9 +97,8 @@ std::unique_ptr<MvClipForm> makeClipForm(const MvClipList& list)
     auto form = std::make_unique<MvClipForm>();
     const uint32_t count = static_cast<uint32_t>(list.chunks.size());
     form->list = &list;
-    form->chunks.reserve(count);
-    for (const auto& c : list.chunks)
-        form->chunks.push_back(c.get());
+    form->chunks = list.chunkBlock.get();
+    form->chunkCount = count;
 
     bool worthIt = false;
     for (uint32_t i = 0; i < count;) {

@@ -66,7 +66,8 @@ struct MvFormItem
 struct MvClipForm
 {
     const MvClipList* list = nullptr; // the list it is the form of
-    std::vector<MvChunk*> chunks;     // the list's chunks when it was read, in list order
+    MvChunk* chunks = nullptr;        // its chunks when it was read, side by side in list order
+    uint32_t chunkCount = 0;
     std::vector<MvTimeColumn> columns;
     std::vector<MvFormGroup> groups;
     std::vector<MvFormItem> items;

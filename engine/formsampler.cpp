@@ -178,8 +178,8 @@ void laneVector(const MvFormGroup& g, uint32_t n, uint32_t lane, uint32_t i, fix
     fx::lerp(out, r0, target, u);
 }
 
-void sampleGroupItem(MvChunk* const* chunks, const MvFormItem& item, MvFormGroup& g,
-                     MvTimeColumn& column, int32_t time, bool wide)
+void sampleGroupItem(MvChunk* chunks, const MvFormItem& item, MvFormGroup& g, MvTimeColumn& column,
+                     int32_t time, bool wide)
 {
     const uint32_t n = static_cast<uint32_t>(column.t.size());
     MvNodeEntry* entries[kFormLanes];
@@ -189,7 +189,7 @@ void sampleGroupItem(MvChunk* const* chunks, const MvFormItem& item, MvFormGroup
     bool uneven = false;
     uint32_t i = 0;
     for (uint32_t lane = 0; lane < item.count; ++lane) {
-        const MvChunk& c = *chunks[lane];
+        const MvChunk& c = chunks[lane];
         entries[lane] = c.nodeRef;
         if (!c.nodeRef)
             continue;
@@ -244,7 +244,7 @@ void sampleGroupItem(MvChunk* const* chunks, const MvFormItem& item, MvFormGroup
         MvNodeEntry* e = entries[lane];
         if (!e)
             continue;
-        chunks[lane]->cursor = segments[lane];
+        chunks[lane].cursor = segments[lane];
         e->angle = angle[lane];
         e->axis[0] = ax[lane];
         e->axis[1] = ay[lane];
@@ -258,22 +258,21 @@ void sampleGroupItem(MvChunk* const* chunks, const MvFormItem& item, MvFormGroup
 bool sampleWithForm(MvClipForm& form, MvChunk* head, int32_t time)
 {
     // Only the form's own list, as it was read.
-    if (form.chunks.empty() || form.chunks[0] != head ||
-        form.list->chunks.size() != form.chunks.size())
+    if (form.chunks != head || form.list->chunks.size() != form.chunkCount)
         return false;
     const bool wide = engineState().wideLanes;
     for (const MvFormItem& item : form.items) {
-        MvChunk* const* chunks = &form.chunks[item.first];
+        MvChunk* chunks = form.chunks + item.first;
         switch (item.kind) {
         case MvFormItem::Position:
-            samplePositionItem(**chunks, form.columns[item.column], time);
+            samplePositionItem(*chunks, form.columns[item.column], time);
             break;
         case MvFormItem::Group:
             sampleGroupItem(chunks, item, form.groups[item.group], form.columns[item.column], time,
                             wide);
             break;
         default:
-            sampleOneChunk(**chunks, time);
+            sampleOneChunk(*chunks, time);
             break;
         }
     }

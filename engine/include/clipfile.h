@@ -68,6 +68,19 @@ struct MvChunk
     MvClipForm* form = nullptr;
 };
 
+// Releases a chunk made on its own (those of built lists); a read list's chunks sit side by side
+// in one block that the list releases as a whole.
+struct MvChunkRelease
+{
+    bool own = true;
+    void operator()(MvChunk* chunk) const
+    {
+        if (own)
+            delete chunk;
+    }
+};
+using MvChunkPtr = std::unique_ptr<MvChunk, MvChunkRelease>;
+
 // One clip's chunks. Owns the file buffer of a read list or the key storage of a built list, and
 // a read list's runtime form.
 class MvClipList
@@ -81,8 +94,9 @@ public:
     MvChunk* head() { return chunks.empty() ? nullptr : chunks.front().get(); }
     const MvChunk* head() const { return chunks.empty() ? nullptr : chunks.front().get(); }
 
-    std::vector<std::unique_ptr<MvChunk>> chunks; // list order
-    std::unique_ptr<uint8_t[]> buffer;            // read lists: the whole file
+    std::unique_ptr<MvChunk[]> chunkBlock; // read lists: every chunk, in list order
+    std::vector<MvChunkPtr> chunks;        // list order
+    std::unique_ptr<uint8_t[]> buffer;     // read lists: the whole file
     size_t bufferSize = 0;
     std::vector<std::unique_ptr<uint8_t[]>> builtStorage; // built lists: one block per chunk
     std::unique_ptr<MvClipForm> form;                     // read lists (see head()->form)
