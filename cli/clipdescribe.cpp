@@ -64,9 +64,8 @@ std::string notCarriedReason(const MvChunk& c)
     if (!c.nodeRef || !c.nodeRef->hasName)
         return "no bone of that name is known (hash " + std::to_string(c.nodeHash) + ")";
     switch (c.chunkType) {
-    case kAxisAngleTrack:
-        return "axis-angle tracks are not resampled";
     case kPositionTrack:
+    case kAxisAngleTrack:
     case kRotationVectorTrack:
     case kPackedRotationTrack:
         return "the track holds no keys";

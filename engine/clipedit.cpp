@@ -21,14 +21,17 @@ constexpr int32_t kResampleStep = 33;
 
 } // namespace
 
-// A named entry, a position, rotation-vector or packed track, and at least one key, since a
-// track without keys leaves its entry untouched (a packed track needs one whole record).
+// A named entry, a position or rotation track, and at least one key, since a track without keys
+// leaves its entry untouched (a packed track needs one whole record). Axis-angle tracks are
+// carried too: a bone driven by one would otherwise lose its rotation in a cropped or joined
+// clip.
 bool resampleCopiesTrack(const MvChunk& c)
 {
     if (!c.nodeRef || !c.nodeRef->hasName)
         return false;
     switch (c.chunkType) {
     case kPositionTrack:
+    case kAxisAngleTrack:
     case kRotationVectorTrack:
     case kPackedRotationTrack:
         return trackHasKeys(c);

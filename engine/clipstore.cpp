@@ -150,7 +150,9 @@ bool saveClip(MvBlock* block, std::string* error)
             *error = "no clip";
         return false;
     }
-    const bool written = writeClipFile(block->mHandle, block->mPath, error);
+    // The cache names what is on disk: a clip that could not be written does not replace it.
+    if (!writeClipFile(block->mHandle, block->mPath, error))
+        return false;
     MvEngineState& s = engineState();
     for (MvBlock*& cached : s.cache) {
         if (cached->mPath != block->mPath)
@@ -166,7 +168,7 @@ bool saveClip(MvBlock* block, std::string* error)
         }
         break;
     }
-    return written;
+    return true;
 }
 
 std::unique_ptr<MvBlock> cloneClip(const MvBlock& block)

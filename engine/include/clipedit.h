@@ -7,9 +7,10 @@
 class MvBlock;
 struct MvChunk;
 
-// Whether resampleRange and snapshotKeys carry a track over: a position, rotation-vector or
-// packed track with at least one key, of a bone the node table knows by name. Axis-angle
-// tracks and chunks of other types are left out.
+// Whether resampleRange and snapshotKeys carry a track over: a position, axis-angle,
+// rotation-vector or packed track with at least one key, of a bone the node table knows by name.
+// Every rotation track becomes a rotation-vector track in the new clip; chunks of other types
+// are left out.
 bool resampleCopiesTrack(const MvChunk& chunk);
 
 // Samples src every 33 ms over [from, to] (last sample at to) into dst, starting at time 0 and

@@ -108,7 +108,8 @@ bool writeClipFile(int handle, const std::string& path, std::string* error = nul
 
 // Writes the block's list to its mPath and points the cache entry of that path at it (a clone
 // when the block is not itself cached). False when the file could not be written, with the
-// reason in *error (when given); the block's list then stays as it was (writeClipFile).
+// reason in *error (when given); the block's list then stays as it was (writeClipFile) and the
+// cache is left alone.
 bool saveClip(MvBlock* block, std::string* error = nullptr);
 
 // A copy sharing the handle; not cached, owned by the caller.

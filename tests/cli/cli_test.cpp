@@ -306,7 +306,8 @@ TEST_F(Vivclip, CropRefusesItsOwnInputAndNamelessFilesWithoutForce)
 
 TEST_F(Vivclip, CropSaysWhichTracksItCannotCarryOver)
 {
-    // [hip position][axis-angle lHand][position of a bone no table knows]
+    // [hip position][axis-angle lHand][position of a bone no table knows]: the axis-angle track
+    // comes over as rotation vectors, the unknown bone's track is left out.
     ClipBytes f;
     f.header(nameHash("hip"), kPositionTrack, 2, 24 + 32);
     f.vectorKey(0, 0, 99 << 16, 0).vectorKey(100, 10 << 16, 99 << 16, 0);
@@ -317,16 +318,16 @@ TEST_F(Vivclip, CropSaysWhichTracksItCannotCarryOver)
     writeBytes(dir.file("mixed.mva"), f.bytes);
     const ToolRun r = run({"crop", dir.file("mixed.mva"), "0", "100", dir.file("c")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\"notCarried\": [{\"nodeHash\": " + std::to_string(nameHash("lHand")) +
-                         ", \"bone\": \"lHand\", \"type\": 2, \"typeName\": \"axisAngle\", "
-                         "\"reason\": \"axis-angle tracks are not resampled\"}, {\"nodeHash\": "
-                         "11259375, \"bone\": null, \"type\": 1, \"typeName\": \"position\", "
-                         "\"reason\": \"no bone of that name is known (hash 11259375)\"}]}"),
+    EXPECT_NE(r.out.find("\"notCarried\": [{\"nodeHash\": 11259375, \"bone\": null, \"type\": 1, "
+                         "\"typeName\": \"position\", \"reason\": \"no bone of that name is known "
+                         "(hash 11259375)\"}]}"),
               std::string::npos)
         << r.out;
-    EXPECT_EQ(r.err, "vivclip: crop left out 2 tracks: lHand axisAngle: axis-angle tracks are not "
-                     "resampled; hash 11259375 position: no bone of that name is known (hash "
-                     "11259375)\n");
+    EXPECT_EQ(r.err, "vivclip: crop left out 1 track: hash 11259375 position: no bone of that "
+                     "name is known (hash 11259375)\n");
+    const ToolRun info = run({"info", dir.file("c.mva")});
+    EXPECT_NE(info.out.find("\"type\": 3, \"keyCount\": 2, \"bone\": \"lHand\""), std::string::npos)
+        << info.out;
 }
 
 TEST_F(Vivclip, SamplePrintsTheUpdatedEntriesPerTimeInOrder)

@@ -6,6 +6,7 @@
 
 #include "posetestutil.h"
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -113,7 +114,7 @@ TEST_F(ClipEdit, ResampleStartsAtTheHorizontalOrigin)
     EXPECT_NEAR(neck[3].v[1], 22, 0.01);
 }
 
-TEST_F(ClipEdit, ResampleCopiesOnlyNamedSampledRotationAndPositionTracks)
+TEST_F(ClipEdit, ResampleCopiesEveryNamedTrackWithKeysAndTurnsRotationsIntoVectors)
 {
     // Hip position, a packed track for the neck, an axis-angle track for the head, an empty
     // rotation track for the chest and a track for a bone with no name.
@@ -143,11 +144,107 @@ TEST_F(ClipEdit, ResampleCopiesOnlyNamedSampledRotationAndPositionTracks)
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {
         {nameHash("hip"), kPositionTrack},
         {nameHash("neck"), kRotationVectorTrack},
+        {nameHash("head"), kRotationVectorTrack},
     };
     EXPECT_EQ(chunks, expected);
     const std::vector<Key> neck = keysOf(chunkOf(dst, "neck", kRotationVectorTrack));
     ASSERT_FALSE(neck.empty());
     EXPECT_NEAR(neck[0].v[1], 30, 0.01);
+    const std::vector<Key> head = keysOf(chunkOf(dst, "head", kRotationVectorTrack));
+    ASSERT_FALSE(head.empty());
+    EXPECT_NEAR(head[0].v[1], 20, 0.01);
+}
+
+namespace {
+
+// One second of every track type: the hip walks x 0 .. 10 (position), the neck turns 10 .. 50
+// degrees about +y (rotation vectors), the head 0 .. 40 about +x (axis-angle), the left hand 30
+// .. 60 about +z (packed records).
+//   time      0 ............................ 1000
+//   hip       x 0 ........................... x 10
+//   neck      10 deg +y ..................... 50 deg +y
+//   head      0 deg +x ...................... 40 deg +x
+//   lHand     30 deg +z ..................... 60 deg +z
+ClipBytes everyTrackType()
+{
+    ClipBytes b;
+    b.header(nameHash("hip"), kPositionTrack, 2, 56);
+    b.vectorKey(0, 0, F(99), 0).vectorKey(1000, F(10), F(99), 0);
+    b.header(nameHash("neck"), kRotationVectorTrack, 2, 112);
+    b.vectorKey(0, 0, F(10), 0).vectorKey(1000, 0, F(50), 0);
+    b.header(nameHash("head"), kAxisAngleTrack, 2, 208);
+    b.axisAngleKey(0, 0, F(1), 0, 0).axisAngleKey(1000, F(40), F(1), 0, 0);
+    ClipBytes records;
+    absoluteRecord(records, 0, F(30), 0, 0, F(1));
+    absoluteRecord(records, 1000, F(60), 0, 0, F(1));
+    b.header(nameHash("lHand"), kPackedRotationTrack, 0, 0);
+    b.u32(kPackedStateSize + static_cast<uint32_t>(records.size()));
+    for (int i = 0; i < 5; ++i)
+        b.i32(0);
+    b.bytes.insert(b.bytes.end(), records.bytes.begin(), records.bytes.end());
+    return b;
+}
+
+// The rotation a clip gives a bone at a time, as a vector (angle x axis, degrees); the entry is
+// marked first, so a bone the clip does not drive reads the marker.
+std::array<float, 3> rotationAt(int handle, const std::string& bone, int32_t t)
+{
+    MvNodeEntry& e = *findNodeByName(bone);
+    e.angle = F(0xde);
+    e.axis[0] = kFixedOne;
+    e.axis[1] = e.axis[2] = 0;
+    sampleClipList(clipListHead(handle), t);
+    const float a = fxToFloat(e.angle);
+    return {a * fxToFloat(e.axis[0]), a * fxToFloat(e.axis[1]), a * fxToFloat(e.axis[2])};
+}
+
+} // namespace
+
+TEST_F(ClipEdit, CropAndJoinKeepTheMotionOfEveryTrackType)
+{
+    const int src = installClip(everyTrackType());
+    ASSERT_GE(src, 0);
+    const char* bones[] = {"neck", "head", "lHand"};
+    // Degrees: a rotation sampled from vectors passes through a fixed-point length and
+    // reciprocal (about 1/1500 of the angle).
+    constexpr float kTurnTolerance = 0.05f;
+
+    // Crop 200 .. 800: the new clip at t is the source at 200 + t, on the 33 ms grid.
+    MvBlock cropped;
+    cropped.mHandle = src;
+    cropped.mDuration = 1000;
+    cropped.mStart = 200;
+    cropped.mLength = 800;
+    ASSERT_TRUE(cropClip(&cropped));
+    for (const char* bone : bones) {
+        EXPECT_NE(chunkOf(cropped.mHandle, bone, kRotationVectorTrack), nullptr) << bone;
+        for (int32_t t = 0; t <= 600; t += t == 594 ? 6 : 33) {
+            const auto want = rotationAt(src, bone, 200 + t);
+            const auto got = rotationAt(cropped.mHandle, bone, t);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[c], want[c], kTurnTolerance) << bone << " at " << t;
+        }
+    }
+
+    // Join: the cropped span, then the source's first half without a cross-fade; the second
+    // part of the new clip is the source again (its first sample falls on the crop's last key
+    // and is dropped).
+    MvBlock next;
+    next.mHandle = src;
+    next.mDuration = 1000;
+    next.mLength = 500;
+    next.mBlendIn = 0;
+    next.mFlags = 0;
+    appendClip(&cropped, &next);
+    EXPECT_EQ(cropped.mLength, 1100);
+    for (const char* bone : bones) {
+        for (int32_t t = 33; t <= 495; t += 33) {
+            const auto want = rotationAt(src, bone, t);
+            const auto got = rotationAt(cropped.mHandle, bone, 600 + t);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[c], want[c], kTurnTolerance) << bone << " at " << 600 + t;
+        }
+    }
 }
 
 TEST_F(ClipEdit, CropMakesANewClipOfTheBlocksSpan)

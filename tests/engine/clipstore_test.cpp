@@ -3,6 +3,7 @@
 #include "nodetable.h"
 
 #include "cliptestutil.h"
+#include "readonlyfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -484,6 +485,33 @@ TEST_F(ClipLoad, SaveUnderANewPathLeavesTheCacheAlone)
     placed->mPath = dir.file("no/folder/x");
     EXPECT_FALSE(saveClip(placed.get()));
     EXPECT_FALSE(saveClip(nullptr));
+}
+
+TEST_F(ClipLoad, AFailedSaveLeavesTheCacheNamingTheFileOnDisk)
+{
+    // A timeline's new clip saved over a library clip in a folder nobody may write into.
+    const std::string path = writeClip("library/clip.mva");
+    MvBlock* cached = findOrLoadClip(path);
+    ASSERT_TRUE(cached);
+    const std::vector<uint8_t> before = readBytes(path);
+    std::unique_ptr<MvBlock> placed = cloneClip(*cached);
+    placed->mHandle = newClipHandle();
+    placed->addPositionKey("hip", 0, 0, 0, 0);
+    placed->addPositionKey("hip", 900, 1, 0, 0);
+    {
+        ReadOnlyFolder readOnly(dir.file("library"));
+        if (!readOnly.works())
+            GTEST_SKIP() << "this system lets the test write into a read-only folder";
+        std::string why;
+        EXPECT_FALSE(saveClip(placed.get(), &why));
+        EXPECT_EQ(why, "Permission denied");
+    }
+    EXPECT_EQ(clipCacheSize(), 1);
+    EXPECT_EQ(clipCacheAt(0), cached);
+    EXPECT_EQ(findOrLoadClip(path), cached);
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(clipDuration(placed->mHandle), 900) << "the new clip stays in memory";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("library")), {}), 1);
 }
 
 TEST_F(ClipStore, CloneCopiesEveryFieldAndSharesTheHandle)
