@@ -8,6 +8,7 @@
 #include "allocationcounter.h"
 #include "clipedit.h"
 #include "clipfile.h"
+#include "clipload.h"
 #include "clipstore.h"
 #include "nodetable.h"
 #include "player.h"
@@ -22,6 +23,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using namespace vivengine;
 
 namespace {
 

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+using namespace vivengine;
+
 namespace {
 
 constexpr int kClips = 2000;

@@ -4,6 +4,7 @@
 // standard bone, 30 keys a second, 2 s) written to a temporary folder.
 
 #include "clipfile.h"
+#include "clipload.h"
 #include "clipstore.h"
 #include "dzclassfactory.h"
 #include "dzfloatproperty.h"
@@ -31,6 +32,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace vivengine;
 
 extern "C" DzPlugin* getPluginDefinition();
 

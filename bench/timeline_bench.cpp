@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+using namespace vivengine;
+
 namespace {
 
 constexpr int kClipMs = 1000;

@@ -5,6 +5,7 @@
 // turns, runs, side steps, some mirrored, some faster or slower, each fading in from the block
 // before), and two minutes of the motion-capture clip (long tracks: 689 hip keys a pass).
 
+#include "clipload.h"
 #include "clipstore.h"
 #include "mvblockchain.h"
 #include "mvtrajectory.h"
@@ -15,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace vivengine;
 
 namespace {
 

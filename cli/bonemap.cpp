@@ -6,6 +6,8 @@
 #include <cctype>
 #include <set>
 
+using namespace vivengine;
+
 namespace {
 
 const char* const kFingers[][2] = {{"Thumb", "Thumb"},

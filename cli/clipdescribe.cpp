@@ -3,6 +3,8 @@
 #include "clipedit.h"
 #include "nodetable.h"
 
+using namespace vivengine;
+
 namespace {
 
 std::string boneOf(const MvChunk& c)

@@ -10,12 +10,12 @@
 const char* trackTypeName(uint32_t type);
 
 // Whole records in a packed rotation track, up to its stream end.
-uint32_t packedRecordCount(const MvChunk& chunk);
+uint32_t packedRecordCount(const vivengine::MvChunk& chunk);
 
 // Why a list's duration (clipDuration) is not the last key time of a leading position track:
 // no chunks, a first chunk of another kind (duration -1), or a leading position track without
 // keys (0). "" when it is such a time.
-std::string durationReason(const MvChunk* head);
+std::string durationReason(const vivengine::MvChunk* head);
 
 // Why resampling (crop) leaves a chunk's track out, or "" when it carries it over.
-std::string notCarriedReason(const MvChunk& chunk);
+std::string notCarriedReason(const vivengine::MvChunk& chunk);

@@ -1,11 +1,14 @@
 #include "clipinput.h"
 
 #include "clipfile.h"
+#include "clipload.h"
 #include "clipstore.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+
+using namespace vivengine;
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "nodetable.h"
 #include "sampling.h"
 
+using namespace vivengine;
+
 namespace {
 
 std::vector<DzNode*> boneList(const DzSkeleton* figure)
@@ -53,8 +55,7 @@ void MvFigureStage::pose(int handle, int32_t ms)
         float angle = 0;
         float axis[3] = {0, 0, 0};
         if (getNodeRotation(name, &angle, axis))
-            bone->setLocalRot(
-                DzQuat(DzVec3(-axis[0], -axis[1], -axis[2]), angle * 0.017453292519943295));
+            bone->setLocalRot(hostRotation(angle, axis));
         else
             bone->setLocalRot(DzQuat());
     }

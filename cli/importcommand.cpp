@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+using namespace vivengine;
+
 const char kImportUsage[] =
     "  import SOURCE OUT [--map NAME|FILE.json] [--fps N] [--frames A-B] [--take N]\n"
     "      Reads skeletal animation (BVH, FBX, glTF/GLB, Collada, ...) and writes a clip for the\n"

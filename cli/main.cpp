@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+using namespace vivengine;
+
 namespace {
 
 const char kUsageCommands[] =

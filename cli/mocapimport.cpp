@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace vivengine;
+
 namespace {
 
 // Clip positions are 16.16 fixed point; stay clear of the edge of the range.

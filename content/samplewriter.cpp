@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 
+using namespace vivengine;
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;

@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+using namespace vivengine;
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace vivengine {
+
 namespace bytes {
 
 inline uint32_t u32(const uint8_t* p)
@@ -33,3 +35,5 @@ inline void append(std::vector<uint8_t>& out, uint32_t v)
 }
 
 } // namespace bytes
+
+} // namespace vivengine

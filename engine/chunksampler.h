@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace vivengine {
+
 struct MvClipForm;
 
 // Samples the chunks from `first` to the end of its list, one at a time in list order.
@@ -16,3 +18,5 @@ void sampleOneChunk(MvChunk& chunk, int32_t time);
 // Samples the list that starts at head by its form. False, with nothing done, when the form is
 // not head's list's as it was read (a chunk has been appended since).
 bool sampleWithForm(MvClipForm& form, MvChunk* head, int32_t time);
+
+} // namespace vivengine

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace vivengine {
+
 namespace {
 
 MvChunkPtr makeBuiltChunk(MvClipList& list, const std::string& name, uint32_t type)
@@ -104,3 +106,5 @@ void addRotationKey(int handle, const std::string& name, int32_t time, float ang
     const fixed v[3] = {fxFromFloat(angle * ax), fxFromFloat(angle * ay), fxFromFloat(angle * az)};
     addVectorKey(chunk, time, v);
 }
+
+} // namespace vivengine

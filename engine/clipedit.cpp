@@ -15,6 +15,8 @@
 #include <dzquat.h>
 #include <dzvec3.h>
 
+namespace vivengine {
+
 namespace {
 
 constexpr int32_t kResampleStep = 33;
@@ -172,3 +174,5 @@ void snapshotKeys(int dst, int src, int32_t time)
                            fxToFloat(e.axis[1]), fxToFloat(e.axis[2]));
     }
 }
+
+} // namespace vivengine

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <unistd.h>
 
+namespace vivengine {
+
 namespace {
 
 using bytes::u32;
@@ -374,3 +376,5 @@ bool writeFileReplacing(const std::string& target, const std::vector<uint8_t>& b
     }
     return true;
 }
+
+} // namespace vivengine

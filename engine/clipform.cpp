@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace vivengine {
+
 namespace {
 
 uint32_t usableKeys(const MvChunk& c)
@@ -145,3 +147,5 @@ std::unique_ptr<MvClipForm> makeClipForm(const MvClipList& list)
         return nullptr;
     return form;
 }
+
+} // namespace vivengine

@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+namespace vivengine {
+
 struct MvChunk;
 class MvClipList;
 
@@ -75,3 +77,5 @@ struct MvClipForm
 
 // The form of a list just read (no built chunks); nullptr when it has nothing to gain.
 std::unique_ptr<MvClipForm> makeClipForm(const MvClipList& list);
+
+} // namespace vivengine

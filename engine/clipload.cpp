@@ -1,11 +1,15 @@
 // Loading clips: read (file), tie to the node table (store) and prime the cursors with a pass at
 // time 0 (sampling), which is why loading sits above the samplers.
 
+#include "clipload.h"
+
 #include "clipfile.h"
 #include "clipstore.h"
 #include "clipstoreimpl.h"
 #include "fixed.h"
 #include "sampling.h"
+
+namespace vivengine {
 
 namespace {
 
@@ -65,3 +69,5 @@ MvBlock* findOrLoadClip(const std::string& path)
     }
     return block;
 }
+
+} // namespace vivengine

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace vivengine {
+
 namespace {
 
 bool validHandle(int handle)
@@ -201,3 +203,5 @@ void releaseAllClipLists()
     for (auto& slot : engineState().slots)
         slot.reset();
 }
+
+} // namespace vivengine

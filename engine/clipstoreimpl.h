@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace vivengine {
+
 // Ties a read list's chunks to the node table (adding an unnamed entry for an unknown hash,
 // none when the table is full) and puts it into the handle's slot. A null list empties the
 // slot; false then, or when the handle is outside the table.
@@ -17,3 +19,5 @@ MvBlock* findCachedClip(const std::string& path);
 
 // Takes a block newClip made back out of the cache and releases it.
 void forgetClip(MvBlock* block);
+
+} // namespace vivengine

@@ -3,6 +3,8 @@
 #include "clipstore.h"
 #include "enginestate.h"
 
+namespace vivengine {
+
 int32_t elapsedMs()
 {
     // 64-bit difference first, then truncation to whole milliseconds.
@@ -25,3 +27,5 @@ int64_t (*currentElapsedClock())()
 {
     return engineState().nowNs;
 }
+
+} // namespace vivengine

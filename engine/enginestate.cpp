@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+namespace vivengine {
+
 int64_t steadyClockNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -22,3 +24,5 @@ void resetEngineForTests()
 {
     engineState() = MvEngineState();
 }
+
+} // namespace vivengine

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace vivengine {
+
 // The clip player's playback (player.h). Clip lists are referred to by handle, so a list
 // replaced or released in the store is never read through a stale pointer.
 struct MvPlayerState
@@ -88,3 +90,5 @@ struct MvEngineState
 
 // The one instance.
 MvEngineState& engineState();
+
+} // namespace vivengine

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace vivengine {
+
 fixed fxSqrt(int64_t x)
 {
     return fx::sqrtFixed(x);
@@ -46,3 +48,5 @@ fixed atan2Deg(fixed y, fixed x)
         a = -a;
     return fxMul(static_cast<fixed>(a), kFixedRadToDeg);
 }
+
+} // namespace vivengine

@@ -11,6 +11,8 @@
 #include "nodetable.h"
 #include "rotlanes.h"
 
+namespace vivengine {
+
 namespace {
 
 // Rotation vectors of no length become angle 0 about +y.
@@ -278,3 +280,5 @@ bool sampleWithForm(MvClipForm& form, MvChunk* head, int32_t time)
     }
     return true;
 }
+
+} // namespace vivengine

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace vivengine {
+
 namespace fx {
 
 inline fixed add(fixed a, fixed b)
@@ -196,3 +198,5 @@ inline void finish(const PendingRotation& p)
 }
 
 } // namespace fx
+
+} // namespace vivengine

@@ -6,15 +6,17 @@
 #include "player.h"
 #include "sampling.h"
 
+namespace vivengine {
+
 void MvBlock::addPositionKey(const std::string& name, int32_t time, float x, float y, float z)
 {
-    ::addPositionKey(mHandle, name, time, x, y, z);
+    vivengine::addPositionKey(mHandle, name, time, x, y, z);
 }
 
 void MvBlock::addRotationKey(const std::string& name, int32_t time, float angle, float ax, float ay,
                              float az)
 {
-    ::addRotationKey(mHandle, name, time, angle, ax, ay, az);
+    vivengine::addRotationKey(mHandle, name, time, angle, ax, ay, az);
 }
 
 MvBlock::EndPose MvBlock::endPose() const
@@ -79,3 +81,5 @@ void MvBlock::cueEnd(MvBlock* block, int32_t startOffset)
         loop[i] = static_cast<float>(end.passes) * block->mCycleOffset[i];
     cueFromPose(block->mHandle, end.clipTime, startOffset, block->mPlacement, loop, block->mMirror);
 }
+
+} // namespace vivengine

@@ -2,6 +2,8 @@
 
 #include "enginestate.h"
 
+namespace vivengine {
+
 const char* const kStandardBoneNames[53] = {
     "hip",     "abdomen", "chest",    "neck",     "head",    "rCollar",  "rShldr",  "rForeArm",
     "rHand",   "lCollar", "lShldr",   "lForeArm", "lHand",   "rButtock", "rThigh",  "rShin",
@@ -144,3 +146,5 @@ void registerStandardNodes()
         if (!findNodeByName(name))
             addNamedNode(name, 0);
 }
+
+} // namespace vivengine

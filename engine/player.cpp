@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace vivengine {
+
 namespace {
 
 MvChunk* currentHead(const MvPlayerState& p)
@@ -226,3 +228,5 @@ void resetPlayerForTests()
     s.snapshots[0] = MvPoseSnapshot();
     s.snapshots[1] = MvPoseSnapshot();
 }
+
+} // namespace vivengine

@@ -13,6 +13,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace vivengine {
+
 namespace {
 
 inline double toDouble(fixed v)
@@ -181,3 +183,5 @@ bool getNodeRotation(std::string_view name, float* angle, float axis[3])
     constexpr uint32_t kWant = kNodeUpdated | kNodeHasRotation;
     return (e->flags & kWant) == kWant;
 }
+
+} // namespace vivengine

@@ -10,6 +10,8 @@
 #define VIVANTO_WIDE_LANES 1
 #endif
 
+namespace vivengine {
+
 namespace lanes {
 
 namespace {
@@ -280,3 +282,5 @@ void blendVectors(const fixed* angle0, const fixed* x0, const fixed* y0, const f
 }
 
 } // namespace lanes
+
+} // namespace vivengine

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace vivengine {
+
 namespace lanes {
 
 // Whether this processor can run the eight-lane forms.
@@ -36,3 +38,5 @@ void blendVectors(const fixed* angle0, const fixed* x0, const fixed* y0, const f
                   uint32_t count, fixed* rx, fixed* ry, fixed* rz, bool wide);
 
 } // namespace lanes
+
+} // namespace vivengine

@@ -8,6 +8,8 @@
 #include "nodetable.h"
 #include "sampling.h"
 
+namespace vivengine {
+
 namespace {
 
 inline int32_t le32(const uint8_t* p)
@@ -379,3 +381,5 @@ void sampleClipList(MvChunk* head, int32_t time)
         return;
     sampleChunks(head, time);
 }
+
+} // namespace vivengine

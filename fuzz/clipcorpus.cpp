@@ -6,6 +6,8 @@
 #include "clipfile.h"
 #include "nodetable.h"
 
+using namespace vivengine;
+
 namespace {
 
 // Seed clips by bone name and in decimal values (written as 16.16), each header chained to the

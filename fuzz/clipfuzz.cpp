@@ -2,6 +2,7 @@
 
 #include "clipedit.h"
 #include "clipfile.h"
+#include "clipload.h"
 #include "clipstore.h"
 #include "nodetable.h"
 #include "player.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+using namespace vivengine;
 
 namespace {
 

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+using namespace vivengine;
+
 namespace {
 
 void check(bool ok)

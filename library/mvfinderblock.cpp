@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+using namespace vivengine;
+
 namespace {
 
 MvMaster* panel()

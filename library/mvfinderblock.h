@@ -3,7 +3,9 @@
 #include <QString>
 #include <QWidget>
 
+namespace vivengine {
 class MvBlock;
+}
 class MvFinderView;
 
 // One clip tile of the library's tile view: a rounded blue bar labelled with the clip's name.
@@ -23,7 +25,7 @@ public:
 
     // clip: the clip store's cached block (not owned), or null for an unreadable file, whose
     // name (fileName, without its folder) the tile then shows.
-    MvFinderBlock(MvFinderView* view, MvBlock* clip, const QString& fileName = QString(),
+    MvFinderBlock(MvFinderView* view, vivengine::MvBlock* clip, const QString& fileName = QString(),
                   QWidget* parent = nullptr);
     ~MvFinderBlock() override;
 
@@ -33,7 +35,7 @@ public:
 
     MvFinderView* view() const { return m_view; }
     // The clip the tile stands for; null when its file could not be read.
-    MvBlock* clip() const { return m_clip; }
+    vivengine::MvBlock* clip() const { return m_clip; }
     // What the face shows: the clip's name shortened as block labels are, or for a tile without
     // a clip its file name.
     QString label() const;
@@ -67,7 +69,7 @@ private:
     void startDrag();
 
     MvFinderView* m_view;
-    MvBlock* m_clip;
+    vivengine::MvBlock* m_clip;
     QString m_fileName;
     bool m_pressed = false;
     QPoint m_pressPos;

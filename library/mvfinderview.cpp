@@ -1,5 +1,6 @@
 #include "mvfinderview.h"
 
+#include "clipload.h"
 #include "clipstore.h"
 #include "dzprompts.h"
 #include "mvfinderblock.h"
@@ -15,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QScrollArea>
+
+using namespace vivengine;
 
 MvFinderView::MvFinderView(MvFinder* finder, QWidget* parent) : QWidget(parent), m_finder(finder)
 {

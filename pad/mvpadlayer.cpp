@@ -15,6 +15,8 @@
 
 #include <QTimer>
 
+using namespace vivengine;
+
 namespace {
 
 enum Section : int {

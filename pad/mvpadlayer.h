@@ -84,7 +84,7 @@ public slots:
     MvPadPose* newPose(int x, int y);
     // A new dot for block at (x, y) holding the figure's pose now; appended (not applied) and
     // made the selected dot.
-    MvPadPose* addPose(MvBlock* block, int x, int y);
+    MvPadPose* addPose(vivengine::MvBlock* block, int x, int y);
     // Appends pose (taking it over) and repaints; with backwardCompatible (the default) the pose
     // is applied to the figure and normalised.
     void addPose(MvPadPose* pose);

@@ -25,6 +25,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace vivengine;
+
 namespace {
 
 // Live steering is one process-wide state for all layers: the clip player is one too.

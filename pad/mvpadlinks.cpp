@@ -1,11 +1,14 @@
 #include "mvpadlinks.h"
 
+#include "clipload.h"
 #include "clipstore.h"
 #include "mvfinderblock.h"
 #include "mvmasterblock.h"
 #include "mvmixerpane.h"
 
 #include <QMenu>
+
+using namespace vivengine;
 
 namespace {
 

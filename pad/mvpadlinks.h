@@ -5,7 +5,9 @@
 
 #include <QPoint>
 
+namespace vivengine {
 class MvBlock;
+}
 class QAction;
 class QMenu;
 class QObject;
@@ -36,7 +38,7 @@ const MvPadLiveRequest& mvPadLastLiveRequest();
 struct MvPadDragClip
 {
     bool isBlock = false;
-    MvBlock* clip = nullptr;
+    vivengine::MvBlock* clip = nullptr;
 };
 MvPadDragClip mvPadLibraryTileClip(QObject* source);
 MvPadDragClip mvPadTimelineBlockClip(QObject* source);

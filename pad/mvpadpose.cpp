@@ -1,5 +1,6 @@
 #include "mvpadpose.h"
 
+#include "clipload.h"
 #include "clipstore.h"
 #include "dzbone.h"
 #include "dzfloatproperty.h"
@@ -12,6 +13,8 @@
 #include "mvpadnodes.h"
 
 #include <algorithm>
+
+using namespace vivengine;
 
 namespace {
 

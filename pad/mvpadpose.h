@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QString>
 
+namespace vivengine {
 class MvBlock;
+}
 class MvPadNodeData;
 
 // One pose dot: a snapshot of a figure at a point of the pad (pad units), and the clip it stands
@@ -38,7 +40,7 @@ class MvPadPose : public DzBase
 public:
     // block: the clip (not owned; the clip cache keeps it), or null. With a figure, capture
     // true takes the figure's values now; false gives one default record per node.
-    explicit MvPadPose(MvBlock* block = nullptr, float padX = 0.0f, float padY = 0.0f,
+    explicit MvPadPose(vivengine::MvBlock* block = nullptr, float padX = 0.0f, float padY = 0.0f,
                        DzNode* figure = nullptr, bool capture = true, QObject* parent = nullptr);
     ~MvPadPose() override;
 
@@ -46,7 +48,7 @@ public:
     float getPadY() const { return m_padY; }
     void setPadPos(float x, float y);
     DzNode* getFigure() const { return m_figure.data(); }
-    MvBlock* getBlock() const { return m_block; }
+    vivengine::MvBlock* getBlock() const { return m_block; }
     bool isBackwardCompatible() const { return m_backwardCompatible; }
 
     int getNumNodeData() const { return int(m_nodeData.size()); }
@@ -81,6 +83,6 @@ private:
     QPointer<DzNode> m_figure;
     QList<MvPadNodeData*> m_nodeData;
     bool m_backwardCompatible = true;
-    MvBlock* m_block;
+    vivengine::MvBlock* m_block;
     MvPadLoadClaim m_claim;
 };

@@ -1,5 +1,6 @@
 #include "mvpadscript.h"
 
+#include "clipload.h"
 #include "clipstore.h"
 #include "dzapp.h"
 #include "dzcontentmgr.h"
@@ -20,6 +21,8 @@
 #include <QPointer>
 
 #include <cstdint>
+
+using namespace vivengine;
 
 namespace {
 

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace vivengine;
+
 namespace {
 
 const QString kCaption = QStringLiteral("Vivanto");

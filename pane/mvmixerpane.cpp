@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using namespace vivengine;
+
 namespace {
 
 MvMixerPane* gPane = nullptr;

@@ -1,5 +1,6 @@
 #include "mvmixerserial.h"
 
+#include "clipload.h"
 #include "clipstore.h"
 #include "dzinfile.h"
 #include "dzoutfile.h"
@@ -21,6 +22,8 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+
+using namespace vivengine;
 
 namespace {
 

@@ -15,9 +15,10 @@
 
 #include <cmath>
 
+using namespace vivengine;
+
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kDegToRadF = 0.01745329052209854; // pi / 180 as a single float
 constexpr float kRadToDegF = 57.29578f;            // 180 / pi as a single float
 constexpr float kHipRestHeight = 99.24f;
@@ -99,7 +100,7 @@ bool playerRotation(std::string_view name, DzQuat* q)
     float axis[3] = {0, 0, 0};
     if (!getNodeRotation(name, &angle, axis))
         return false;
-    *q = DzQuat(DzVec3(-axis[0], -axis[1], -axis[2]), angle * kDegToRad);
+    *q = hostRotation(angle, axis);
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <limits>
 
+using namespace vivengine;
+
 namespace {
 constexpr double kDegToRadF = 0.01745329052209854; // pi / 180 as a single float
 } // namespace

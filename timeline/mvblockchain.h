@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace vivengine {
 class MvBlock;
+}
 
 // Where one block lies on its timeline, in timeline ms: it starts at the previous block's end
 // (0 for the first) plus its mSlide and occupies mLength - mStart.
@@ -16,10 +18,10 @@ struct MvBlockSpan
     int64_t stop = 0;
 };
 
-std::vector<MvBlockSpan> mvBlockSpans(const std::vector<MvBlock*>& blocks);
+std::vector<MvBlockSpan> mvBlockSpans(const std::vector<vivengine::MvBlock*>& blocks);
 
 // The last block's end; 0 for an empty timeline. Saturates at INT32_MAX.
-int mvTotalLength(const std::vector<MvBlock*>& blocks);
+int mvTotalLength(const std::vector<vivengine::MvBlock*>& blocks);
 
 // What covers a timeline time.
 struct MvTimelineHit
@@ -37,13 +39,14 @@ struct MvTimelineHit
 
 // A time in the gap before the first block shows that block at block time 0; a time in a later
 // gap holds the previous block at block time mLength.
-MvTimelineHit mvFindBlockAt(const std::vector<MvBlock*>& blocks, int t);
+MvTimelineHit mvFindBlockAt(const std::vector<vivengine::MvBlock*>& blocks, int t);
 
 // Sets the clip player to show the hit: a held block is started without a fade; a covered block
 // is started with its blend-in and again without (so its own placement becomes the previous
 // one), and then, unless the layout is adjusting a handle, the previous block's end pose is cued
 // so the first mBlendIn ms fade from it. Does not advance the player. Nothing for None.
-void mvPlayHit(const std::vector<MvBlock*>& blocks, const MvTimelineHit& hit, bool adjusting);
+void mvPlayHit(const std::vector<vivengine::MvBlock*>& blocks, const MvTimelineHit& hit,
+               bool adjusting);
 
 // The placement chain. For each block in order: start from the previous block's placement (the
 // first block from the origin, facing 0 about +y, its flags ignored); with Hor take the previous
@@ -52,4 +55,4 @@ void mvPlayHit(const std::vector<MvBlock*>& blocks, const MvTimelineHit& hit, bo
 // in mPlacement. mCycleOffset becomes the hip travel of one unplaced pass (x and z) with IHor,
 // else nothing. A block's end is sampled with the cycle offset of the previous walk, as the
 // chain is always rerun after an edit. Uses the clip player's node table.
-void mvPlaceBlocks(const std::vector<MvBlock*>& blocks);
+void mvPlaceBlocks(const std::vector<vivengine::MvBlock*>& blocks);

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace vivengine;
+
 namespace {
 
 QFrame* separator(QWidget* parent)

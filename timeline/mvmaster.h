@@ -15,7 +15,9 @@
 
 class DzNode;
 class DzNodeMenu;
+namespace vivengine {
 class MvBlock;
+}
 class MvMasterBlock;
 class MvMasterLayout;
 class QCheckBox;
@@ -220,7 +222,7 @@ private:
     // figure is selected.
     MvMasterLayout* editLayout();
     // The clip of a script's path (see insertClip); null with lastError set.
-    MvBlock* scriptClip(const QString& path);
+    vivengine::MvBlock* scriptClip(const QString& path);
     // A block of the layout by index; null with lastError set.
     MvMasterBlock* scriptBlock(MvMasterLayout* layout, int index);
     void scenePlaybackFinished();

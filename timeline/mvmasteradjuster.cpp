@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+using namespace vivengine;
+
 MvMasterAdjuster::MvMasterAdjuster(MvMasterLayout* layout, QWidget* parent)
     : QWidget(parent), m_layout(layout)
 {

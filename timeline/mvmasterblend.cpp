@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+using namespace vivengine;
+
 namespace {
 // The preview after a blend drag looks this far past the end of the fade (ms).
 constexpr int kSkimPastBlend = 35;

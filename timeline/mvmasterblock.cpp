@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+using namespace vivengine;
+
 MvMasterBlock::MvMasterBlock(MvMasterLayout* layout, std::unique_ptr<MvBlock> block,
                              QWidget* parent)
     : QWidget(parent), m_layout(layout), m_block(std::move(block))

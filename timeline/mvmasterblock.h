@@ -5,7 +5,9 @@
 
 #include <memory>
 
+namespace vivengine {
 class MvBlock;
+}
 class MvMasterLayout;
 class QMenu;
 
@@ -24,7 +26,7 @@ class MvMasterBlock : public QWidget
 {
     Q_OBJECT
 public:
-    MvMasterBlock(MvMasterLayout* layout, std::unique_ptr<MvBlock> block,
+    MvMasterBlock(MvMasterLayout* layout, std::unique_ptr<vivengine::MvBlock> block,
                   QWidget* parent = nullptr);
     ~MvMasterBlock() override;
 
@@ -35,8 +37,8 @@ public:
 
     MvMasterLayout* layout() const { return m_layout; }
     // The block's own clip record (owned by the widget).
-    MvBlock* block() const { return m_block.get(); }
-    MvBlock* clip() const { return m_block.get(); }
+    vivengine::MvBlock* block() const { return m_block.get(); }
+    vivengine::MvBlock* clip() const { return m_block.get(); }
     // Whether the block is on its timeline (a removed block is hidden until it is destroyed).
     bool isPlaced() const;
     // What the face shows (see mvBlockLabel).
@@ -80,7 +82,7 @@ protected:
 
 private:
     MvMasterLayout* m_layout;
-    std::unique_ptr<MvBlock> m_block;
+    std::unique_ptr<vivengine::MvBlock> m_block;
     bool m_pressed = false;
     QPoint m_pressPos;
     int m_pressOrigin = 0; // contents x where the block's gap began at the press

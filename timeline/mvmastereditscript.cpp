@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdint>
 
+using namespace vivengine;
+
 MvMasterBlock* MvMaster::scriptBlock(MvMasterLayout* layout, int index)
 {
     if (index < 0 || index >= layout->blocks().size()) {

@@ -10,6 +10,8 @@
 #include "mvtimescale.h"
 #include "player.h"
 
+using namespace vivengine;
+
 void MvMaster::evaluateAll()
 {
     for (const auto& layouts : m_layouts) {

@@ -7,6 +7,8 @@
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
 
+using namespace vivengine;
+
 namespace {
 // After showing the block's first frame, the preview settles this far into it (ms).
 constexpr int kSkimIntoBlock = 50;

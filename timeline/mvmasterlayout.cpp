@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <functional>
 
+using namespace vivengine;
+
 namespace {
 // How far an insertion's key clearing reaches past the new block (ms).
 constexpr int kInsertClearMargin = 40;

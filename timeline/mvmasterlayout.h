@@ -7,7 +7,9 @@
 
 #include <vector>
 
+namespace vivengine {
 class MvBlock;
+}
 class MvMaster;
 class MvMasterBlend;
 class MvMasterBlock;
@@ -48,7 +50,7 @@ public:
 
     // The blocks in time order, and their models in the same order.
     const QList<MvMasterBlock*>& blocks() const { return m_blocks; }
-    std::vector<MvBlock*> models() const;
+    std::vector<vivengine::MvBlock*> models() const;
     // The last block's end in ms; 0 when empty or when the record has no figure.
     int totalLength() const;
 
@@ -112,13 +114,14 @@ public:
     // Inserts a copy of clip as a new block, before the first block whose centre lies right of
     // dropX (contents x); unless noPreview, first clears the figure's keys over the span the
     // block will take. Returns the new block.
-    MvMasterBlock* insertBlock(int dropX, int dropY, const MvBlock& clip, bool noPreview);
+    MvMasterBlock* insertBlock(int dropX, int dropY, const vivengine::MvBlock& clip,
+                               bool noPreview);
     // Inserts at the playhead and moves the playhead (and the scene time) on by the block's
     // duration. Null, changing nothing, on the timeline of no figure (index 0).
-    MvMasterBlock* insertAtPlayhead(const MvBlock& clip, bool noPreview);
+    MvMasterBlock* insertAtPlayhead(const vivengine::MvBlock& clip, bool noPreview);
     // Clears the figure's keys over [fromMs, toMs] on every node the block's clip drives (all the
     // node's own channels). Nothing without a figure or without the block's clip.
-    void clearKeys(MvBlock& block, int fromMs, int toMs);
+    void clearKeys(vivengine::MvBlock& block, int fromMs, int toMs);
     // Destroys every block (the panel's reset).
     void clearBlocks();
 
@@ -133,7 +136,7 @@ public:
     bool dropText(const QString& text, QObject* source, const QPoint& pos);
     // A library clip dropped at pos: the clip takes the panel's default flags and is inserted
     // with key clearing. Null (nothing changed) on the timeline of no figure.
-    MvMasterBlock* dropClip(MvBlock& clip, const QPoint& pos);
+    MvMasterBlock* dropClip(vivengine::MvBlock& clip, const QPoint& pos);
     // Moves one of this timeline's blocks to dropX (see mvMoveIndex); it keeps its mSlide and
     // becomes the active block.
     void moveBlock(int dropX, int dropY, MvMasterBlock* block);

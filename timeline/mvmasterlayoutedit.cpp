@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace vivengine;
+
 namespace {
 // How far removal's key clearing reaches past each block (ms).
 constexpr int kRemoveClearMargin = 10;

@@ -7,6 +7,8 @@
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
 
+using namespace vivengine;
+
 namespace {
 // The preview looks this far before the pointer's time (ms), inside the block's end.
 constexpr int kSkimBeforePointer = 20;

@@ -2,6 +2,7 @@
 
 #include "mvmaster.h"
 
+#include "clipload.h"
 #include "clipstore.h"
 #include "dzapp.h"
 #include "dzcontentmgr.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+using namespace vivengine;
 
 namespace {
 

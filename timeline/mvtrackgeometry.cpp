@@ -4,9 +4,11 @@
 #include "fixed.h"
 #include "mvtimescale.h"
 
+using namespace vivengine;
+
 int mvPassLength(const MvBlock& block)
 {
-    return truncToInt(static_cast<float>(block.mDuration) / block.mSpeed);
+    return block.passLength();
 }
 
 QString mvBlockLabel(const QString& name)

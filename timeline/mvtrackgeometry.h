@@ -10,11 +10,13 @@
 
 #include <vector>
 
+namespace vivengine {
 class MvBlock;
+}
 
 // One pass of the block's clip on the timeline: trunc(mDuration / mSpeed) ms (INT32_MIN for a
 // speed that makes it meaningless, as the engine computes it).
-int mvPassLength(const MvBlock& block);
+int mvPassLength(const vivengine::MvBlock& block);
 
 // The block's name as its face shows it: an "s_" prefix dropped, cut to 15 characters followed by
 // "..." when longer, every "_" a space.
@@ -25,10 +27,10 @@ QString mvBlockHelpText(const QString& name);
 // x of the black pass marks of a looping block (mLength above one pass), block coordinates:
 // (k * pass - mStart) px for k = 0 .. mLength / pass. None for a block that does not loop or
 // whose pass rounds to nothing.
-std::vector<int> mvPassMarks(const MvBlock& block);
+std::vector<int> mvPassMarks(const vivengine::MvBlock& block);
 
 // Block widget width: (mLength - mStart) px.
-int mvBlockWidth(const MvBlock& block);
+int mvBlockWidth(const vivengine::MvBlock& block);
 
 // The index before which a block dropped at dropX goes: the first block whose centre
 // (x + (width + 1) / 2) lies right of dropX; blockX and blockWidth list the blocks in order.

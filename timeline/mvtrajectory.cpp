@@ -14,6 +14,8 @@
 #include <memory>
 #include <unordered_map>
 
+using namespace vivengine;
+
 namespace {
 
 // The player's arithmetic on fixed values wraps (two's complement); so does this copy of it.

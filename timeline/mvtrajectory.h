@@ -26,7 +26,9 @@
 
 #include <vector>
 
+namespace vivengine {
 class MvBlock;
+}
 
 // Samples a second of timeline time.
 constexpr int kTrajectoryRate = 30;
@@ -80,5 +82,5 @@ struct MvTrajectoryFigure
 
 // The trajectory of the blocks (in time order, their placements worked out by the placement
 // chain). Empty for an empty timeline.
-MvTrajectory mvComputeTrajectory(const std::vector<MvBlock*>& blocks,
+MvTrajectory mvComputeTrajectory(const std::vector<vivengine::MvBlock*>& blocks,
                                  const MvTrajectoryFigure& figure);

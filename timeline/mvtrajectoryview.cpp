@@ -11,6 +11,8 @@
 
 #include <QVariantMap>
 
+using namespace vivengine;
+
 namespace {
 constexpr float kHipRestHeight = 99.24f;
 // Samples further apart than this (ms) are not joined: a block without a clip lies between.

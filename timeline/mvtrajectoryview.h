@@ -32,7 +32,8 @@ public:
     ~MvTrajectoryView() override;
 
     // The trajectory of a record's figure for the blocks of a layout (empty without a figure).
-    static MvTrajectory trajectoryOf(const MvNode& record, const std::vector<MvBlock*>& blocks);
+    static MvTrajectory trajectoryOf(const MvNode& record,
+                                     const std::vector<vivengine::MvBlock*>& blocks);
     // The overlay that draws a trajectory on a figure: its points put in the figure's frame (the
     // hip's rest origin added, on the ground of that frame), split where samples are missing.
     static DzViewOverlay overlayOf(const MvTrajectory& trajectory, const DzNode* figure,

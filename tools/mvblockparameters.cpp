@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace vivengine;
+
 namespace {
 
 int speed(const MvBlock& b)

@@ -8,7 +8,9 @@
 
 #include <vector>
 
+namespace vivengine {
 class MvBlock;
+}
 class MvMasterLayout;
 
 struct MvBlockParameter
@@ -23,7 +25,7 @@ struct MvBlockParameter
     int minimum, maximum, step;
     const char* suffix;
     // What the control shows of a block (fractions truncated toward zero; 0 or 1 for a check).
-    int (*value)(const MvBlock& block);
+    int (*value)(const vivengine::MvBlock& block);
     // The layout slot a change goes to; one of the two, by kind.
     void (MvMasterLayout::*spinSlot)(int);
     void (MvMasterLayout::*checkSlot)(bool);

@@ -13,6 +13,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+using namespace vivengine;
+
 MvMasterBlockDialog::MvMasterBlockDialog(MvMasterLayout*, MvMasterBlock* block)
     : QDialog(nullptr), m_block(block)
 {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace vivengine {
+
 class MvBlock;
 struct MvChunk;
 
@@ -25,3 +27,5 @@ void appendClip(MvBlock* block, MvBlock* next);
 
 // Adds the node table's current values of every bone src drives as keys of dst at a time.
 void snapshotKeys(int dst, int src, int32_t time);
+
+} // namespace vivengine

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace vivengine {
+
 struct MvNodeEntry;
 struct MvClipForm;
 
@@ -130,3 +132,5 @@ std::string clipFilePath(const std::string& path);
 // the stream end E (type 5), the carried bytes (other types), never more than the chunk holds.
 // False when the file would pass 4 GiB.
 bool clipListBytes(const MvChunk* head, std::vector<uint8_t>& out);
+
+} // namespace vivengine

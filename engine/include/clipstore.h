@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace vivengine {
+
 constexpr int kClipSlots = 20000;
 constexpr int kFirstClipHandle = 10;
 
@@ -89,15 +91,6 @@ void setDefaultClipFlags(uint32_t flags);
 // nullptr when no handle is left.
 MvBlock* newClip();
 
-// The cached block for a path, loading the file on first use; nullptr when it cannot be read.
-MvBlock* findOrLoadClip(const std::string& path);
-
-// Reads a file into a handle's slot, ties its chunks to the node table and primes the cursors
-// with a pass at time 0. On failure the slot is emptied and the result is false.
-bool loadClipList(const std::string& path, int handle);
-// The same for a clip held in memory (the bytes are copied).
-bool loadClipBytes(const uint8_t* data, size_t size, int handle);
-
 // Writes the handle's list to the path (extension added when missing) through a temporary
 // file in the same folder renamed over the target, then releases the handle's list and replaces
 // it by the file read back, with node references resolved against the node table.
@@ -140,3 +133,5 @@ int64_t (*currentElapsedClock())();
 // Returns every process-wide table (node table, clip lists, handle counter, cache, player) to
 // its start state. For tests only.
 void resetEngineForTests();
+
+} // namespace vivengine

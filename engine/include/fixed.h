@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace vivengine {
+
 using fixed = int32_t;
 
 constexpr fixed kFixedOne = 65536;
@@ -79,3 +81,5 @@ fixed fxCosDeg(fixed degrees);
 
 // Approximate arctangent of y / x in fixed degrees (the heading rule of the sampler).
 fixed atan2Deg(fixed y, fixed x);
+
+} // namespace vivengine

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace vivengine {
+
 constexpr int kMaxNodes = 800;
 constexpr int kHipNode = 1;
 
@@ -58,3 +60,5 @@ void registerStandardNodes();
 
 // The standard bone names in table order, without the root (53 names, "hip" first).
 extern const char* const kStandardBoneNames[53];
+
+} // namespace vivengine

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace vivengine {
+
 class MvBlock;
 
 // Makes a clip current so that its clip time `time` lies at the present clock, cross-fading
@@ -33,3 +35,5 @@ int32_t playerClock();
 
 // Back to the start state (no clip, no cue, fades 350 ms). For tests only.
 void resetPlayerForTests();
+
+} // namespace vivengine

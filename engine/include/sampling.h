@@ -6,8 +6,12 @@
 #include "clipfile.h"
 #include "fixed.h"
 
+#include <dzquat.h>
+
 #include <cstdint>
 #include <string_view>
+
+namespace vivengine {
 
 // Hip position (clip units) and heading (degrees, a multiple of 45) about headingAxis (0, 1, 0).
 struct MvHipSample
@@ -58,3 +62,13 @@ int32_t snapHeading45(fixed heading);
 // outputs untouched.
 bool getNodePosition(std::string_view name, float pos[3]);
 bool getNodeRotation(std::string_view name, float* angle, float axis[3]);
+
+// The host's rotation of an engine rotation (angle in degrees about a unit axis): the host turns
+// the other way round the axis, so it is the quaternion of the negated axis and the angle in
+// radians.
+inline DzQuat hostRotation(float angle, const float axis[3])
+{
+    return DzQuat(DzVec3(-axis[0], -axis[1], -axis[2]), angle * kDegToRad);
+}
+
+} // namespace vivengine

@@ -1,6 +1,7 @@
 // Runs the vivclip program on clips built here and checks what it prints.
 
 #include "clipfile.h"
+#include "clipload.h"
 #include "clipstore.h"
 #include "nodetable.h"
 #include "sampling.h"
@@ -12,6 +13,8 @@
 
 #include <cstdio>
 #include <sstream>
+
+using namespace vivengine;
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace vivengine;
+
 namespace {
 
 // The CMU capture the sample library imports; Debian's assimp-testmodels ships it.

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace vivengine;
+
 namespace {
 
 class Samples : public ::testing::Test

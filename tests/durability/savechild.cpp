@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+using namespace vivengine;
+
 namespace {
 
 // The two versions of the scene differ in the keys of one channel, so they differ in length

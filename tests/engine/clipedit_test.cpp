@@ -9,6 +9,8 @@
 #include <array>
 #include <vector>
 
+using namespace vivengine;
+
 namespace {
 
 struct Key

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <sys/resource.h>
 
+using namespace vivengine;
+
 namespace {
 
 const uint32_t kHip = nameHash("hip");

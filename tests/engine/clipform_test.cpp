@@ -4,6 +4,7 @@
 
 #include "clipfile.h"
 #include "clipform.h"
+#include "clipload.h"
 #include "clipstore.h"
 #include "enginestate.h"
 #include "fxvec.h"
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <random>
 #include <vector>
+
+using namespace vivengine;
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "clipfile.h"
+#include "clipload.h"
 #include "clipstore.h"
 #include "nodetable.h"
 
@@ -9,6 +10,8 @@
 
 #include <cmath>
 #include <limits>
+
+using namespace vivengine;
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace vivengine;
+
 // Node table and clip store fresh for every test, with the standard bones.
 class EngineTest : public ::testing::Test
 {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <random>
 
+using namespace vivengine;
+
 namespace {
 
 constexpr fixed F(double v)

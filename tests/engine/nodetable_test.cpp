@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vivengine;
+
 namespace {
 
 class NodeTable : public ::testing::Test

@@ -6,6 +6,8 @@
 #include "allocationcounter.h"
 #include "posetestutil.h"
 
+using namespace vivengine;
+
 namespace {
 
 const float kNoPlacement[7] = {0, 0, 0, 0, 0, 1, 0};

@@ -13,6 +13,8 @@
 
 #include <string>
 
+using namespace vivengine;
+
 constexpr fixed F(double v)
 {
     return static_cast<fixed>(v * 65536.0);

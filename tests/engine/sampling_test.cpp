@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+using namespace vivengine;
+
 namespace {
 
 // Builds a one-chunk clip of vector keys (type 1 or 3) for a bone.

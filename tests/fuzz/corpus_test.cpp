@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vivengine;
+
 namespace {
 
 class ClipFuzzCorpus : public ::testing::Test

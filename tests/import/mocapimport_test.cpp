@@ -6,10 +6,13 @@
 #include "mocapimport.h"
 #include "mocapreader.h"
 #include "nodetable.h"
+#include "sampling.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+
+using namespace vivengine;
 
 namespace {
 
@@ -102,7 +105,7 @@ TEST(MocapImport, RotationKeysAreTheHostRotationWithTheAxisNegated)
         float angle = 0, axis[3];
         clipRotationKey(q, &angle, axis);
         // What the timeline turns a clip rotation back into.
-        const DzQuat back(DzVec3(-axis[0], -axis[1], -axis[2]), angle * 0.017453292519943295);
+        const DzQuat back = hostRotation(angle, axis);
         EXPECT_TRUE(back.sameRotation(q, 1e-6));
     }
 }

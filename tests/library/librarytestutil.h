@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace vivengine;
+
 class LibraryTest : public TimelineTest
 {
 protected:

@@ -1,3 +1,4 @@
+#include "clipload.h"
 #include "clipstore.h"
 #include "dzfloatproperty.h"
 #include "dzprompts.h"
@@ -21,6 +22,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace vivengine;
 
 namespace {
 

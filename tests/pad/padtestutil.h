@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 
+using namespace vivengine;
+
 extern "C" DzPlugin* getPluginDefinition();
 
 // Writes a one-second clip named name.mva into dir that turns the left forearm by angle degrees

@@ -1,6 +1,7 @@
 // The pad's layers in the scene file: the sections each class writes, a whole scene saved and
 // read back, files of an older writer, and damaged data.
 
+#include "clipload.h"
 #include "dzbone.h"
 #include "dzelementdata.h"
 #include "dzfloatproperty.h"

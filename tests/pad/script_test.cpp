@@ -25,6 +25,8 @@
 #include <array>
 #include <cmath>
 
+using namespace vivengine;
+
 namespace {
 
 class PadScript : public ::testing::Test

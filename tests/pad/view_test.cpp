@@ -1,6 +1,7 @@
 // The pad view through its pointer operations and its picture: Edit-mode clicks and drags,
 // zoom and pan drags, context menus, drops, strokes that steer live playback, and what is drawn.
 
+#include "clipload.h"
 #include "dzbone.h"
 #include "dzfloatproperty.h"
 #include "dzpointcontrol0.h"
@@ -29,6 +30,8 @@
 
 #include <cmath>
 #include <functional>
+
+using namespace vivengine;
 
 namespace {
 

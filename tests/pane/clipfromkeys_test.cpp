@@ -1,6 +1,7 @@
 // A figure's keys turned into a clip file, and a figure's keys cleared: the questions, the file
 // name rules, the sample times and what each sample holds.
 
+#include "clipload.h"
 #include "dzapp.h"
 #include "dzbone.h"
 #include "dzcontentmgr.h"
@@ -24,6 +25,8 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+using namespace vivengine;
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Recording live playback through the main pane's tick, on a clock the test moves.
 
+#include "clipload.h"
 #include "dzprompts.h"
 #include "dzundostack.h"
 #include "keystestutil.h"
@@ -9,6 +10,8 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+using namespace vivengine;
 
 namespace {
 

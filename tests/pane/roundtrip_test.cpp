@@ -22,6 +22,8 @@
 #include <map>
 #include <string>
 
+using namespace vivengine;
+
 namespace {
 
 constexpr double kDeg = 0.017453292519943295;

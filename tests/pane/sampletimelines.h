@@ -5,6 +5,7 @@
 // hold, for before/after comparisons.
 
 #include "clipfile.h"
+#include "clipload.h"
 #include "clipstore.h"
 #include "dzbone.h"
 #include "dzscene.h"
@@ -23,6 +24,8 @@
 
 #include <climits>
 #include <memory>
+
+using namespace vivengine;
 
 // The three clip files, written into folder; each path is folder-relative when relativeTo is
 // given (the stored scenes of fixtures/ refer to their clips that way), else absolute.

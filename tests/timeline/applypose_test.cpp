@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace vivengine;
+
 namespace {
 
 constexpr int kT = 500;         // ms

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace vivengine;
+
 namespace {
 
 class BlockChain : public TimelineTest

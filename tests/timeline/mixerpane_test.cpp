@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+using namespace vivengine;
+
 namespace {
 
 int64_t gFakeNs = 0;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace vivengine;
+
 // One key of a clip: a hip position (engine units: hip rest height 99.24) or a bone rotation
 // (engine convention: degrees about an axis the host sees negated).
 struct HipKey

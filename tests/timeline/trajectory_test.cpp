@@ -1,4 +1,5 @@
 #include "clipbytes.h"
+#include "clipload.h"
 #include "dzapp.h"
 #include "dzmainwindow.h"
 #include "dzviewportmgr.h"
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+
+using namespace vivengine;
 
 namespace {
 
