@@ -4,6 +4,8 @@
 #include "dzactionmgr.h"
 #include "dzapp.h"
 #include "dzappsettings.h"
+#include "dzaudioimport.h"
+#include "dzaudiooutput.h"
 #include "dzclassfactory.h"
 #include "dzfloatproperty.h"
 #include "dzframerender.h"
@@ -46,6 +48,7 @@ DzHostWindow::DzHostWindow(QWidget* parent) : DzMainWindow(parent)
 {
     resize(1280, 800);
     m_changes = new DzSceneChanges(this);
+    m_audioOutput = new DzAudioOutput(this);
     connect(m_changes, &DzSceneChanges::modifiedChanged, this, &DzHostWindow::updateTitle);
     updateTitle();
 
@@ -93,6 +96,9 @@ void DzHostWindow::buildMenus()
     m_fileMenu
         ->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, &DzHostWindow::chooseSaveSceneAs)
         ->setObjectName(QStringLiteral("FileSaveAs"));
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(tr("Import &Audio..."), this, &DzHostWindow::chooseImportAudio)
+        ->setObjectName(QStringLiteral("FileImportAudio"));
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close)
         ->setObjectName(QStringLiteral("FileQuit"));
@@ -488,6 +494,25 @@ void DzHostWindow::chooseSaveSceneAs()
     if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
         path += QStringLiteral(".dzs");
     saveSceneAs(path);
+}
+
+bool DzHostWindow::chooseImportAudio()
+{
+    const QString path = dzPrompts()->openFileName(
+        tr("Import Audio"), m_scenePath.isEmpty() ? QString() : QFileInfo(m_scenePath).path(),
+        tr("WAV audio (*.wav *.wave);;All files (*)"));
+    return !path.isEmpty() && importAudio(path);
+}
+
+bool DzHostWindow::importAudio(const QString& path)
+{
+    QString error;
+    if (!dzImportAudio(path, &error)) {
+        reportFailure(tr("Import Audio"), error);
+        return false;
+    }
+    statusBar()->showMessage(tr("Audio: %1").arg(QFileInfo(path).fileName()));
+    return true;
 }
 
 DzNode* DzHostWindow::addFigure(const QString& name)

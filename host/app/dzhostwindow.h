@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class DzAudioOutput;
 class DzNode;
 class DzPlugin;
 class DzSceneChanges;
@@ -118,6 +119,11 @@ public slots:
     // about unsaved changes first.
     void chooseOpenScene();
     void chooseSaveSceneAs();
+    // File > Import Audio...: asks for a WAV file through the prompts and attaches it to the
+    // scene as its audio clip (dzImportAudio). A file that holds no sound: a warning says why and
+    // the scene stays as it was. False when cancelled or refused.
+    bool chooseImportAudio();
+    bool importAudio(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -156,6 +162,7 @@ private:
     QString m_renderPath;
     QString m_lastError;
     DzSceneChanges* m_changes = nullptr;
+    DzAudioOutput* m_audioOutput = nullptr;
     bool m_closeDiscarding = false;
     bool m_pluginInstalled = false;
 };

@@ -10,6 +10,7 @@ DzSceneChanges::DzSceneChanges(QObject* parent) : QObject(parent)
     connect(scene, &DzScene::playRangeChanged, this, &DzSceneChanges::changed);
     connect(scene, &DzScene::animRangeChanged, this, &DzSceneChanges::changed);
     connect(scene, &DzScene::timeStepChanged, this, &DzSceneChanges::changed);
+    connect(scene, &DzScene::audioChanged, this, &DzSceneChanges::changed);
     connect(scene, &DzScene::nodeAdded, this, &DzSceneChanges::watch);
     for (DzNode* node : scene->getNodeList())
         watch(node);

@@ -3,6 +3,7 @@
 #include "dzaction.h"
 #include "dzactionmgr.h"
 #include "dzapp.h"
+#include "dzaudioclip.h"
 #include "dzfloatproperty.h"
 #include "dzframes.h"
 #include "dzhostwindow.h"
@@ -342,6 +343,26 @@ int DzScriptApp::renderAnimation(const QString& folder, const QString& name, int
         m_window->renderAnimationTo(folder, name, first, last, QSize(width, height));
     windowFailed(written >= 0);
     return written;
+}
+
+bool DzScriptApp::importAudio(const QString& path)
+{
+    return windowFailed(m_window->importAudio(path));
+}
+
+QVariant DzScriptApp::audio() const
+{
+    const DzAudioClip* clip = dzScene->getAudio();
+    if (!clip)
+        return QVariant::fromValue(nullptr);
+    const double step = double(dzScene->getTimeStep());
+    QVariantMap m;
+    m.insert(QStringLiteral("file"), clip->getFileName());
+    m.insert(QStringLiteral("frames"), double(clip->getLength()) / step);
+    m.insert(QStringLiteral("startFrame"), dzScene->getAudioStartFrame());
+    m.insert(QStringLiteral("playing"), clip->isPlaying());
+    m.insert(QStringLiteral("position"), double(clip->getPosition()) / step);
+    return m;
 }
 
 void DzScriptApp::wait(int ms)

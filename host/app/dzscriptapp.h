@@ -87,6 +87,12 @@ public:
     Q_INVOKABLE int renderAnimation(const QString& folder, const QString& name, int first = 1,
                                     int last = 0, int width = 0, int height = 0);
 
+    // The scene's audio: importAudio as File > Import Audio... does (false with lastError when
+    // the file holds no sound); audio() is {file, frames, startFrame, playing, position} (the
+    // length and the playback position in frames), or null without audio.
+    Q_INVOKABLE bool importAudio(const QString& path);
+    Q_INVOKABLE QVariant audio() const;
+
     // Runs the event loop for ms milliseconds, so timers (playback, a plug-in's ticks) run.
     Q_INVOKABLE void wait(int ms);
     // Ends the script now; the run exits with status (a shown window closes).

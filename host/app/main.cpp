@@ -59,15 +59,17 @@ bool hasDisplay()
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-// Qt's notes that the run has no runtime folder of its own and that the offscreen platform
-// cannot size a window tell a user nothing about the work; everything else passes.
+// Qt's notes that the run has no runtime folder of its own, that the offscreen platform cannot
+// size a window and that the machine has no sound server (the scene's audio then keeps only its
+// state) tell a user nothing about the work; everything else passes.
 QtMessageHandler gStandardHandler = nullptr;
 
 void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg &&
         (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
-         message == QLatin1String("This plugin does not support propagateSizeHints()")))
+         message == QLatin1String("This plugin does not support propagateSizeHints()") ||
+         message == QLatin1String("PulseAudioService: pa_context_connect() failed")))
         return;
     if (gStandardHandler)
         gStandardHandler(type, context, message);

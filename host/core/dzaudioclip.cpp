@@ -1,5 +1,8 @@
 #include "dzaudioclip.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 
 DzAudioClip::DzAudioClip(const QString& fileName, DzTime length)
@@ -10,6 +13,24 @@ DzAudioClip::DzAudioClip(const QString& fileName, DzTime length)
 
 DzAudioClip::~DzAudioClip() = default;
 
+DzAudioClip* DzAudioClip::fromWavFile(const QString& path, QString* why)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = QFileInfo::exists(path) ? QStringLiteral("it cannot be read")
+                                           : QStringLiteral("there is no such file");
+        return nullptr;
+    }
+    DzWavInfo info;
+    if (!dzReadWavInfo(&file, &info, why))
+        return nullptr;
+    auto* clip = new DzAudioClip(QFileInfo(path).absoluteFilePath(), info.lengthTicks());
+    clip->m_wav = info;
+    clip->m_hasSound = true;
+    return clip;
+}
+
 void DzAudioClip::setLength(DzTime length)
 {
     m_length = std::max<DzTime>(0, length);
@@ -19,11 +40,16 @@ void DzAudioClip::setLength(DzTime length)
 void DzAudioClip::setPosition(DzTime t)
 {
     m_position = std::clamp<DzTime>(t, 0, m_length);
+    emit positioned(m_position);
 }
 
 void DzAudioClip::setVolume(double volume)
 {
-    m_volume = std::clamp(volume, 0.0, 1.0);
+    const double v = std::clamp(volume, 0.0, 1.0);
+    if (v != m_volume) {
+        m_volume = v;
+        emit volumeChanged(v);
+    }
 }
 
 void DzAudioClip::start()

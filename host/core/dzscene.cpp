@@ -6,10 +6,16 @@
 #include "dzscenedata.h"
 #include "dzundostack.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 constexpr DzTime kDefaultTimeStep = 160;
+// How far playback may fall behind real time before it stops catching up.
+constexpr double kPlaybackSlackMs = 250.0;
 } // namespace
 
 DzNodeListIterator::DzNodeListIterator(const QList<DzNode*>& nodes)
@@ -286,7 +292,11 @@ void DzScene::play(bool realTime)
         setTime(m_playRange.getStart());
     }
     const int ms = realTime ? std::max(1, int(qint64(m_timeStep) * 1000 / DZ_TICKS_PER_SECOND)) : 0;
+    m_playRealTime = realTime;
+    m_playSteps = 0;
+    m_playClock.start();
     m_playTimer->start(ms);
+    startAudio();
     emit playbackStarted();
 }
 
@@ -296,6 +306,9 @@ void DzScene::pause()
         return;
     }
     m_playTimer->stop();
+    if (m_audio) {
+        m_audio->stop();
+    }
     emit playbackFinished();
 }
 
@@ -315,6 +328,8 @@ void DzScene::stepPlayback()
     if (next > m_playRange.getEnd()) {
         if (m_loop) {
             setTime(m_playRange.getStart());
+            startAudio();
+            paceNextStep();
         } else {
             setTime(m_playRange.getEnd());
             pause();
@@ -322,6 +337,30 @@ void DzScene::stepPlayback()
         return;
     }
     setTime(DzTime(next));
+    paceNextStep();
+}
+
+void DzScene::paceNextStep()
+{
+    // Each step waits for the next frame's due time on the clock rather than a whole number of
+    // milliseconds after the last one, so playback keeps the pace of real time (and of the audio)
+    // instead of gaining a third of a millisecond a frame.
+    if (!m_playRealTime || !isPlaying()) {
+        return;
+    }
+    ++m_playSteps;
+    const double frameMs = double(m_timeStep) * 1000.0 / DZ_TICKS_PER_SECOND;
+    double due = double(m_playSteps + 1) * frameMs - double(m_playClock.elapsed());
+    if (due < -kPlaybackSlackMs) {
+        // Far behind (the interface was busy): start the pace afresh from here, with the audio.
+        m_playSteps = 0;
+        m_playClock.start();
+        due = frameMs;
+        if (m_audio && m_audio->isPlaying()) {
+            startAudio();
+        }
+    }
+    m_playTimer->start(int(std::clamp(due, 0.0, std::max(1.0, frameMs))));
 }
 
 bool DzScene::addDataItem(DzSceneData* item)
@@ -366,7 +405,13 @@ bool DzScene::takeDataItem(DzSceneData* item)
 
 void DzScene::setAudio(DzAudioClip* clip, int startFrame)
 {
+    if (clip == m_audio && startFrame == m_audioStartFrame) {
+        return;
+    }
     if (clip != m_audio) {
+        if (m_audio) {
+            m_audio->stop();
+        }
         delete m_audio;
         m_audio = clip;
         if (m_audio) {
@@ -374,6 +419,49 @@ void DzScene::setAudio(DzAudioClip* clip, int startFrame)
         }
     }
     m_audioStartFrame = startFrame;
+    emit audioChanged();
+}
+
+DzAudioClip* DzScene::takeAudio()
+{
+    DzAudioClip* clip = m_audio;
+    if (!clip) {
+        return nullptr;
+    }
+    clip->stop();
+    m_audio = nullptr;
+    clip->setParent(nullptr);
+    emit audioChanged();
+    return clip;
+}
+
+void DzScene::setAudioStartFrame(int frame)
+{
+    if (frame != m_audioStartFrame) {
+        m_audioStartFrame = frame;
+        emit audioChanged();
+    }
+}
+
+DzTime DzScene::audioTimeAt(DzTime t) const
+{
+    const qint64 a = qint64(t) + qint64(m_timeStep) * m_audioStartFrame;
+    return DzTime(std::clamp<qint64>(a, std::numeric_limits<DzTime>::min(),
+                                     std::numeric_limits<DzTime>::max()));
+}
+
+void DzScene::startAudio()
+{
+    if (!m_audio) {
+        return;
+    }
+    const DzTime t = audioTimeAt(m_time);
+    if (t < 0 || t >= m_audio->getLength()) {
+        m_audio->stop();
+        return;
+    }
+    m_audio->setPosition(t);
+    m_audio->start();
 }
 
 void DzScene::update()

@@ -3,6 +3,7 @@
 #include "dzbase.h"
 #include "dztime.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 
@@ -103,11 +104,19 @@ public:
     // Removes the item and hands it to the caller; false when it is not the scene's.
     bool takeDataItem(DzSceneData* item);
 
-    // Audio: an optional clip (owned) that starts audioStartFrame frames into the scene.
+    // Audio: an optional clip (owned; a clip replaced is deleted) and its start frame, the
+    // frame of the sound heard at scene time 0: at scene time t the sound is at
+    // audioTimeAt(t) = t + startFrame x time step. Playback plays the clip along: play() positions
+    // it there and starts it (when that lies inside the sound), a loop back to the play range's
+    // start positions it again, and pausing or reaching the end stops it. audioChanged fires when
+    // the clip or its start frame changes.
     DzAudioClip* getAudio() const { return m_audio; }
     void setAudio(DzAudioClip* clip, int startFrame = 0);
+    // Hands the clip to the caller (null when there is none) without deleting it.
+    DzAudioClip* takeAudio();
     int getAudioStartFrame() const { return m_audioStartFrame; }
-    void setAudioStartFrame(int frame) { m_audioStartFrame = frame; }
+    void setAudioStartFrame(int frame);
+    DzTime audioTimeAt(DzTime t) const;
 
     // Asks views to redraw.
     Q_INVOKABLE void update();
@@ -135,6 +144,7 @@ signals:
     void playbackStarted();
     void playbackFinished();
     void dataItemListChanged();
+    void audioChanged();
     void sceneUpdated();
     void sceneLoadStarting();
     void sceneLoaded();
@@ -147,12 +157,18 @@ private:
     void removeSubtree(DzNode* node);
     void forgetNode(DzNode* node);
     void nodeSelectionChanged(DzNode* node, bool selected);
+    // Positions the audio at the scene time and starts it, when that lies inside the sound.
+    void startAudio();
+    void paceNextStep();
 
     QList<DzNode*> m_nodes;
     QList<DzSceneData*> m_dataItems;
     QPointer<DzNode> m_primary;
     DzAudioClip* m_audio = nullptr;
     QTimer* m_playTimer = nullptr;
+    QElapsedTimer m_playClock;
+    qint64 m_playSteps = 0;
+    bool m_playRealTime = true;
     DzTimeRange m_playRange{0, DZ_TICKS_PER_SECOND};
     DzTimeRange m_animRange{0, DZ_TICKS_PER_SECOND};
     DzTime m_time = 0;

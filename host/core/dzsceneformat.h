@@ -40,6 +40,7 @@ enum HostSection : int {
     SceneAnimRange = 0xFF04, // int start, int end
     SceneLoop = 0xFF05,      // bool
     ScenePrimary = 0xFF06,   // pointer: primary selection
+    SceneAudio = 0xFF07,     // string audio file path, int start frame (only with audio)
     NodeLabel = 0xFF10,      // string
     NodeParent = 0xFF11,     // pointer: parent node (null for a top-level node)
     NodeOrigin = 0xFF12,     // vec

@@ -1,5 +1,6 @@
 #include "dzscenereader.h"
 
+#include "dzaudioclip.h"
 #include "dzbone.h"
 #include "dzclassfactory.h"
 #include "dzelementdata.h"
@@ -187,6 +188,9 @@ struct SceneSettings
     DzTimeRange animRange{0, DZ_TICKS_PER_SECOND};
     bool loop = false;
     DzNode* primary = nullptr;
+    bool hasAudio = false;
+    QString audioPath;
+    int audioStartFrame = 0;
 };
 
 class SceneLoader
@@ -342,6 +346,11 @@ bool SceneLoader::readScene(DzInFile* in, QString* why)
             break;
         case ScenePrimary:
             m_settings.primary = qobject_cast<DzNode*>(in->readPointerObject(nullptr, &a));
+            break;
+        case SceneAudio:
+            m_settings.hasAudio = true;
+            m_settings.audioPath = in->readString(&a);
+            m_settings.audioStartFrame = in->readInt(&b);
             break;
         default:
             break; // from a later writer
@@ -526,6 +535,14 @@ void SceneLoader::install()
     scene->setPlayRange(m_settings.playRange);
     scene->setAnimRange(m_settings.animRange);
     scene->loopPlayback(m_settings.loop);
+    if (m_settings.hasAudio) {
+        // A sound file that has gone keeps its path (saving the scene again keeps it) but is
+        // silent.
+        DzAudioClip* audio = DzAudioClip::fromWavFile(m_settings.audioPath, nullptr);
+        if (!audio)
+            audio = new DzAudioClip(m_settings.audioPath, 0);
+        scene->setAudio(audio, m_settings.audioStartFrame);
+    }
 
     for (quint32 i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].kind != NodeKind)

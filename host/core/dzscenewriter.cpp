@@ -1,5 +1,6 @@
 #include "dzscenewriter.h"
 
+#include "dzaudioclip.h"
 #include "dzbone.h"
 #include "dzclassfactory.h"
 #include "dzelementdata.h"
@@ -151,6 +152,12 @@ void SceneWriter::writeBlock(const Entry& e)
         }
         writeBoolSection(SceneLoop, dzScene->isLoopingPlayback());
         writePointerSection(ScenePrimary, dzScene->getPrimarySelection());
+        if (const DzAudioClip* audio = dzScene->getAudio()) {
+            startSection(SceneAudio);
+            writeString(audio->getFileName());
+            writeInt(dzScene->getAudioStartFrame());
+            endSection();
+        }
         return;
     }
     case NodeKind: {

@@ -173,6 +173,7 @@ void DzUndoStack::clear()
     m_redo.clear();
     m_open.clear();
     m_holdDepth = 0;
+    ++m_generation;
     emit stackChanged();
 }
 
@@ -184,14 +185,14 @@ DzUndoStack* DzUndoStackHandle::get() const
 
 const DzUndoStackHandle dzUndoStack;
 
-DzUndoStackHold::DzUndoStackHold()
+DzUndoStackHold::DzUndoStackHold() : m_generation(dzUndoStack->generation())
 {
     dzUndoStack->beginHold();
 }
 
 DzUndoStackHold::~DzUndoStackHold()
 {
-    if (m_open) {
+    if (m_open && m_generation == dzUndoStack->generation()) {
         dzUndoStack->drop();
     }
 }
@@ -200,7 +201,9 @@ void DzUndoStackHold::accept(const QString& caption)
 {
     if (m_open) {
         m_open = false;
-        dzUndoStack->accept(caption);
+        if (m_generation == dzUndoStack->generation()) {
+            dzUndoStack->accept(caption);
+        }
     }
 }
 
@@ -208,6 +211,8 @@ void DzUndoStackHold::cancel()
 {
     if (m_open) {
         m_open = false;
-        dzUndoStack->cancel();
+        if (m_generation == dzUndoStack->generation()) {
+            dzUndoStack->cancel();
+        }
     }
 }

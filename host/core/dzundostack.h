@@ -79,6 +79,8 @@ public:
 
     // Drops every step and any open hold (used when the scene is cleared).
     void clear();
+    // Changes with every clear(): a hold opened before a clear must not close a later one.
+    quint64 generation() const { return m_generation; }
 
 signals:
     // Steps were added, undone, redone or dropped, or a hold opened or closed.
@@ -100,6 +102,7 @@ private:
     std::vector<Step> m_redo;
     std::vector<std::unique_ptr<DzUndoItem>> m_open;
     int m_holdDepth = 0;
+    quint64 m_generation = 0;
     int m_maxSteps = 1000;
     bool m_undoing = false;
     bool m_redoing = false;
@@ -118,6 +121,7 @@ extern const DzUndoStackHandle dzUndoStack;
 
 // Opens a hold on the process-wide stack for its lifetime. accept(caption) closes it and names the
 // step; a hold destroyed without accept() or cancel() is dropped (its changes stay, not undoable).
+// A hold that outlives a clear of the stack (the scene was cleared meanwhile) closes nothing.
 class DzUndoStackHold
 {
 public:
@@ -128,8 +132,10 @@ public:
 
     void accept(const QString& caption);
     void cancel();
-    bool isOpen() const { return m_open; }
+    // False once accepted, cancelled or outlived by a clear of the stack.
+    bool isOpen() const { return m_open && m_generation == dzUndoStack->generation(); }
 
 private:
     bool m_open = true;
+    quint64 m_generation = 0;
 };

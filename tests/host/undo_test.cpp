@@ -263,3 +263,28 @@ TEST_F(Undo, ViewsHearWhenUndoBecomesAvailableOrNot)
     dzUndoStack->undo();
     EXPECT_EQ(changed.count(), 3);
 }
+
+// A hold left open across a clear of the stack (a stroke still running when the scene is
+// cleared) closes nothing later: not the hold of the next command, nor a step of its own.
+TEST_F(Undo, AHoldThatOutlivesAClearClosesNothingLater)
+{
+    for (const bool accept : {true, false}) {
+        auto stale = std::make_unique<DzUndoStackHold>();
+        dzUndoStack->push(new Probe(&log, "before", &alive));
+        dzUndoStack->clear();
+        EXPECT_FALSE(stale->isOpen());
+        EXPECT_EQ(alive, 0);
+
+        DzUndoStackHold next;
+        dzUndoStack->push(new Probe(&log, "next", &alive));
+        if (accept)
+            stale->accept(QStringLiteral("stale"));
+        stale.reset();
+        EXPECT_TRUE(dzUndoStack->canPushItems()) << "the next command's hold is still open";
+        next.accept(QStringLiteral("next"));
+        EXPECT_EQ(dzUndoStack->getNumUndoSteps(), 1);
+        EXPECT_EQ(dzUndoStack->getUndoCaption(), QStringLiteral("next"));
+        EXPECT_FALSE(dzUndoStack->isHolding());
+        dzUndoStack->clear();
+    }
+}
