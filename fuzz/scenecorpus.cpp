@@ -144,6 +144,11 @@ std::vector<QByteArray> sceneSeedCorpus()
     if (timelines.open(QIODevice::ReadOnly))
         seeds.push_back(timelines.readAll());
 #endif
+#ifdef VIVANTO_PAD_SEED
+    QFile pad(QStringLiteral(VIVANTO_PAD_SEED));
+    if (pad.open(QIODevice::ReadOnly))
+        seeds.push_back(pad.readAll());
+#endif
     return seeds;
 }
 

@@ -3,6 +3,7 @@
 #include "dzapp.h"
 #include "dzmainwindow.h"
 #include "dzpanemgr.h"
+#include "mvpadlayer.h"
 #include "mvpadpane.h"
 
 #include <QApplication>
@@ -151,3 +152,114 @@ MvPadUpdatePoseAction::MvPadUpdatePoseAction(QObject* parent)
 }
 
 MvPadUpdatePoseAction::~MvPadUpdatePoseAction() = default;
+
+namespace {
+
+// The pad pane's active layer, or null.
+MvPadLayer* activeLayer(const MvPadActionBase* action)
+{
+    MvPadPane* pane = action->findPadPane();
+    return pane ? pane->getActiveLayer() : nullptr;
+}
+
+} // namespace
+
+void MvPadFillFramesAction::init()
+{
+    if (MvPadPane* pane = findPadPane()) {
+        setChecked(pane->fillFrames());
+        connect(pane, &MvPadPane::fillFramesChanged, this, &QAction::setChecked);
+    } else {
+        qWarning("No MvPadPane instance found in MvPadFillFramesAction::init()");
+    }
+    MvPadActionBase::init();
+}
+
+void MvPadFillFramesAction::toggleAction(bool on)
+{
+    if (MvPadPane* pane = findPadPane())
+        pane->setFillFrames(on);
+    else
+        qWarning("No MvPadPane instance found in MvPadFillFramesAction::toggleAction(bool)");
+}
+
+void MvPadExtendFramesAction::init()
+{
+    if (MvPadPane* pane = findPadPane()) {
+        setChecked(pane->extendFrames());
+        connect(pane, &MvPadPane::extendFramesChanged, this, &QAction::setChecked);
+    } else {
+        qWarning("No MvPadPane instance found in MvPadExtendFramesAction::init()");
+    }
+    MvPadActionBase::init();
+}
+
+void MvPadExtendFramesAction::toggleAction(bool on)
+{
+    if (MvPadPane* pane = findPadPane())
+        pane->setExtendFrames(on);
+    else
+        qWarning("No MvPadPane instance found in MvPadExtendFramesAction::toggleAction(bool)");
+}
+
+void MvPadZoomToFitAction::executeAction()
+{
+    if (MvPadLayer* layer = activeLayer(this))
+        layer->zoomToFit();
+}
+
+void MvPadResetViewAction::executeAction()
+{
+    if (MvPadLayer* layer = activeLayer(this))
+        layer->resetView();
+}
+
+void MvPadCenterViewAction::executeAction()
+{
+    if (MvPadLayer* layer = activeLayer(this))
+        layer->centerView();
+}
+
+void MvPadAddLayerAction::executeAction()
+{
+    if (MvPadPane* pane = findPadPane())
+        pane->addLayer();
+}
+
+void MvPadDeleteLayerAction::executeAction()
+{
+    if (MvPadPane* pane = findPadPane(); pane && pane->getActiveLayer())
+        pane->deleteLayer();
+}
+
+void MvPadRenameLayerAction::executeAction()
+{
+    if (MvPadPane* pane = findPadPane(); pane && pane->getActiveLayer())
+        pane->renameLayer();
+}
+
+void MvPadClearLayerAction::executeAction()
+{
+    if (MvPadPane* pane = findPadPane(); pane && pane->getActiveLayer())
+        pane->clearLayer();
+}
+
+void MvPadClearLayerAnimationAction::executeAction()
+{
+    if (MvPadPane* pane = findPadPane(); pane && pane->getActiveLayer())
+        pane->clearLayerAnimation();
+}
+
+void MvPadDeletePoseAction::executeAction()
+{
+    MvPadLayer* layer = activeLayer(this);
+    if (MvPadPose* pose = layer ? layer->getCurrentPose() : nullptr)
+        layer->removePose(pose);
+}
+
+void MvPadUpdatePoseAction::executeAction()
+{
+    MvPadLayer* layer = activeLayer(this);
+    if (MvPadPose* pose = layer ? layer->getCurrentPose() : nullptr)
+        layer->setPose(pose);
+}

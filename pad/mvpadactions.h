@@ -5,7 +5,9 @@
 class MvPadPane;
 
 // Base of the vivPad's actions: files them under the "vivPad" group and finds the live pad pane
-// at the moment an action runs.
+// at the moment an action runs. The commands act on the pane, its active layer or that layer's
+// selected dot and silently do nothing without them; the two toggles mirror the pane's options
+// and warn when there is no pane.
 class MvPadActionBase : public MvAction
 {
     Q_OBJECT
@@ -26,6 +28,12 @@ class MvPadFillFramesAction : public MvPadActionBase
 public:
     explicit MvPadFillFramesAction(QObject* parent = nullptr);
     ~MvPadFillFramesAction() override;
+
+    // Takes its on-state from the pane's option and follows the option from then on.
+    void init() override;
+
+public slots:
+    void toggleAction(bool on) override;
 };
 
 // Toggle "Extend Frames".
@@ -35,6 +43,12 @@ class MvPadExtendFramesAction : public MvPadActionBase
 public:
     explicit MvPadExtendFramesAction(QObject* parent = nullptr);
     ~MvPadExtendFramesAction() override;
+
+    // Takes its on-state from the pane's option and follows the option from then on.
+    void init() override;
+
+public slots:
+    void toggleAction(bool on) override;
 };
 
 // Command "Zoom to Fit".
@@ -44,6 +58,9 @@ class MvPadZoomToFitAction : public MvPadActionBase
 public:
     explicit MvPadZoomToFitAction(QObject* parent = nullptr);
     ~MvPadZoomToFitAction() override;
+
+public slots:
+    void executeAction() override;
 };
 
 // Command "Reset View".
@@ -53,6 +70,9 @@ class MvPadResetViewAction : public MvPadActionBase
 public:
     explicit MvPadResetViewAction(QObject* parent = nullptr);
     ~MvPadResetViewAction() override;
+
+public slots:
+    void executeAction() override;
 };
 
 // Command "Center View".
@@ -62,6 +82,9 @@ class MvPadCenterViewAction : public MvPadActionBase
 public:
     explicit MvPadCenterViewAction(QObject* parent = nullptr);
     ~MvPadCenterViewAction() override;
+
+public slots:
+    void executeAction() override;
 };
 
 // Command "Add Layer".
@@ -71,6 +94,9 @@ class MvPadAddLayerAction : public MvPadActionBase
 public:
     explicit MvPadAddLayerAction(QObject* parent = nullptr);
     ~MvPadAddLayerAction() override;
+
+public slots:
+    void executeAction() override;
 };
 
 // Command "Delete Layer".
@@ -80,6 +106,9 @@ class MvPadDeleteLayerAction : public MvPadActionBase
 public:
     explicit MvPadDeleteLayerAction(QObject* parent = nullptr);
     ~MvPadDeleteLayerAction() override;
+
+public slots:
+    void executeAction() override;
 };
 
 // Command "Rename Layer".
@@ -89,6 +118,9 @@ class MvPadRenameLayerAction : public MvPadActionBase
 public:
     explicit MvPadRenameLayerAction(QObject* parent = nullptr);
     ~MvPadRenameLayerAction() override;
+
+public slots:
+    void executeAction() override;
 };
 
 // Command "Clear Layer".
@@ -98,6 +130,9 @@ class MvPadClearLayerAction : public MvPadActionBase
 public:
     explicit MvPadClearLayerAction(QObject* parent = nullptr);
     ~MvPadClearLayerAction() override;
+
+public slots:
+    void executeAction() override;
 };
 
 // Command "Clear Layer Animation".
@@ -107,6 +142,9 @@ class MvPadClearLayerAnimationAction : public MvPadActionBase
 public:
     explicit MvPadClearLayerAnimationAction(QObject* parent = nullptr);
     ~MvPadClearLayerAnimationAction() override;
+
+public slots:
+    void executeAction() override;
 };
 
 // Command "Delete Selected vivBlock".
@@ -116,6 +154,9 @@ class MvPadDeletePoseAction : public MvPadActionBase
 public:
     explicit MvPadDeletePoseAction(QObject* parent = nullptr);
     ~MvPadDeletePoseAction() override;
+
+public slots:
+    void executeAction() override;
 };
 
 // Command "Update Selected vivBlock".
@@ -125,4 +166,7 @@ class MvPadUpdatePoseAction : public MvPadActionBase
 public:
     explicit MvPadUpdatePoseAction(QObject* parent = nullptr);
     ~MvPadUpdatePoseAction() override;
+
+public slots:
+    void executeAction() override;
 };

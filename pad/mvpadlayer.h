@@ -15,7 +15,10 @@
 
 #include <memory>
 
+class DzElement;
 class DzPointControl0;
+class DzProperty;
+class DzUndoStackHold;
 class QTimer;
 class QWidget;
 
@@ -26,7 +29,23 @@ class QWidget;
 // Strokes: outside Edit mode a press on a layer with more than one dot begins a stroke and the
 // release ends it. While it lasts a zero-interval timer runs timerUpdate(), which steers live
 // playback from the pointer (MvPadLayerView::updateLiveClip) as long as the stroke began inside
-// the scene's play range; the end stops the live playback of the layer's clips.
+// the scene's play range; the viewports are in manipulation, the scene's audio plays from the
+// stroke's scene time (when the pane's playAudio is on), and an undo hold is open, so everything
+// the stroke changes is one undo step "vivPading". The end stops the live playback of the layer's
+// clips; a recording (Record vivBlock) is written as keys and offered as a clip at once, inside
+// the stroke's step, its frames' pointer positions become the pointer track's keys at the frames'
+// times, and the nodes it keyed are marked for Clear Layer Animation. A stroke whose release
+// never comes (the window loses the pointer or the focus) is ended the same way (endStroke), as is
+// a stroke still running when the layer goes.
+//
+// Frame filling (fillFrame, from the pane's time changes outside Edit): the pointer follows its
+// track; with the pane's fillFrames on, a whole frame inside the track's keys that the recording
+// skipped (no pointer key within the frame) is keyed from the clip of the dot nearest the
+// track's pointer. Fills within 500 ms of each other are one undo step "vivPad Fill Frames".
+//
+// Clear Layer Animation (clearAnimation): deletes, within a range, the keys of the nodes marked
+// for it (the nodes a recording of this layer keyed, and the properties its dots drive) and the
+// pointer track's keys, as one undo step.
 //
 // Scene file sections (written in this order, then DzBase::save):
 //   514 string section: the name
@@ -69,8 +88,31 @@ public:
     int indexOfPose(const MvPadPose* pose) const { return m_poses.indexOf(pose); }
 
     void beginStroke();
+    // Ends a stroke; a release without a stroke only stops the scene's audio.
     void endStroke();
-    bool isStroking() const;
+    bool isStroking() const { return m_stroking; }
+    // The frames the main pane recorded during the last (or current) stroke; 0 when it recorded
+    // nothing.
+    int recordedFrames() const { return m_recordedStroke ? int(m_recorded.size()) : 0; }
+    // Notes the frames the main pane recorded since the last look, each with the pointer as it is
+    // now (run by every stroke tick; a replay runs it after each of its main pane ticks).
+    void followRecording();
+
+    // The undo hold of a stroke or a fill: the begin hooks of the figure's nodes and of the
+    // properties the dots drive, then a new hold (an open one is dropped first); closing calls the
+    // end hooks of exactly what was begun and accepts the hold under caption (when it is open).
+    void openUndoHold();
+    void closeUndoHold(const QString& caption);
+    bool hasUndoHold() const;
+    QTimer* holdTimer() const { return m_holdTimer; }
+
+    // A scene time change outside Edit mode while the pointer stands still (see above).
+    void fillFrame(DzTime t);
+    // Clear Layer Animation over range (both ends included).
+    void clearAnimation(const DzTimeRange& range);
+    // Marks node index i of the figure's node list for Clear Layer Animation: its own animation
+    // (clearAnim) and the keys of the properties the dots drive (clearKeys).
+    void markForClearing(int i, bool clearAnim, bool clearKeys);
 
     void save(DzOutFile* out) override;
     void loadSection(DzInFile* in, int sectionId) override;
@@ -80,6 +122,8 @@ public:
 public slots:
     // One stroke tick.
     void timerUpdate();
+    // The fill's hold timer ran out: the fill's undo step is closed.
+    void undoTimeout();
     // A new dot at (x, y) of the layer's figure with default records, not added.
     MvPadPose* newPose(int x, int y);
     // A new dot for block at (x, y) holding the figure's pose now; appended (not applied) and
@@ -99,8 +143,21 @@ public slots:
     void zoomOutToFit();
 
 private:
+    struct RecordedFrame
+    {
+        int ms;
+        float x;
+        float y;
+    };
+
     void init(QWidget* viewParent);
     void takePose(MvPadPose* pose);
+    void endStroke(bool finishRecording);
+    void beginHooks();
+    void endHooks();
+    void keyRecordedPointer();
+    void markRecordedNodes();
+    bool skippedFrame(DzTime t) const;
 
     QPointer<MvPadLayerView> m_view;
     QString m_name;
@@ -112,6 +169,16 @@ private:
     QPointer<MvPadPose> m_currentPose;
     QPointer<DzNode> m_figure;
     QTimer* m_strokeTimer = nullptr;
+    QTimer* m_holdTimer = nullptr;
     DzTime m_strokeStart = 0;
+    bool m_stroking = false;
+    bool m_manipulating = false;
+    std::unique_ptr<DzUndoStackHold> m_undoHold;
+    // What the begin hooks were called on, so the end hooks pair with them exactly.
+    QList<QPointer<DzElement>> m_hookedNodes;
+    QList<QPointer<DzProperty>> m_hookedProperties;
+    // The frames a recording captured during the stroke, with the pointer at each.
+    QList<RecordedFrame> m_recorded;
+    bool m_recordedStroke = false;
     MvPadLoadClaim m_claim;
 };

@@ -6,6 +6,7 @@
 #include "dzmainwindow.h"
 #include "dzpointcontrol0.h"
 #include "dzprompts.h"
+#include "dzscene.h"
 #include "dzundostack.h"
 #include "mvhelp.h"
 #include "mvpadlayer.h"
@@ -16,6 +17,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -199,6 +201,9 @@ void MvPadLayerView::pointerPress(const QPoint& pos, const QPoint& globalPos,
 void MvPadLayerView::pointerPressAt(const QPointF& pt, const QPoint& pos, const QPoint& globalPos,
                                     Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
+    // Only a press that came through mousePressEvent is a real one.
+    const bool real = m_realPress;
+    m_realPress = false;
     if (!takesInput())
         return;
     if (modifiers & Qt::ControlModifier) {
@@ -256,6 +261,7 @@ void MvPadLayerView::pointerPressAt(const QPointF& pt, const QPoint& pos, const 
     }
     if (m_layer->getPoses().size() > 1) {
         m_layer->beginStroke();
+        m_realPress = real;
         m_layer->getPointer()->setValue(float(pt.x()), float(pt.y()));
     }
 }
@@ -336,17 +342,24 @@ bool MvPadLayerView::dropBlock(const QString& text, QObject* source, const QPoin
     return true;
 }
 
+MvBlock* MvPadLayerView::steerToNearest()
+{
+    const DzPointControl0* pointer = m_layer->getPointer();
+    const int best = padNearestDot(dotPoints(), pointer->getX(), pointer->getY());
+    MvBlock* clip = best >= 0 ? m_layer->getPoses().at(best)->getBlock() : nullptr;
+    if (clip && !isCurrentBlock(clip))
+        MvBlock::play(clip, 0, -1);
+    return clip;
+}
+
 void MvPadLayerView::updateLiveClip()
 {
     if (!m_layer || m_layer->getPoses().isEmpty() || !m_layer->getFigure())
         return;
+    MvBlock* clip = steerToNearest();
     const DzPointControl0* pointer = m_layer->getPointer();
     const float px = pointer->getX();
     const float py = pointer->getY();
-    const int best = padNearestDot(dotPoints(), px, py);
-    MvBlock* clip = best >= 0 ? m_layer->getPoses().at(best)->getBlock() : nullptr;
-    if (clip && !isCurrentBlock(clip))
-        MvBlock::play(clip, 0, -1);
 
     const int32_t now = elapsedMs();
     const float dx = px - gLive.lastX;
@@ -370,6 +383,43 @@ void MvPadLayerView::updateLiveClip()
     gLive.lastY = py;
     gLive.lastZ = 0.0f;
     gLive.lastTick = now;
+}
+
+void MvPadLayerView::fillFromPointer()
+{
+    if (!m_layer || m_layer->getPoses().isEmpty() || !m_layer->getFigure())
+        return;
+    if (!steerToNearest())
+        return;
+    MvPadPane* pane = m_layer->getPane();
+    const float rate = pane && !pane->mouseControlsSpeed() ? 1.0f : gLive.rate;
+    const int frameMs = int(qint64(dzScene->getTimeStep()) * 1000 / DZ_TICKS_PER_SECOND);
+    mvPadKeyLivePose(frameMs, rate);
+}
+
+void MvPadLayerView::pointerLost()
+{
+    if (m_zooming || m_panning || (m_layer && m_layer->isStroking()))
+        pointerRelease(QPoint());
+}
+
+bool MvPadLayerView::strokeLost() const
+{
+    return m_realPress && m_layer && m_layer->isStroking() &&
+           QGuiApplication::mouseButtons() == Qt::NoButton;
+}
+
+void MvPadLayerView::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        pointerLost();
+}
+
+void MvPadLayerView::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    pointerLost();
 }
 
 void MvPadLayerView::drawDot(QPainter& p, const QRect& r, int flags) const
@@ -482,6 +532,7 @@ void MvPadLayerView::paintEvent(QPaintEvent* event)
 
 void MvPadLayerView::mousePressEvent(QMouseEvent* event)
 {
+    m_realPress = true;
     pointerPress(event->position().toPoint(), event->globalPosition().toPoint(), event->button(),
                  event->modifiers());
 }

@@ -5,6 +5,9 @@
 #include <QFrame>
 #include <QPointer>
 
+namespace vivengine {
+class MvBlock;
+}
 class MvPadLayer;
 class MvPadPose;
 class QMenu;
@@ -92,6 +95,17 @@ public:
     // nearest dot's clip is started on the clip player, and the rate follows the pointer's speed
     // when the pane's "Mouse Controls Speed" is on (1 otherwise).
     void updateLiveClip();
+    // Frame filling: the clip of the dot nearest the pointer (with the same hysteresis) is
+    // started when it is not playing, advanced by one frame at the live rate and written onto the
+    // figure at the scene time.
+    void fillFromPointer();
+
+    // The pointer was lost while a button was held (the window lost the focus or was hidden, or
+    // the release went elsewhere): a stroke, zoom or pan ends as a release would end it.
+    void pointerLost();
+    // Whether a stroke begun by a real button press has lost its button (the release never
+    // came); replayed strokes never have.
+    bool strokeLost() const;
 
     bool isBusy() const { return m_busy; }
     bool pointerMoved() const { return m_pointerMoved; }
@@ -108,8 +122,13 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // The dot steering picks (nearest to the pointer, the playing one kept unless another is
+    // closer by more than 10 squared units); its clip is started when it is not the player's.
+    vivengine::MvBlock* steerToNearest();
     int mode() const;
     bool inEditMode() const;
     bool takesInput() const;
@@ -124,6 +143,8 @@ private:
     bool m_pointerMoved = false;
     bool m_zooming = false;
     bool m_panning = false;
+    // The current stroke came from a real button press (not a replay).
+    bool m_realPress = false;
     float m_pressZoom = 1.0f;
     float m_pressOriginX = 0.0f;
     float m_pressOriginY = 0.0f;

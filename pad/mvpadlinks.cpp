@@ -2,9 +2,16 @@
 
 #include "clipload.h"
 #include "clipstore.h"
+#include "dzscene.h"
+#include "dzskeleton.h"
+#include "fixed.h"
 #include "mvfinderblock.h"
+#include "mvmaster.h"
 #include "mvmasterblock.h"
 #include "mvmixerpane.h"
+#include "mvnode.h"
+#include "mvtimescale.h"
+#include "player.h"
 
 #include <QMenu>
 
@@ -44,6 +51,59 @@ void mvPadRunMainTick()
 {
     if (MvMixerPane* pane = MvMixerPane::instance())
         pane->animUpdate();
+}
+
+bool mvPadRecordingActive()
+{
+    const MvMixerPane* pane = MvMixerPane::instance();
+    return pane && (pane->isRecording() || pane->recordRequest());
+}
+
+int mvPadRecordedFrames()
+{
+    const MvMixerPane* pane = MvMixerPane::instance();
+    return pane ? int(pane->frameSteps().size()) : 0;
+}
+
+int mvPadRecordedFrameStep(int i)
+{
+    const MvMixerPane* pane = MvMixerPane::instance();
+    return pane && i >= 0 && i < pane->frameSteps().size() ? pane->frameSteps().at(i) : 0;
+}
+
+QList<DzNode*> mvPadRecordedBones()
+{
+    const MvMixerPane* pane = MvMixerPane::instance();
+    return pane ? pane->recordedBones() : QList<DzNode*>();
+}
+
+void mvPadFinishLivePlayback()
+{
+    MvMixerPane* pane = MvMixerPane::instance();
+    // A tick that evaluates a pending timeline returns before it looks at the recording, so a
+    // few may be needed; the request is taken by the first that gets that far.
+    for (int i = 0; pane && i < 4 && !MvMixerPane::isBusy(); ++i) {
+        if (pane->recordRequest() == pane->isRecording() && !pane->isRecording())
+            return;
+        pane->animUpdate();
+        pane = MvMixerPane::instance();
+    }
+}
+
+bool mvPadKeyLivePose(int ms, float rate)
+{
+    MvMixerPane* pane = MvMixerPane::instance();
+    MvMaster* master = pane ? pane->master() : nullptr;
+    if (!master || !master->doSkimming() || MvMixerPane::isBusy())
+        return false;
+    DzNode* selected = dzScene->getPrimarySelection();
+    DzSkeleton* figure = selected ? selected->getSkeleton() : nullptr;
+    MvNode* record = figure ? master->figureRecord(figure) : nullptr;
+    if (!record)
+        return false;
+    advancePlayer(truncToInt(float(ms) * rate));
+    master->applyPose(*record, mvTicksToMs(dzScene->getTime()), 0);
+    return true;
 }
 
 const MvPadLiveRequest& mvPadLastLiveRequest()

@@ -3,8 +3,10 @@
 // playback and tick, the clip of a dragged library tile or timeline block, and the popup menus.
 // Everything the pad needs from other areas goes through here.
 
+#include <QList>
 #include <QPoint>
 
+class DzNode;
 namespace vivengine {
 class MvBlock;
 }
@@ -20,6 +22,22 @@ void mvPadRecordLive(float rate);
 // Runs the main pane's tick (animUpdate) once at once: replayed strokes have no event loop
 // between their samples.
 void mvPadRunMainTick();
+
+// The main pane's recording as the pad's strokes follow it: whether it records or has been asked
+// to, the frames it holds, the elapsed ms of frame i (0 outside), and the bones it records.
+bool mvPadRecordingActive();
+int mvPadRecordedFrames();
+int mvPadRecordedFrameStep(int i);
+QList<DzNode*> mvPadRecordedBones();
+// Runs the main pane's ticks at once until a live playback switched off (playLive(0)) has taken
+// effect, so a finished recording is written as keys (and offered as a clip) now, while the
+// stroke's undo hold is open, rather than at the next tick after it closed. Nothing while a tick
+// is running or without a main pane.
+void mvPadFinishLivePlayback();
+// Frame filling: advances the clip player by ms x rate and writes its pose onto the primary
+// selection's figure as keys at the scene time (as a recorded frame is written; no preview, no
+// recording). False when there is no main pane, no skimming, or no figure to pose.
+bool mvPadKeyLivePose(int ms, float rate);
 
 // The last request made through mvPadPlayLive / mvPadRecordLive and how many there were; shown
 // by scripts and checked by tests.

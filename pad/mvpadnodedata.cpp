@@ -38,6 +38,11 @@ void MvPadNodeData::setPropVal(DzFloatProperty* prop, double value)
 {
     if (!prop)
         return;
+    if (!hasPropVal(prop)) {
+        // New, or a new property where a destroyed one was: it goes to the end of the order.
+        m_order.removeAll(prop);
+        m_order.append(prop);
+    }
     m_propVals.insert(prop, value);
     m_guards.insert(prop, prop);
 }
@@ -45,9 +50,9 @@ void MvPadNodeData::setPropVal(DzFloatProperty* prop, double value)
 QList<DzFloatProperty*> MvPadNodeData::storedProperties() const
 {
     QList<DzFloatProperty*> props;
-    for (auto it = m_propVals.cbegin(); it != m_propVals.cend(); ++it) {
-        if (m_guards.value(it.key()) == it.key())
-            props.append(it.key());
+    for (DzFloatProperty* p : m_order) {
+        if (m_guards.value(p) == p)
+            props.append(p);
     }
     return props;
 }

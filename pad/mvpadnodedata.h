@@ -20,7 +20,8 @@ class DzNode;
 //   532 vector scale, then double genScale
 //   534 the four components of rot as doubles: x, y, z, w
 //   535 int n, then n times (double value, pointer to the property, index = running number), in
-//       the order of the property pointers
+//       the order the values were stored (a capture's property order, a file's order), so a
+//       scene saves the same bytes however its objects lie in memory
 // While a file is read, the values of section 535 wait in loadValues until the host resolves
 // their property pointers.
 class MvPadNodeData : public DzBase
@@ -40,7 +41,7 @@ public:
     // The stored value, or 0 when there is none.
     double propVal(DzFloatProperty* prop) const;
     void setPropVal(DzFloatProperty* prop, double value);
-    // The properties with a stored value that still exist, in key order.
+    // The properties with a stored value that still exist, in the order they were stored.
     QList<DzFloatProperty*> storedProperties() const;
     int getNumPropVals() const { return int(storedProperties().size()); }
 
@@ -64,5 +65,6 @@ private:
     // Keyed by the property; the guards tell a destroyed property from a new one at its address.
     QMap<DzFloatProperty*, double> m_propVals;
     QHash<DzFloatProperty*, QPointer<DzFloatProperty>> m_guards;
+    QList<DzFloatProperty*> m_order;
     DzTSimpleArray<double> m_loadValues{16};
 };

@@ -5,6 +5,8 @@
 #include "dzmorph.h"
 #include "dzobject.h"
 #include "dzskeleton.h"
+#include "mvpadnodedata.h"
+#include "mvpadpose.h"
 
 QList<DzNode*> figureNodeList(DzNode* node)
 {
@@ -43,4 +45,28 @@ QList<DzFloatProperty*> poseProperties(DzNode* node)
         props.append(p);
     }
     return props;
+}
+
+QList<DzFloatProperty*> varyingProperties(const QList<DzFloatProperty*>& list,
+                                          const QList<MvPadPose*>& poses, int i)
+{
+    QList<DzFloatProperty*> kept;
+    for (DzFloatProperty* prop : list) {
+        bool haveReference = false;
+        double reference = 0.0;
+        for (const MvPadPose* pose : poses) {
+            const MvPadNodeData* data = pose ? pose->getNodeData(i) : nullptr;
+            if (!data || !data->hasPropVal(prop))
+                continue;
+            const double v = data->propVal(prop);
+            if (!haveReference) {
+                reference = v;
+                haveReference = true;
+            } else if (!(v == reference)) {
+                kept.append(prop);
+                break;
+            }
+        }
+    }
+    return kept;
 }

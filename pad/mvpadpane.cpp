@@ -108,6 +108,7 @@ MvPadPane::MvPadPane(QWidget* parent) : DzPane(QStringLiteral("vivPad"), parent)
     connect(scene, &DzScene::primarySelectionChanged, this, &MvPadPane::primarySelectionChanged);
     connect(scene, &DzScene::nodeAdded, this, &MvPadPane::nodeAdded);
     connect(scene, &DzScene::nodeRemoved, this, &MvPadPane::nodeRemoved);
+    connect(scene, &DzScene::timeChanged, this, &MvPadPane::timeChanged);
     connect(scene, &DzScene::sceneCleared, this, &MvPadPane::sceneCleared);
     if (dzApp)
         connect(dzApp, &DzApp::saveStateScript, this, &MvPadPane::saveStateScript);
@@ -250,6 +251,16 @@ void MvPadPane::primarySelectionChanged(DzNode* node)
     m_nodeMenu->selectNode(nullptr);
 }
 
+void MvPadPane::timeChanged(DzTime t)
+{
+    if (mode() == 0)
+        return;
+    MvPadLayer* layer = getActiveLayer();
+    MvPadLayerView* view = layer ? layer->getView() : nullptr;
+    if (view && !view->pointerMoved())
+        layer->fillFrame(t);
+}
+
 MvPadLayerGroup* MvPadPane::getLayerGroupByNode(DzNode* node)
 {
     return m_groups.value(node);
@@ -331,6 +342,12 @@ void MvPadPane::clearLayer()
 {
     if (MvPadLayer* layer = getActiveLayer())
         layer->clearPoses();
+}
+
+void MvPadPane::clearLayerAnimation()
+{
+    if (MvPadLayer* layer = getActiveLayer())
+        layer->clearAnimation(dzScene->getPlayRange());
 }
 
 bool MvPadPane::playAudio()

@@ -57,6 +57,9 @@ public slots:
     void nodeAdded(DzNode* node);
     void nodeRemoved(DzNode* node);
     void primarySelectionChanged(DzNode* node);
+    // Outside Edit mode, with the active layer's pointer standing still: frame filling on it
+    // (MvPadLayer::fillFrame).
+    void timeChanged(DzTime t);
     MvPadLayerGroup* getLayerGroupByNode(DzNode* node);
     MvPadLayerGroup* getActiveLayerGroup();
     MvPadLayer* getActiveLayer();
@@ -68,6 +71,8 @@ public slots:
     void deleteAllLayers(DzNode* node);
     void deleteEmptyDefaultLayer(DzNode* node);
     void clearLayer();
+    // Clear Layer Animation of the active layer over the scene's play range.
+    void clearLayerAnimation();
     bool playAudio();
     void setPlayAudio(bool on);
     bool fillFrames();

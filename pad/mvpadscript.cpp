@@ -395,6 +395,8 @@ QVariantMap MvPadScript::stroke(const QVariantList& samples)
             if (l->isStroking())
                 l->timerUpdate();
             mvPadRunMainTick();
+            if (guard && l->isStroking())
+                l->followRecording();
             notePlaying();
             if (i == list.size() - 1)
                 view->pointerRelease(pixel);
@@ -407,6 +409,7 @@ QVariantMap MvPadScript::stroke(const QVariantList& samples)
     result.insert(QStringLiteral("clips"), clips);
     result.insert(QStringLiteral("rate"), double(mvPadLiveRate()));
     result.insert(QStringLiteral("requests"), mvPadLastLiveRequest().count - requestsBefore);
+    result.insert(QStringLiteral("frames"), l->recordedFrames());
     return result;
 }
 

@@ -65,7 +65,10 @@ public:
     // sample times, counted from its reading when the replay starts; afterwards it goes on from
     // the last sample's time, so it never runs back. With a fake clock (tests) a replay is
     // therefore exactly repeatable. Returns {ok, clips: the clip names the player switched to,
-    // in order, rate: the live rate at the end, requests: the live playback requests made}.
+    // in order, rate: the live rate at the end, requests: the live playback requests made,
+    // frames: the frames recorded (Record vivBlock)}. In Record vivBlock the release writes the
+    // recording as keys and offers it as a clip (the file question goes through the prompts);
+    // the whole stroke is one undo step "vivPading".
     Q_INVOKABLE QVariantMap stroke(const QVariantList& samples);
     // The live playback rate the pad steers (shared by all layers).
     Q_INVOKABLE double liveRate() const;

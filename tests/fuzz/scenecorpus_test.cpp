@@ -5,6 +5,7 @@
 
 #include "scenefuzz.h"
 
+#include "dzelementdata.h"
 #include "dznode.h"
 #include "dzscene.h"
 #include "dzscenefile.h"
@@ -28,7 +29,7 @@ protected:
 TEST_F(SceneFuzzCorpus, EverySeedLoadsAndSavesEqual)
 {
     const auto seeds = sceneSeedCorpus();
-    ASSERT_EQ(seeds.size(), 4u);
+    ASSERT_EQ(seeds.size(), 5u);
     for (size_t i = 0; i < seeds.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(fuzz(seeds[i], SceneFuzzMode::AsGiven));
@@ -44,6 +45,13 @@ TEST_F(SceneFuzzCorpus, EverySeedLoadsAndSavesEqual)
     ASSERT_TRUE(dzLoadSceneBytes(seeds[3], QStringLiteral("timelines.dzs")));
     EXPECT_NE(dzScene->findDataItem(QStringLiteral("MvMixer-data")), nullptr);
     EXPECT_NE(dzScene->findNode(QStringLiteral("Tall")), nullptr);
+    // The pad seed carries a figure's vivPad layers (waiting for a pane, and saved again so).
+    ASSERT_TRUE(dzLoadSceneBytes(seeds[4], QStringLiteral("pad.dzs")));
+    DzNode* figure = dzScene->findNode(QStringLiteral("Figure"));
+    ASSERT_NE(figure, nullptr);
+    DzElementData* pad = figure->findDataItem(QStringLiteral("vivPadData"));
+    ASSERT_NE(pad, nullptr);
+    EXPECT_GE(pad->findChildren<QObject*>().size(), 2) << "its layers";
 }
 
 TEST_F(SceneFuzzCorpus, DamageIsRefusedWithoutTouchingTheOpenSceneOrLoadsAndSavesEqual)

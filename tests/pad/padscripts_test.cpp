@@ -92,6 +92,50 @@ TEST(PadScripts, ATableOfScriptsPrintWhatTheyShould)
          "print(JSON.stringify(pad.pointerKeys()));\n",
          "[{\"frame\":12,\"x\":30,\"y\":40}] vivPad Pointer Key\n0\n"
          "[{\"frame\":12,\"x\":30,\"y\":40}]\n"},
+        {"a recorded stroke becomes keys and a clip, and one undo step",
+         "pad.addDot(clip('dance/Dance_Arms_Wave.mva'), 0, 0);\n"
+         "pad.addDot(clip('dance/Dance_Clap.mva'), 100, 0);\n"
+         "pad.addDot(clip('dance/Dance_Twist.mva'), 200, 0);\n"
+         "pad.setMode(2);\n"
+         "var s = [];\n"
+         "for (var i = 0; i <= 30; i++) s.push([i * 7, 0, i * 33]);\n"
+         "Prompts.answer('take.mva');\n"
+         "var r = pad.stroke(s);\n"
+         "print(r.ok, r.clips, r.frames, UndoStack.getUndoCaption());\n"
+         "print(App.keyFrames('hip').length, pad.pointerKeys().length,\n"
+         "      Prompts.asked()[0].kind, Prompts.asked()[0].answer);\n"
+         "App.triggerAction('EditUndo');\n"
+         "print(App.keyFrames('hip').length, pad.pointerKeys().length);\n",
+         "true Dance_Arms_Wave,Dance_Clap,Dance_Twist 30 vivPading\n"
+         "28 29 saveFile take.mva\n"
+         "0 0\n"},
+        {"every pad action from a script",
+         "var vivPad = App.findPane('MvPadPane');\n"
+         "pad.addDot(clip('walk/Walk_Forward.mva'), 0, 0);\n"
+         "pad.addDot(clip('walk/Walk_Slow.mva'), 120, 60);\n"
+         "var names = ['MvPadFillFramesAction', 'MvPadExtendFramesAction',\n"
+         "  'MvPadZoomToFitAction', 'MvPadCenterViewAction', 'MvPadResetViewAction',\n"
+         "  'MvPadAddLayerAction', 'MvPadRenameLayerAction', 'MvPadDeleteLayerAction',\n"
+         "  'MvPadUpdatePoseAction', 'MvPadDeletePoseAction',\n"
+         "  'MvPadClearLayerAnimationAction', 'MvPadClearLayerAction'];\n"
+         "print(names.map(function (n) { return App.findAction(n).text; }).join('|'));\n"
+         "Prompts.answer('Two');\n"
+         "Prompts.answer('Second');\n"
+         "pad.insertPointerKey(3, 1, 1);\n"
+         "var seen = names.map(function (n) {\n"
+         "  var ok = App.triggerAction(n);\n"
+         "  return ok + ':' + pad.layerNames().length + ':' + pad.dots().length + ':' +\n"
+         "    pad.pointerKeys().length + ':' + pad.view().zoom.toFixed(2);\n"
+         "});\n"
+         "print(seen.join(' '));\n"
+         "print(vivPad.fillFrames(), vivPad.extendFrames());\n",
+         "Fill Skipped Frames|Extend Frames|Zoom to Fit|Center View|Reset View|Add Layer|"
+         "Rename Layer|Delete Layer|Update Selected vivBlock|Delete Selected vivBlock|"
+         "Clear Layer Animation|Clear Layer\n"
+         "true:1:2:1:1.00 true:1:2:1:1.00 true:1:2:1:0.33 true:1:2:1:0.33 true:1:2:1:1.00 "
+         "true:2:0:0:1.00 true:2:0:0:1.00 true:1:2:1:1.00 true:1:2:1:1.00 true:1:1:1:1.00 "
+         "true:1:1:0:1.00 true:1:0:0:1.00\n"
+         "false false\n"},
         {"what cannot be done says why",
          "print(pad.addDot('no such clip.mva', 0, 0), pad.lastError);\n"
          "pad.addDot(clip('idle/Idle_Breathe.mva'), 0, 0);\n"
