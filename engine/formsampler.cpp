@@ -18,15 +18,15 @@ namespace {
 // Rotation vectors of no length become angle 0 about +y.
 struct UpAxis
 {
-    fixed zero[kFormLanes] = {};
-    fixed one[kFormLanes];
-    UpAxis()
+    constexpr UpAxis() : zero(), one()
     {
         for (fixed& v : one)
             v = kFixedOne;
     }
+    fixed zero[kFormLanes];
+    fixed one[kFormLanes];
 };
-const UpAxis kUp;
+constexpr UpAxis kUp;
 const lanes::Keep kKeepUp{kUp.zero, kUp.zero, kUp.one, kUp.zero};
 
 // Whether the walk stops at segment j: at the last key, or where the next key does not lie
