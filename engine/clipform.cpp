@@ -98,7 +98,6 @@ std::unique_ptr<MvClipForm> makeClipForm(const MvClipList& list)
 {
     auto form = std::make_unique<MvClipForm>();
     const uint32_t count = static_cast<uint32_t>(list.chunks.size());
-    form->list = &list;
     form->chunks = list.chunkBlock.get();
     form->chunkCount = count;
 

@@ -15,7 +15,7 @@
 // The form is a cache of the chunks as they were read. A read list's chunk headers are never
 // changed in place (only cursors, node references and packed state, which sampling always takes
 // from the chunks themselves); the one change a read list sees is a built chunk appended by the
-// builders, and a list with more chunks than its form is sampled the plain way.
+// builders after the last one, and a list whose last chunk has a next is sampled the plain way.
 
 #include "fixed.h"
 
@@ -67,8 +67,7 @@ struct MvFormItem
 
 struct MvClipForm
 {
-    const MvClipList* list = nullptr; // the list it is the form of
-    MvChunk* chunks = nullptr;        // its chunks when it was read, side by side in list order
+    MvChunk* chunks = nullptr; // the list's chunks when it was read, side by side in list order
     uint32_t chunkCount = 0;
     std::vector<MvTimeColumn> columns;
     std::vector<MvFormGroup> groups;

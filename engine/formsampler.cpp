@@ -259,8 +259,8 @@ void sampleGroupItem(MvChunk* chunks, const MvFormItem& item, MvFormGroup& g, Mv
 
 bool sampleWithForm(MvClipForm& form, MvChunk* head, int32_t time)
 {
-    // Only the form's own list, as it was read.
-    if (form.chunks != head || form.list->chunks.size() != form.chunkCount)
+    // Only the form's own list, as it was read: a chunk appended since hangs off the last one.
+    if (form.chunks != head || form.chunks[form.chunkCount - 1].next)
         return false;
     const bool wide = engineState().wideLanes;
     for (const MvFormItem& item : form.items) {
