@@ -24,6 +24,9 @@
 // In memory a chunk list is an MvClipList: either the whole file in one buffer (read lists) or
 // chunks built one by one with room for kBuiltChunkKeys keys each (built lists). The header
 // fields live in MvChunk; payload bytes stay in file layout, so key records are read in place.
+// A read list also gets a runtime form, which sampling uses to find its keys laid out for speed:
+// of a read list's chunks only the cursor and the node reference are changed in place (and the
+// last chunk's next, when the builders append a chunk); the rest stays as it was read.
 
 #include <cstddef>
 #include <cstdint>
