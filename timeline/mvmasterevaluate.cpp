@@ -27,7 +27,7 @@ void MvMaster::evaluateAll()
 
 bool MvMaster::evaluateLayout(MvMasterLayout* layout, int t)
 {
-    const std::vector<MvBlock*> blocks = layout->models();
+    const std::vector<MvBlock*>& blocks = layout->currentModels();
     const MvTimelineHit hit = mvFindBlockAt(blocks, t);
     if (hit.kind == MvTimelineHit::None)
         return false;

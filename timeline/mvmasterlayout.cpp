@@ -68,6 +68,19 @@ std::vector<MvBlock*> MvMasterLayout::models() const
     return models;
 }
 
+const std::vector<MvBlock*>& MvMasterLayout::currentModels() const
+{
+    // The copy shares the list's data, so any change of the blocks detaches the list and gives
+    // it new data: comparing where the data lies tells, without looking at one block (a block
+    // deleted and another made at its address would fool a comparison of the elements).
+    if (m_modelsOf.constData() != m_blocks.constData() ||
+        m_models.size() != size_t(m_blocks.size())) {
+        m_models = models();
+        m_modelsOf = m_blocks;
+    }
+    return m_models;
+}
+
 int MvMasterLayout::totalLength() const
 {
     const MvNode* r = record();

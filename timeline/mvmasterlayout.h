@@ -51,6 +51,9 @@ public:
     // The blocks in time order, and their models in the same order.
     const QList<MvMasterBlock*>& blocks() const { return m_blocks; }
     std::vector<vivengine::MvBlock*> models() const;
+    // The same, kept from one call to the next while the blocks are the same ones (evaluation
+    // asks at every frame, and a long timeline has hundreds). Valid until the next call.
+    const std::vector<vivengine::MvBlock*>& currentModels() const;
     // The last block's end in ms; 0 when empty or when the record has no figure.
     int totalLength() const;
 
@@ -207,6 +210,8 @@ private:
     MvMasterRAdjuster* m_right = nullptr;
     bool m_adjusting = false;
     bool m_placingHeld = false;
+    mutable QList<MvMasterBlock*> m_modelsOf; // the blocks m_models was made from
+    mutable std::vector<vivengine::MvBlock*> m_models;
     bool m_scrubbing = false;
     int m_scrubLimitPx = 0;
     int m_contentsWidth = 100;

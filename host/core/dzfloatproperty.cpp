@@ -4,6 +4,7 @@
 #include "dzscene.h"
 #include "dzundostack.h"
 
+#include <QMetaMethod>
 #include <QPointer>
 
 // One recorded change of a float channel. Holds the channel weakly: a channel deleted since the
@@ -296,12 +297,34 @@ void DzFloatProperty::rawSetKeys(std::vector<DzFloatKey> keys)
     changed(true);
 }
 
+void DzFloatProperty::connectNotify(const QMetaMethod& signal)
+{
+    countListeners();
+    DzNumericProperty::connectNotify(signal);
+}
+
+void DzFloatProperty::disconnectNotify(const QMetaMethod& signal)
+{
+    countListeners();
+    DzNumericProperty::disconnectNotify(signal);
+}
+
+void DzFloatProperty::countListeners()
+{
+    // Counted afresh each time (a count kept by hand goes wrong when everything is disconnected
+    // at once). Should the count still include a connection on its way out, the signals are
+    // emitted once more to no one.
+    m_listeners = receivers(SIGNAL(keysChanged())) + receivers(SIGNAL(currentValueChanged()));
+}
+
 void DzFloatProperty::changed(bool keys)
 {
-    if (keys) {
-        emit keysChanged();
+    if (m_listeners > 0) {
+        if (keys) {
+            emit keysChanged();
+        }
+        emit currentValueChanged();
     }
-    emit currentValueChanged();
     // A direct call rather than a connection: a bake writes millions of keys, and a connected
     // signal costs several times an unconnected one.
     if (DzElement* owner = getOwner()) {

@@ -77,6 +77,12 @@ signals:
     void currentValueChanged();
     void keysChanged();
 
+protected:
+    // Count the connections, so that writing keys nobody listens to (a bake writes millions)
+    // skips emitting.
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
 private:
     friend class DzFloatPropertyUndo;
     // Unrecorded primitives used by the public operations and by undo.
@@ -85,8 +91,13 @@ private:
     void rawSetValue(float v);
     void rawSetKeys(std::vector<DzFloatKey> keys);
     void changed(bool keys);
+    void countListeners();
 
     DzFloatKeyList m_keys;
     float m_value = 0.0f;
     float m_default = 0.0f;
+    // Receivers of either signal, as last counted when something connected or disconnected.
+    // Never below the true number: a receiver that dies unnoticed only leaves the signals
+    // emitted to no one.
+    int m_listeners = 0;
 };

@@ -281,3 +281,26 @@ TEST_F(Channel, EditHooksNestAndSignalTheOuterPair)
     EXPECT_EQ(begun.count(), 1);
     EXPECT_EQ(finished.count(), 1);
 }
+
+TEST_F(Channel, EveryReceiverHearsItsSignalsHoweverTheOthersCameAndWent)
+{
+    DzFloatProperty p(QStringLiteral("p"));
+    int keys = 0;
+    int values = 0;
+    {
+        QObject gone;
+        QObject::connect(&p, &DzFloatProperty::keysChanged, &gone, [&] { ++keys; });
+    } // its receiver died
+    QObject::connect(&p, &DzFloatProperty::currentValueChanged, [&] { ++values; });
+    QObject other;
+    QObject::connect(&p, &DzFloatProperty::keysChanged, &other, [] {});
+    QObject::disconnect(&p, nullptr, &other, nullptr); // everything to one receiver at once
+    QSignalSpy spy(&p, &DzFloatProperty::keysChanged);
+    p.setValue(160, 1.0f);
+    EXPECT_EQ(keys, 0);
+    EXPECT_EQ(values, 1);
+    EXPECT_EQ(spy.size(), 1);
+    p.deleteKeys(DzTimeRange(0, 4800));
+    EXPECT_EQ(values, 2);
+    EXPECT_EQ(spy.size(), 2);
+}
