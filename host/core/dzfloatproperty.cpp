@@ -297,24 +297,32 @@ void DzFloatProperty::rawSetKeys(std::vector<DzFloatKey> keys)
     changed(true);
 }
 
+namespace {
+
+bool isChangeSignal(const QMetaMethod& signal)
+{
+    return signal == QMetaMethod::fromSignal(&DzFloatProperty::keysChanged) ||
+           signal == QMetaMethod::fromSignal(&DzFloatProperty::currentValueChanged);
+}
+
+} // namespace
+
+// Qt may call these while it holds its connection locks (a receiver being destroyed), so they
+// only count. A call stands for at least one connection made or removed; a disconnection of
+// everything at once (an invalid signal) leaves the count as it is, too high at worst, which
+// only costs an emission to no one.
 void DzFloatProperty::connectNotify(const QMetaMethod& signal)
 {
-    countListeners();
+    if (isChangeSignal(signal))
+        ++m_listeners;
     DzNumericProperty::connectNotify(signal);
 }
 
 void DzFloatProperty::disconnectNotify(const QMetaMethod& signal)
 {
-    countListeners();
+    if (m_listeners > 0 && isChangeSignal(signal))
+        --m_listeners;
     DzNumericProperty::disconnectNotify(signal);
-}
-
-void DzFloatProperty::countListeners()
-{
-    // Counted afresh each time (a count kept by hand goes wrong when everything is disconnected
-    // at once). Should the count still include a connection on its way out, the signals are
-    // emitted once more to no one.
-    m_listeners = receivers(SIGNAL(keysChanged())) + receivers(SIGNAL(currentValueChanged()));
 }
 
 void DzFloatProperty::changed(bool keys)

@@ -91,13 +91,10 @@ private:
     void rawSetValue(float v);
     void rawSetKeys(std::vector<DzFloatKey> keys);
     void changed(bool keys);
-    void countListeners();
 
     DzFloatKeyList m_keys;
     float m_value = 0.0f;
     float m_default = 0.0f;
-    // Receivers of either signal, as last counted when something connected or disconnected.
-    // Never below the true number: a receiver that dies unnoticed only leaves the signals
-    // emitted to no one.
+    // Connections to either signal made less those removed, never below the true number.
     int m_listeners = 0;
 };
