@@ -154,11 +154,12 @@ bool applyBone(PoseWalk& walk, DzNode* node)
         bone->getXRotControl()->setIsClamped(false);
         bone->getYRotControl()->setIsClamped(false);
         bone->getZRotControl()->setIsClamped(false);
+        // The heel's angle in radians is handed over as a float.
         const float heel = walk.record.heelAngle;
         if (heel != 0 && isOneOf(name, "lFoot", "rFoot"))
-            q = DzQuat(DzVec3(1.0f, 0.0f, 0.0f), -heel * kDegToRadF) * q;
+            q = DzQuat(DzVec3(1.0f, 0.0f, 0.0f), static_cast<float>(-heel * kDegToRadF)) * q;
         if (heel > 0 && isOneOf(name, "lToe", "rToe")) {
-            const DzQuat h(DzVec3(1.0f, 0.0f, 0.0f), heel * kDegToRadF);
+            const DzQuat h(DzVec3(1.0f, 0.0f, 0.0f), static_cast<float>(heel * kDegToRadF));
             q = heel <= 60 ? h * q : h;
         }
         if (walk.first)

@@ -112,6 +112,15 @@ void MvMaster::buildControls()
     for (QToolButton* b : {m_loopButton, m_startButton, m_playButton, m_endButton})
         m_row->addWidget(b);
     m_row->addWidget(separator(this));
+    m_splitButton = iconButton(this, MvMasterIcon::Split, QStringLiteral("Split vivBlock"));
+    connect(m_splitButton, &QToolButton::clicked, this, &MvMaster::handleSplit);
+    m_joinButton = iconButton(this, MvMasterIcon::Join, QStringLiteral("Joing Two vivBlocks"));
+    connect(m_joinButton, &QToolButton::clicked, this, &MvMaster::handleJoin);
+    m_cropButton = iconButton(this, MvMasterIcon::Crop, QStringLiteral("Crop vivBlock"));
+    connect(m_cropButton, &QToolButton::clicked, this, &MvMaster::handleCrop);
+    for (QToolButton* b : {m_splitButton, m_joinButton, m_cropButton})
+        m_row->addWidget(b);
+    m_row->addWidget(separator(this));
 
     m_stack = new QStackedWidget(this);
     m_stack->setMinimumHeight(90);
@@ -255,6 +264,7 @@ void MvMaster::setRotateTool(bool on)
     if (!on) {
         m_rotateTool = false;
         m_rotateButton->setChecked(false);
+        emit rotateToolChanged(false);
         return;
     }
     MvNode* record = currentRecord();
@@ -267,6 +277,7 @@ void MvMaster::setRotateTool(bool on)
     m_rotateTool = true;
     mvCaptureOffsetRefs(*record);
     m_toolTime = m_position;
+    emit rotateToolChanged(true);
 }
 
 void MvMaster::rotOffsetToolClicked()

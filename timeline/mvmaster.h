@@ -118,6 +118,14 @@ public:
     bool rotateTool() const { return m_rotateTool; }
     int toolTime() const { return m_toolTime; }
     void setRotateTool(bool on);
+    // The rotational offset commands of the timeline actions (tools/mvmasteroffsets.cpp), on the
+    // current figure; without one the message "No Skeleton Selected" and false, nothing changed.
+    // The tool started by its action: as the "rotate" button starts it, the button left as it is.
+    bool startRotateToolFromAction();
+    // Ends the tool and removes every offset of the figure.
+    bool clearRotOffsets();
+    // Ends the tool and replaces the figure's offsets by the fixed table (mvrotoffsettable.h).
+    bool loadRotOffsetTable();
 
     // Controls, for the pane and for tests.
     DzNodeMenu* nodeMenu() const { return m_nodeMenu; }
@@ -128,6 +136,9 @@ public:
     QToolButton* startButton() const { return m_startButton; }
     QToolButton* playButton() const { return m_playButton; }
     QToolButton* endButton() const { return m_endButton; }
+    QToolButton* splitButton() const { return m_splitButton; }
+    QToolButton* joinButton() const { return m_joinButton; }
+    QToolButton* cropButton() const { return m_cropButton; }
     // The row of controls, which the editing commands extend.
     QHBoxLayout* controlRow() const { return m_row; }
     QStackedWidget* stack() const { return m_stack; }
@@ -179,6 +190,16 @@ public:
     Q_INVOKABLE bool setParameter(const QString& name, const QVariant& value);
     // Takes the block off the timeline, as dragging it onto the library does.
     Q_INVOKABLE bool removeBlock(int index);
+    // The split, join and crop buttons (see mvblockcommands.h), with their questions and file
+    // dialogs answered through the prompts. True when the timeline changed; false with lastError
+    // the message shown, or "Cancelled." after a No or a cancelled dialog.
+    Q_INVOKABLE bool splitBlock();
+    Q_INVOKABLE bool joinBlocks();
+    Q_INVOKABLE bool cropBlock();
+    // The current figure's rotational offsets, {bone name: [x, y, z, w]}, and its heel angle
+    // (degrees); empty and 0 without a current figure.
+    Q_INVOKABLE QVariantMap rotOffsets();
+    Q_INVOKABLE double heelAngle();
 
 public slots:
     void goActive(bool on);
@@ -192,6 +213,10 @@ public slots:
     void goSeek(int ms, bool updatePlayhead, bool do_update_scene);
     void goSkim(int ms);
     void reSkim();
+    // Split, join and crop on the current timeline (mvblockcommands.h).
+    void handleSplit();
+    void handleJoin();
+    void handleCrop();
     void activateNode(DzNode* node);
     void selectNode(DzNode* node);
     void refresh();
@@ -205,6 +230,8 @@ public slots:
     void bakeTimelines();
 
 signals:
+    // The rotational offset tool went on or off.
+    void rotateToolChanged(bool on);
     // bakeTimelines made `done` frames of the `total` the animation range holds now.
     void bakeProgress(int done, int total);
     // A seek wants the figures posed now, before the scene time moves.
@@ -251,6 +278,9 @@ private:
     QToolButton* m_startButton = nullptr;
     QToolButton* m_playButton = nullptr;
     QToolButton* m_endButton = nullptr;
+    QToolButton* m_splitButton = nullptr;
+    QToolButton* m_joinButton = nullptr;
+    QToolButton* m_cropButton = nullptr;
     QHBoxLayout* m_row = nullptr;
     QStackedWidget* m_stack = nullptr;
     MvMasterLayout* m_currentLayout = nullptr;

@@ -1,5 +1,12 @@
 #include "mvmasteractions.h"
 
+#include "clipstore.h"
+#include "mvmaster.h"
+#include "mvmixerpane.h"
+#include "mvtimelinepanel.h"
+
+using namespace vivengine;
+
 MvMasterKeysToBlock::MvMasterKeysToBlock(QObject* parent)
     : MvAction(QStringLiteral("Create vivBlock From DS Keyframes"), QString(),
                MvActionKind::Command, nullptr, parent)
@@ -7,6 +14,13 @@ MvMasterKeysToBlock::MvMasterKeysToBlock(QObject* parent)
 }
 
 MvMasterKeysToBlock::~MvMasterKeysToBlock() = default;
+
+void MvMasterKeysToBlock::executeAction()
+{
+    // The pane's operation asks and checks everything itself.
+    if (MvMixerPane* pane = MvMixerPane::instance())
+        pane->createVivBlockFromScene();
+}
 
 MvMasterClearKeys::MvMasterClearKeys(QObject* parent)
     : MvAction(QStringLiteral("Delete Daz Studio Keyframes"), QString(), MvActionKind::Command,
@@ -16,6 +30,12 @@ MvMasterClearKeys::MvMasterClearKeys(QObject* parent)
 
 MvMasterClearKeys::~MvMasterClearKeys() = default;
 
+void MvMasterClearKeys::executeAction()
+{
+    if (MvMixerPane* pane = MvMixerPane::instance())
+        pane->clearDSKeys();
+}
+
 MvMasterTrimTimeline::MvMasterTrimTimeline(QObject* parent)
     : MvAction(QStringLiteral("Auto Trim Total Time"), QString(), MvActionKind::Toggle,
                "MvMasterTrimTimeline", parent)
@@ -23,6 +43,28 @@ MvMasterTrimTimeline::MvMasterTrimTimeline(QObject* parent)
 }
 
 MvMasterTrimTimeline::~MvMasterTrimTimeline() = default;
+
+void MvMasterTrimTimeline::init()
+{
+    if (MvMaster* master = mvTimelinePanel())
+        setChecked(master->trimTimeline());
+}
+
+void MvMasterTrimTimeline::toggleAction(bool on)
+{
+    MvMixerPane* pane = MvMixerPane::instance();
+    if (!pane || !pane->master())
+        return;
+    MvMaster* master = pane->master();
+    if (!on) {
+        master->setTrimTimeline(false);
+        return;
+    }
+    if (master->trimTimeline())
+        return;
+    pane->trimTimeline();
+    master->setTrimTimeline(true);
+}
 
 MvMasterSkimming::MvMasterSkimming(QObject* parent)
     : MvAction(QStringLiteral("Enable Previewing with Mouse"),
@@ -33,25 +75,60 @@ MvMasterSkimming::MvMasterSkimming(QObject* parent)
 
 MvMasterSkimming::~MvMasterSkimming() = default;
 
+void MvMasterSkimming::init()
+{
+    if (MvMaster* master = mvTimelinePanel())
+        setChecked(master->doSkimming());
+}
+
+void MvMasterSkimming::toggleAction(bool on)
+{
+    if (MvMaster* master = mvTimelinePanel())
+        master->setDoSkimming(on);
+}
+
+MvDefaultFlagToggle::MvDefaultFlagToggle(const QString& text, const char* objectName, uint32_t flag,
+                                         QObject* parent)
+    : MvAction(text, QString(), MvActionKind::Toggle, objectName, parent), m_flag(flag)
+{
+}
+
+MvDefaultFlagToggle::~MvDefaultFlagToggle() = default;
+
+void MvDefaultFlagToggle::init()
+{
+    if (MvMaster* master = mvTimelinePanel())
+        setChecked(static_cast<uint32_t>(master->defaultFlags()) & m_flag);
+}
+
+void MvDefaultFlagToggle::toggleAction(bool on)
+{
+    MvMaster* master = mvTimelinePanel();
+    if (!master)
+        return;
+    const auto flags = static_cast<uint32_t>(master->defaultFlags());
+    master->setDefaultFlags(static_cast<int>(on ? flags | m_flag : flags & ~m_flag));
+}
+
 MvMasterHor::MvMasterHor(QObject* parent)
-    : MvAction(QStringLiteral("Default: Reorient Horizontal Position"), QString(),
-               MvActionKind::Toggle, "MvMasterHor", parent)
+    : MvDefaultFlagToggle(QStringLiteral("Default: Reorient Horizontal Position"), "MvMasterHor",
+                          kBlockHor, parent)
 {
 }
 
 MvMasterHor::~MvMasterHor() = default;
 
 MvMasterFacing::MvMasterFacing(QObject* parent)
-    : MvAction(QStringLiteral("Default: Reorient Facing Direction"), QString(),
-               MvActionKind::Toggle, "MvMasterFacing", parent)
+    : MvDefaultFlagToggle(QStringLiteral("Default: Reorient Facing Direction"), "MvMasterFacing",
+                          kBlockFacing, parent)
 {
 }
 
 MvMasterFacing::~MvMasterFacing() = default;
 
 MvMasterIntHor::MvMasterIntHor(QObject* parent)
-    : MvAction(QStringLiteral("Default: Reorient Internal Horizontal Position"), QString(),
-               MvActionKind::Toggle, "MvMasterIntHor", parent)
+    : MvDefaultFlagToggle(QStringLiteral("Default: Reorient Internal Horizontal Position"),
+                          "MvMasterIntHor", kBlockIHor, parent)
 {
 }
 
@@ -64,3 +141,15 @@ MvMasterMaskFingers::MvMasterMaskFingers(QObject* parent)
 }
 
 MvMasterMaskFingers::~MvMasterMaskFingers() = default;
+
+void MvMasterMaskFingers::init()
+{
+    if (MvMaster* master = mvTimelinePanel())
+        setChecked(master->maskFingers());
+}
+
+void MvMasterMaskFingers::toggleAction(bool on)
+{
+    if (MvMaster* master = mvTimelinePanel())
+        master->setMaskFingers(on);
+}

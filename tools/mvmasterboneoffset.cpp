@@ -1,5 +1,8 @@
 #include "mvmasterboneoffset.h"
 
+#include "mvmaster.h"
+#include "mvtimelinepanel.h"
+
 MvMasterBoneOffsetTool::MvMasterBoneOffsetTool(QObject* parent)
     : MvAction(QStringLiteral("Adjust Character Rotational Offsets"), QString(),
                MvActionKind::Toggle, "MvMasterBoneOffsetTool", parent)
@@ -7,6 +10,31 @@ MvMasterBoneOffsetTool::MvMasterBoneOffsetTool(QObject* parent)
 }
 
 MvMasterBoneOffsetTool::~MvMasterBoneOffsetTool() = default;
+
+void MvMasterBoneOffsetTool::init()
+{
+    MvMaster* master = mvTimelinePanel();
+    if (!master)
+        return;
+    setChecked(master->rotateTool());
+    // setChecked from code runs no toggleAction, so following the tool never acts back on it.
+    connect(master, &MvMaster::rotateToolChanged, this, &QAction::setChecked, Qt::UniqueConnection);
+}
+
+void MvMasterBoneOffsetTool::toggleAction(bool on)
+{
+    MvMaster* master = mvTimelinePanel();
+    if (!master) {
+        setChecked(false);
+        return;
+    }
+    if (!on) {
+        master->setRotateTool(false);
+        return;
+    }
+    if (!master->startRotateToolFromAction())
+        setChecked(false);
+}
 
 MvMasterBoneOffsetClear::MvMasterBoneOffsetClear(QObject* parent)
     : MvAction(QStringLiteral("Clear Offset Rotations"), QString(), MvActionKind::Command, nullptr,
@@ -16,12 +44,24 @@ MvMasterBoneOffsetClear::MvMasterBoneOffsetClear(QObject* parent)
 
 MvMasterBoneOffsetClear::~MvMasterBoneOffsetClear() = default;
 
+void MvMasterBoneOffsetClear::executeAction()
+{
+    if (MvMaster* master = mvTimelinePanel())
+        master->clearRotOffsets();
+}
+
 MvMasterBoneOffsetNone::MvMasterBoneOffsetNone(QObject* parent)
     : MvAction(QStringLiteral("Clear"), QString(), MvActionKind::Command, nullptr, parent)
 {
 }
 
 MvMasterBoneOffsetNone::~MvMasterBoneOffsetNone() = default;
+
+void MvMasterBoneOffsetNone::executeAction()
+{
+    if (MvMaster* master = mvTimelinePanel())
+        master->clearRotOffsets();
+}
 
 MvMasterBoneOffsetV4_V3::MvMasterBoneOffsetV4_V3(QObject* parent)
     : MvAction(QStringLiteral("V4 vivBlock -> V3 Character"), QString(), MvActionKind::Command,
@@ -31,6 +71,12 @@ MvMasterBoneOffsetV4_V3::MvMasterBoneOffsetV4_V3(QObject* parent)
 
 MvMasterBoneOffsetV4_V3::~MvMasterBoneOffsetV4_V3() = default;
 
+void MvMasterBoneOffsetV4_V3::executeAction()
+{
+    if (MvMaster* master = mvTimelinePanel())
+        master->loadRotOffsetTable();
+}
+
 MvMasterBoneOffsetV4_A3::MvMasterBoneOffsetV4_A3(QObject* parent)
     : MvAction(QStringLiteral("V4 vivBlock -> A3/S3/D3 Character"), QString(),
                MvActionKind::Command, nullptr, parent)
@@ -38,3 +84,9 @@ MvMasterBoneOffsetV4_A3::MvMasterBoneOffsetV4_A3(QObject* parent)
 }
 
 MvMasterBoneOffsetV4_A3::~MvMasterBoneOffsetV4_A3() = default;
+
+void MvMasterBoneOffsetV4_A3::executeAction()
+{
+    if (MvMaster* master = mvTimelinePanel())
+        master->loadRotOffsetTable();
+}

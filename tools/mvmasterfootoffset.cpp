@@ -1,5 +1,11 @@
 #include "mvmasterfootoffset.h"
 
+#include "mvhelp.h"
+#include "mvmaster.h"
+#include "mvmasterfootdialog.h"
+#include "mvnode.h"
+#include "mvtimelinepanel.h"
+
 MvMasterFootOffset::MvMasterFootOffset(QObject* parent)
     : MvAction(QStringLiteral("High Heel Offset"), QString(), MvActionKind::Command, nullptr,
                parent)
@@ -7,3 +13,17 @@ MvMasterFootOffset::MvMasterFootOffset(QObject* parent)
 }
 
 MvMasterFootOffset::~MvMasterFootOffset() = default;
+
+void MvMasterFootOffset::executeAction()
+{
+    MvMaster* master = mvTimelinePanel();
+    if (!master)
+        return;
+    const MvNode* record = master->currentRecord();
+    if (!record || !record->figure) {
+        mvInformation(QStringLiteral("No Skeleton Selected"));
+        return;
+    }
+    MvMasterFootDialog dialog;
+    dialog.exec();
+}

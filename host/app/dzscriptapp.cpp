@@ -18,11 +18,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
 #include <QJSEngine>
 #include <QTimer>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -370,6 +373,45 @@ void DzScriptApp::wait(int ms)
     QEventLoop loop;
     QTimer::singleShot(std::max(0, ms), &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+void DzScriptApp::onModal(const QJSValue& fn)
+{
+    if (!fn.isCallable()) {
+        m_engine->throwError(QStringLiteral("App.onModal: the argument is no function."));
+        return;
+    }
+    m_onModal = fn;
+    qApp->installEventFilter(this);
+}
+
+bool DzScriptApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Show || !m_onModal.isCallable())
+        return false;
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (!dialog || !dialog->isModal())
+        return false;
+    QJSValue fn = m_onModal;
+    m_onModal = QJSValue();
+    qApp->removeEventFilter(this);
+    // Called once the dialog's own event loop runs, so closing it ends that loop.
+    QPointer<QDialog> guard(dialog);
+    QTimer::singleShot(0, this, [this, fn, guard]() mutable {
+        if (!guard)
+            return;
+        const QJSValue result = fn.call({m_engine->newQObject(keep(guard.data()))});
+        if (!result.isError())
+            return;
+        std::fprintf(stderr, "%s:%d: %s\n",
+                     qPrintable(result.property(QStringLiteral("fileName")).toString()),
+                     result.property(QStringLiteral("lineNumber")).toInt(),
+                     qPrintable(result.toString()));
+        if (guard)
+            guard->reject();
+        quit(1);
+    });
+    return false;
 }
 
 void DzScriptApp::quit(int status)

@@ -95,8 +95,16 @@ public:
 
     // Runs the event loop for ms milliseconds, so timers (playback, a plug-in's ticks) run.
     Q_INVOKABLE void wait(int ms);
+    // Calls fn once, with the dialog as its argument, when the next modal dialog opens (a
+    // plug-in's own dialog run with exec), from inside that dialog's event loop: the script sets
+    // its controls (App.findObject) and closes it (dialog.accept()). An exception in fn closes the
+    // dialog and ends the run with status 1. A later call replaces a function not yet called.
+    Q_INVOKABLE void onModal(const QJSValue& fn);
     // Ends the script now; the run exits with status (a shown window closes).
     Q_INVOKABLE void quit(int status = 0);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum Triple { Rotation, Position };
@@ -116,4 +124,5 @@ private:
     QJSEngine* m_engine;
     QString m_lastError;
     int m_quitStatus = -1;
+    QJSValue m_onModal;
 };
