@@ -23,6 +23,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -327,18 +328,32 @@ TEST_F(ClipFromKeys, AFileThatCannotBeWrittenIsSaidAndWhatWasThereStays)
     plain.write("a file, not a folder");
     plain.close();
     ASSERT_TRUE(QDir().mkpath(file("taken.mva/inside")));
-    const struct
+    struct Case
     {
         const char* what;
         QStringList answers;
         QString path;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"in a folder that is a file",
          {file("plain") + QStringLiteral("/step")},
          file("plain") + QStringLiteral("/step.mva")},
         {"over a folder", {file("taken"), QStringLiteral("Yes")}, file("taken.mva")},
     };
-    for (const auto& c : cases) {
+    // A read-only folder refuses the file only to a user without the right to write anyway.
+    const QString locked = file("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    if (QFile probe(locked + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly)) {
+        probe.close();
+        probe.remove();
+        std::printf("not tried: a read-only folder (this user writes into it all the same)\n");
+    } else {
+        cases.push_back({"in a read-only folder",
+                         {locked + QStringLiteral("/step")},
+                         locked + QStringLiteral("/step.mva")});
+    }
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(make(c.answers).isEmpty());
         ASSERT_FALSE(prompts.asked.isEmpty());
@@ -349,6 +364,9 @@ TEST_F(ClipFromKeys, AFileThatCannotBeWrittenIsSaidAndWhatWasThereStays)
     }
     EXPECT_TRUE(QFileInfo(file("taken.mva/inside")).isDir());
     EXPECT_TRUE(QFileInfo(file("plain")).isFile());
+    EXPECT_TRUE(QDir(locked).isEmpty());
+    // Writable again, so the temporary folder can go.
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(ClipFromKeys, ClearingKeysTakesTheWholeFigureAfterAsking)
