@@ -5,6 +5,7 @@
 #include "dzviewcamera.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QPointF>
 #include <QPolygonF>
 #include <QSize>
@@ -84,6 +85,9 @@ private:
     std::vector<int> m_dotColours;
     std::vector<DzFigurePose> m_poses;
     QPolygonF m_line;
+    std::vector<QLineF> m_groundLines; // the ground's lines of one colour
+    // The camera of the last paint: a different one means it is moving.
+    QString m_lastKey;
     // The background and ground grid for the camera of m_groundKey.
     QImage m_ground;
     QString m_groundKey;
