@@ -161,7 +161,7 @@ QString mvCreateVivBlockFromScene(MvMaster* master, const DzTimeRange& range,
     }
     clip->mPath = QFile::encodeName(path).toStdString();
     clip->mName = name.toStdString();
-    clip->mLength = static_cast<int32_t>(std::trunc(clip->mDuration / clip->mSpeed));
+    clip->mLength = clip->passLength();
     std::string error;
     if (!saveClip(clip, &error)) {
         dzPrompts()->warning(kCaption, QStringLiteral("The vivBlock could not be saved as \"%1\": "
