@@ -4,6 +4,7 @@
 #include "clipstore.h"
 #include "dzprompts.h"
 #include "mvfinder.h"
+#include "mvfinderview.h"
 #include "mvhelp.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
@@ -146,6 +147,14 @@ bool saveNewClip(MvBlock& block, MvCommandOutcome* outcome)
             failed(QStringLiteral("The vivBlock could not be saved as \"%1\": %2.")
                        .arg(QFile::decodeName(block.mPath.c_str()), QString::fromStdString(error)));
         return false;
+    }
+    // The library shows the new clip at once when it shows the folder the clip went into;
+    // otherwise it stays where the user left it.
+    if (MvFinder* finder = MvFinder::instance()) {
+        MvFinderView* view = finder->view();
+        const QString folder = QFileInfo(QFile::decodeName(block.mPath.c_str())).absolutePath();
+        if (!view->folder().isNull() && QDir(view->folder()) == QDir(folder))
+            view->setFolder(view->folder());
     }
     return true;
 }

@@ -3,6 +3,9 @@
 #include "clipload.h"
 #include "dzprompts.h"
 #include "mvblockcommands.h"
+#include "mvfinder.h"
+#include "mvfinderblock.h"
+#include "mvfinderview.h"
 #include "mvmasterplayhead.h"
 #include "panetestutil.h"
 #include "readonlyfolder.h"
@@ -497,6 +500,36 @@ TEST_F(SplitJoinCrop, CropTurnsTheInAndOutPointsIntoANewClip)
         for (const char* bone : {"lShldr", "rForeArm", "hip"})
             expectSameTurn(fileRotation(file, t, bone), clipRotation(original, 500 + t, bone),
                            std::string(bone) + " at " + std::to_string(t));
+}
+
+TEST_F(SplitJoinCrop, TheLibraryShowingTheNewClipsFolderShowsTheNewClip)
+{
+    MvFinderView* view = MvFinder::instance()->view();
+    auto shown = [view] {
+        QStringList names;
+        for (const MvFinderBlock* tile : view->tiles())
+            names << tile->label();
+        return names.join(' ');
+    };
+    view->setFolder(dir.filePath("lib"));
+    const QString before = shown();
+    QDir().mkpath(dir.filePath("elsewhere"));
+
+    // Into another folder: the library stays as it was.
+    lay({"Walk_Forward", "Dance_Clap"});
+    select({1});
+    prompts->answers = {dir.filePath("elsewhere/Clap_Copy")};
+    ASSERT_TRUE(mvCropBlock(*current()).changed);
+    EXPECT_EQ(view->folder(), dir.filePath("lib"));
+    EXPECT_EQ(shown(), before);
+
+    // Into the folder shown: its tile is there at once, beside the others.
+    select({0});
+    prompts->answers = {dir.filePath("lib/Walk_Then_Clap")};
+    ASSERT_TRUE(mvJoinBlocks(*current()).changed);
+    EXPECT_EQ(view->folder(), dir.filePath("lib"));
+    EXPECT_TRUE(shown().contains("Walk Then Clap")) << qPrintable(shown());
+    EXPECT_EQ(view->tiles().size(), 4);
 }
 
 TEST_F(SplitJoinCrop, AFolderNobodyMayWriteIntoKeepsTheTimelineAndTheFolderAsTheyWere)
