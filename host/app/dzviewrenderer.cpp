@@ -1,5 +1,6 @@
 #include "dzviewrenderer.h"
 
+#include "dzlineraster.h"
 #include "dzscene.h"
 #include "dzskeleton.h"
 #include "dzviewportmgr.h"
@@ -82,44 +83,37 @@ void DzViewRenderer::paint(QPainter& painter, const QSize& size, const DzViewCam
                            const std::vector<Overlay>& overlays)
 {
     const DzViewProjector projector(camera, size);
-    // The ground and overlays change only with the camera (and an edit), so while time plays
-    // they are kept as one picture and copied. While the camera moves, every frame needs them
-    // anew: then they are drawn straight into the target, which saves making and copying a
-    // picture no later frame could use.
+    // The ground changes only with the camera, so while time plays it is copied, not drawn.
     const QString key = camera.toText();
     const bool moving = key != m_lastKey;
     m_lastKey = key;
-    if (moving) {
+    if (m_ground.size() != size || key != m_groundKey) {
+        if (m_ground.size() != size)
+            m_ground = QImage(size, QImage::Format_RGB32);
+        m_ground.fill(kBackground);
+        paintGround(&m_ground, projector);
+        m_groundKey = key;
+    }
+    // So are the overlays, which change with an edit, not with the time. While the camera
+    // moves they are drawn over the ground each frame: a kept picture would serve no other.
+    if (overlays.empty()) {
+        painter.drawImage(0, 0, m_ground);
+    } else if (moving) {
+        painter.drawImage(0, 0, m_ground);
         painter.save();
-        painter.fillRect(QRect(QPoint(0, 0), size), kBackground);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        paintGround(painter, projector);
-        if (!overlays.empty())
-            paintOverlays(painter, projector, overlays);
+        paintOverlays(painter, projector, overlays);
         painter.restore();
     } else {
-        if (m_ground.size() != size || key != m_groundKey) {
-            m_ground = QImage(size, QImage::Format_RGB32);
-            m_ground.fill(kBackground);
-            QPainter ground(&m_ground);
-            ground.setRenderHint(QPainter::Antialiasing, true);
-            paintGround(ground, projector);
-            m_groundKey = key;
+        if (m_underlayKey != key || m_underlay.size() != size || m_underlayOverlays != overlays) {
+            m_underlay = m_ground.copy();
+            QPainter under(&m_underlay);
+            under.setRenderHint(QPainter::Antialiasing, true);
+            paintOverlays(under, projector, overlays);
+            m_underlayKey = key;
+            m_underlayOverlays = overlays;
         }
-        if (overlays.empty()) {
-            painter.drawImage(0, 0, m_ground);
-        } else {
-            if (m_underlayKey != key || m_underlay.size() != size ||
-                m_underlayOverlays != overlays) {
-                m_underlay = m_ground.copy();
-                QPainter under(&m_underlay);
-                under.setRenderHint(QPainter::Antialiasing, true);
-                paintOverlays(under, projector, overlays);
-                m_underlayKey = key;
-                m_underlayOverlays = overlays;
-            }
-            painter.drawImage(0, 0, m_underlay);
-        }
+        painter.drawImage(0, 0, m_underlay);
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
     paintFigures(painter, projector, poses, selection);
@@ -200,23 +194,20 @@ void DzViewRenderer::paintOverlays(QPainter& painter, const DzViewProjector& pro
     painter.restore();
 }
 
-void DzViewRenderer::paintGround(QPainter& painter, const DzViewProjector& projector)
+void DzViewRenderer::paintGround(QImage* ground, const DzViewProjector& projector)
 {
-    // The lines of one colour go out in one call: antialiased lines drawn one by one cost a
-    // good part more.
     auto add = [&](const DzVec3& a, const DzVec3& b) {
         QPointF pa, pb;
         if (projector.projectSegment(a, b, &pa, &pb))
             m_groundLines.push_back(QLineF(pa, pb));
     };
-    auto draw = [&](const QPen& pen) {
-        painter.setPen(pen);
-        painter.drawLines(m_groundLines.data(), int(m_groundLines.size()));
+    // The grid's one-pixel lines go straight into the picture (see dzlineraster.h); the
+    // toolkit's antialiased lines were most of a frame while the camera moves.
+    auto draw = [&](const QColor& colour) {
+        dzDrawLinesAA(ground, m_groundLines.data(), int(m_groundLines.size()), colour.rgb());
         m_groundLines.clear();
     };
     const double extent = kGridStep * kGridLines;
-    QPen pen(kGrid, 1.0);
-    pen.setCosmetic(true);
     m_groundLines.clear();
     for (int i = -kGridLines; i <= kGridLines; ++i) {
         if (i == 0)
@@ -225,21 +216,26 @@ void DzViewRenderer::paintGround(QPainter& painter, const DzViewProjector& proje
         add(DzVec3(c, 0.0f, float(-extent)), DzVec3(c, 0.0f, float(extent)));
         add(DzVec3(float(-extent), 0.0f, c), DzVec3(float(extent), 0.0f, c));
     }
-    draw(pen);
+    draw(kGrid);
     // The centre lines on the negative side; the axes draw the positive side.
-    pen.setColor(kGridCentre);
     add(DzVec3(float(-extent), 0.0f, 0.0f), DzVec3(0.0f, 0.0f, 0.0f));
     add(DzVec3(0.0f, 0.0f, float(-extent)), DzVec3(0.0f, 0.0f, 0.0f));
     add(DzVec3(float(kAxisLength), 0.0f, 0.0f), DzVec3(float(extent), 0.0f, 0.0f));
     add(DzVec3(0.0f, 0.0f, float(kAxisLength)), DzVec3(0.0f, 0.0f, float(extent)));
-    draw(pen);
-    pen.setWidthF(2.0);
+    draw(kGridCentre);
+    // The axes, two pixels wide, with the toolkit.
+    QPainter painter(ground);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(kAxis[0], 2.0);
+    pen.setCosmetic(true);
     for (int axis = 0; axis < 3; ++axis) {
         DzVec3 end(0.0f, 0.0f, 0.0f);
         end[axis] = float(kAxisLength);
         pen.setColor(kAxis[axis]);
-        add(DzVec3(0.0f, 0.0f, 0.0f), end);
-        draw(pen);
+        painter.setPen(pen);
+        QPointF pa, pb;
+        if (projector.projectSegment(DzVec3(0.0f, 0.0f, 0.0f), end, &pa, &pb))
+            painter.drawLine(pa, pb);
     }
 }
 

@@ -72,7 +72,8 @@ private:
         QPointF outline[4];
         int colour; // index into the palette
     };
-    void paintGround(QPainter& painter, const DzViewProjector& projector);
+    // The grid and axes into the ground picture (already filled with the background).
+    void paintGround(QImage* ground, const DzViewProjector& projector);
     void paintOverlays(QPainter& painter, const DzViewProjector& projector,
                        const std::vector<Overlay>& overlays);
     void paintFigures(QPainter& painter, const DzViewProjector& projector,

@@ -1,0 +1,109 @@
+#include "dzlineraster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// Cuts the segment to [lo, hi] in both coordinates (Liang-Barsky). False when nothing is left.
+bool clip(double* x0, double* y0, double* x1, double* y1, double xhi, double yhi)
+{
+    const double lo = -1.0;
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = *x1 - *x0;
+    const double dy = *y1 - *y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {*x0 - lo, xhi - *x0, *y0 - lo, yhi - *y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const double ax = *x0 + t0 * dx, ay = *y0 + t0 * dy;
+    const double bx = *x0 + t1 * dx, by = *y0 + t1 * dy;
+    *x0 = ax;
+    *y0 = ay;
+    *x1 = bx;
+    *y1 = by;
+    return true;
+}
+
+// dst moved toward src by a / 256 in each channel; the alpha channel too, so an opaque colour
+// over a premultiplied pixel stays premultiplied.
+inline void blend(uint32_t* dst, uint32_t src, uint32_t a)
+{
+    const uint32_t d = *dst;
+    const uint32_t na = 256 - a;
+    const uint32_t rb = (((src & 0x00ff00ffu) * a + (d & 0x00ff00ffu) * na) >> 8) & 0x00ff00ffu;
+    const uint32_t ag =
+        ((((src >> 8) & 0x00ff00ffu) * a + ((d >> 8) & 0x00ff00ffu) * na) >> 8) & 0x00ff00ffu;
+    *dst = rb | (ag << 8);
+}
+
+// Walks the line along its major axis u (one step a pixel), the minor coordinate v at each
+// pixel centre, and covers the two pixels whose centres bracket v. plot(u, v, a) blends.
+template <typename Plot>
+void walk(double u0, double v0, double u1, double v1, int uSize, int vSize, Plot plot)
+{
+    if (u0 > u1) {
+        std::swap(u0, u1);
+        std::swap(v0, v1);
+    }
+    const double slope = (v1 - v0) / std::max(u1 - u0, 1e-12);
+    const int first = std::max(0, static_cast<int>(std::floor(u0)));
+    const int last = std::min(uSize - 1, static_cast<int>(std::floor(u1)));
+    for (int u = first; u <= last; ++u) {
+        const double centre = u + 0.5;
+        // The line's minor coordinate at this centre, held to the segment's own span.
+        const double v = v0 + slope * (std::clamp(centre, u0, u1) - u0) - 0.5;
+        const double below = std::floor(v);
+        const int i = static_cast<int>(below);
+        const uint32_t far = static_cast<uint32_t>((v - below) * 256.0 + 0.5);
+        if (i >= 0 && i < vSize)
+            plot(u, i, 256 - far);
+        if (i + 1 >= 0 && i + 1 < vSize && far > 0)
+            plot(u, i + 1, far);
+    }
+}
+
+} // namespace
+
+bool dzDrawLinesAA(QImage* image, const QLineF* lines, int count, QRgb colour)
+{
+    if (image->format() != QImage::Format_RGB32 &&
+        image->format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const int w = image->width();
+    const int h = image->height();
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const uint32_t src = colour | 0xff000000u;
+    auto pixel = [&](int x, int y) { return reinterpret_cast<uint32_t*>(bits + y * stride) + x; };
+    for (int k = 0; k < count; ++k) {
+        double x0 = lines[k].x1(), y0 = lines[k].y1();
+        double x1 = lines[k].x2(), y1 = lines[k].y2();
+        if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+            continue;
+        if (!clip(&x0, &y0, &x1, &y1, w + 1.0, h + 1.0))
+            continue;
+        if (std::abs(x1 - x0) >= std::abs(y1 - y0))
+            walk(x0, y0, x1, y1, w, h,
+                 [&](int x, int y, uint32_t a) { blend(pixel(x, y), src, a); });
+        else
+            walk(y0, x0, y1, x1, h, w,
+                 [&](int y, int x, uint32_t a) { blend(pixel(x, y), src, a); });
+    }
+    return true;
+}
