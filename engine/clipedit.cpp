@@ -86,6 +86,20 @@ void resampleRange(int dst, int src, int32_t from, int32_t to)
     }
 }
 
+int64_t cropKeyCount(const MvBlock& block)
+{
+    const int64_t from = truncToInt(static_cast<float>(block.mStart) * block.mSpeed);
+    const int64_t to = truncToInt(static_cast<float>(block.mLength) * block.mSpeed);
+    const int64_t n = (to - from) / kResampleStep; // as resampleRange counts its steps
+    return n < 0 ? 0 : n + 1;
+}
+
+int64_t appendKeyCount(const MvBlock& next)
+{
+    const int64_t n = (int64_t(next.mLength) - next.mStart) / kResampleStep; // as appendClip does
+    return n < 0 ? 0 : n + 1;
+}
+
 bool cropClip(MvBlock* block)
 {
     if (!block)

@@ -1,5 +1,6 @@
 #include "mvclipfromkeys.h"
 
+#include "clipfile.h"
 #include "clipstore.h"
 #include "dzbone.h"
 #include "dznode.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -125,6 +127,16 @@ QString mvCreateVivBlockFromScene(MvMaster* master, const DzTimeRange& range,
                             "anyway?")))
         return QString();
     DzNode* node = startNode(top);
+    // A new clip keeps at most kBuiltChunkKeys keys a bone: the samples past that would be left
+    // out without a word, so a longer range is refused before anything is asked.
+    const int64_t span = std::max<int64_t>(0, int64_t(range.getEnd()) - range.getStart());
+    if ((span + kSampleStep - 1) / kSampleStep + 1 > kBuiltChunkKeys) {
+        dzPrompts()->warning(kCaption,
+                             QStringLiteral("The range is too long for one vivBlock: a vivBlock "
+                                            "holds at most %1 seconds of motion.")
+                                 .arg((kBuiltChunkKeys - 1) / 30));
+        return QString();
+    }
 
     const QString unnamed = QStringLiteral("unnamed");
     QString answer = dzPrompts()->saveFileName(

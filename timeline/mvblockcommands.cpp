@@ -1,6 +1,7 @@
 #include "mvblockcommands.h"
 
 #include "clipedit.h"
+#include "clipfile.h"
 #include "clipstore.h"
 #include "dzprompts.h"
 #include "mvfinder.h"
@@ -167,6 +168,21 @@ void takeClip(MvMasterBlock* block, const MvBlock& clip)
     block->update();
 }
 
+// A new clip keeps at most kBuiltChunkKeys keys a bone, one every 33 ms; motion past that would
+// be left out without a word, so a longer result is refused before anything is asked.
+bool fitsInNewClip(int64_t keys)
+{
+    return keys <= kBuiltChunkKeys;
+}
+
+MvCommandOutcome tooLong(const MvBlock& block, const char* verb)
+{
+    return failed(QStringLiteral("The vivBlock \"%1\" is too long to %2: a new vivBlock holds at "
+                                 "most %3 seconds of motion.")
+                      .arg(blockName(block), QLatin1String(verb))
+                      .arg((kBuiltChunkKeys - 1) * 33 / 1000));
+}
+
 MvCommandOutcome noRoom()
 {
     return failed(QStringLiteral("No room for another vivBlock."));
@@ -293,6 +309,9 @@ MvCommandOutcome mvJoinBlocks(MvMasterLayout& layout)
                               .arg(blockName(*m)));
     }
 
+    if (!fitsInNewClip(cropKeyCount(am) + appendKeyCount(bm)))
+        return tooLong(am, "join");
+
     const QString chosen = askClipFile(layout, QStringLiteral("Choose save file"), true);
     if (chosen.isEmpty())
         return cancelled();
@@ -329,6 +348,9 @@ MvCommandOutcome mvCropBlock(MvMasterLayout& layout)
         return failed(QStringLiteral("The clip of the vivBlock \"%1\" is no longer loaded; it "
                                      "cannot be cropped.")
                           .arg(blockName(model)));
+
+    if (!fitsInNewClip(cropKeyCount(model)))
+        return tooLong(model, "crop");
 
     const QString chosen = askClipFile(layout, QStringLiteral("Choose a file"), false);
     if (chosen.isEmpty())

@@ -22,6 +22,12 @@ void resampleRange(int dst, int src, int32_t from, int32_t to);
 // Replaces the block's clip by a new clip of its in- to out-point. False when no handle is left.
 bool cropClip(MvBlock* block);
 
+// Keys each bone gets in the clip cropClip makes of block, and those appendClip adds to it for
+// next: one every 33 ms of the span and one at its end (0 for an empty span). A built clip holds
+// kBuiltChunkKeys keys a bone and leaves out any more, so callers that must not lose motion
+// check the total first.
+int64_t cropKeyCount(const MvBlock& block);
+int64_t appendKeyCount(const MvBlock& next);
 // Appends next's span to block's (built) clip, cross-fading from block's end pose.
 void appendClip(MvBlock* block, MvBlock* next);
 

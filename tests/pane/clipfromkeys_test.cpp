@@ -256,6 +256,29 @@ TEST_F(ClipFromKeys, SamplesThirtyTimesASecondToTheFirstSampleAtOrPastTheEnd)
     EXPECT_FALSE(QFileInfo::exists(file("instant.mva")));
 }
 
+TEST_F(ClipFromKeys, ARangeLongerThanAClipHoldsIsRefusedBeforeAnythingIsAsked)
+{
+    // 6000 samples a bone fit: the last one lands at the range's end, nothing is cut.
+    DzSkeleton* figure = selectFigure();
+    DzNode* hip = bone(figure, "hip");
+    const DzTime longest = 5999 * 160; // 199.97 s
+    hip->setLocalPos(0, DzVec3(0.0, 0.0, 0.0));
+    hip->setLocalPos(longest, DzVec3(0.0, 0.0, 500.0));
+    const std::vector<int32_t> times =
+        clipKeyTimes(make({file("longest")}, 0, longest), "hip", kPositionTrack);
+    ASSERT_EQ(times.size(), 6000u);
+    EXPECT_EQ(times.back(), 199966); // 959 840 ticks in whole ms
+
+    // One tick more would need a 6001st: refused with the limit, before the file dialog.
+    EXPECT_TRUE(make({file("too_long")}, 0, longest + 1).isEmpty());
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked[0].kind, DzScriptedPrompts::Warning);
+    EXPECT_EQ(prompts.asked[0].text,
+              QStringLiteral("The range is too long for one vivBlock: a "
+                             "vivBlock holds at most 199 seconds of motion."));
+    EXPECT_FALSE(QFileInfo::exists(file("too_long.mva")));
+}
+
 TEST_F(ClipFromKeys, SamplesHoldTheFiguresMotionInClipUnitsWithoutItsCorrections)
 {
     // A tall figure walking from (10, 5, 20), its forearm bending, its left shoulder carrying an

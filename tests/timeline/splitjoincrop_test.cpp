@@ -55,6 +55,13 @@ protected:
     }
 
     QString libFile(const QString& name) const { return dir.filePath("lib/" + name); }
+    // Writes a clip made in the test into the library folder.
+    void writeLibClip(const QString& name, const ClipBytes& b) const
+    {
+        QFile f(libFile(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
+    }
     MvBlock* clip(const char* name)
     {
         return findOrLoadClip(
@@ -532,6 +539,63 @@ TEST_F(SplitJoinCrop, TheLibraryShowingTheNewClipsFolderShowsTheNewClip)
     EXPECT_EQ(view->tiles().size(), 4);
 }
 
+TEST_F(SplitJoinCrop, ResultsLongerThanANewClipHoldsAreRefusedBeforeAnythingIsAsked)
+{
+    // A 250 s clip of a walking hip and a turning neck.
+    ClipBytes b;
+    b.header(nameHash("hip"), kPositionTrack, 2, 56);
+    b.vectorKey(0, 0, F(99.24), 0).vectorKey(250000, F(1000), F(99.24), 0);
+    b.header(nameHash("neck"), kRotationVectorTrack, 2, 0);
+    b.vectorKey(0, 0, F(10), 0).vectorKey(250000, 0, F(50), 0);
+    writeLibClip("Long_Walk.mva", b);
+
+    const QString message =
+        QStringLiteral("The vivBlock \"Long_Walk\" is too long to %1: a new vivBlock holds at most "
+                       "197 seconds of motion.");
+    // 6000 keys a bone, one every 33 ms: 5999 steps fit, one more does not.
+    const struct
+    {
+        const char* what;
+        int32_t aLength, bStart; // Long_Walk's out-point; the walk's in-point (join only)
+        bool fits;
+    } cases[] = {
+        {"crop of 5999 steps", 5999 * 33, -1, true},
+        {"crop of 6000 steps", 6000 * 33, -1, false},
+        {"join of 5000 + 999 steps", 5000 * 33, 1000 - 998 * 33 - 1, true},
+        {"join of 5000 + 1000 steps", 5000 * 33, 1000 - 1000 * 33, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool join = c.bStart != -1;
+        current()->clearBlocks();
+        prompts->asked.clear();
+        lay({"Long_Walk", "Walk_Forward"});
+        current()->blocks()[0]->block()->mLength = c.aLength;
+        if (join) {
+            // The walk (1 s) played from before its start: a longer span, not a loop.
+            current()->blocks()[1]->block()->mStart = c.bStart;
+        }
+        current()->relayout();
+        select({0});
+        const QString before = timeline();
+        const QString out = dir.filePath(QStringLiteral("long%1").arg(n++));
+        prompts->answers = {out};
+        const MvCommandOutcome outcome = join ? mvJoinBlocks(*current()) : mvCropBlock(*current());
+        EXPECT_EQ(outcome.changed, c.fits) << qPrintable(outcome.why);
+        if (c.fits) {
+            const int expected = join ? c.aLength + 1000 - c.bStart : c.aLength;
+            EXPECT_EQ(vivclip({"info", out + ".mva"}).value(0)["duration"].toInt(), expected);
+            continue;
+        }
+        EXPECT_EQ(outcome.why, message.arg(QLatin1String(join ? "join" : "crop")));
+        EXPECT_EQ(messages(DzScriptedPrompts::Warning), QStringList{outcome.why});
+        EXPECT_TRUE(prompts->ofKind(DzScriptedPrompts::SaveFile).isEmpty());
+        EXPECT_EQ(timeline(), before);
+        EXPECT_FALSE(QFileInfo::exists(out + ".mva"));
+    }
+}
+
 TEST_F(SplitJoinCrop, AFolderNobodyMayWriteIntoKeepsTheTimelineAndTheFolderAsTheyWere)
 {
     const QString folder = dir.filePath("shut");
@@ -621,10 +685,7 @@ TEST_F(SplitJoinCrop, ACroppedBlockPosesTheFigureAsBeforeWhateverItsTrackTypes)
     for (int i = 0; i < 5; ++i)
         b.i32(0);
     b.bytes.insert(b.bytes.end(), records.bytes.begin(), records.bytes.end());
-    QFile f(libFile("Every_Track.mva"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
-    f.close();
+    writeLibClip("Every_Track.mva", b);
 
     lay({"Every_Track"});
     MvBlock& every = *current()->blocks()[0]->block();
