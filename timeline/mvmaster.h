@@ -252,6 +252,9 @@ private:
     vivengine::MvBlock* scriptClip(const QString& path);
     // A block of the layout by index; null with lastError set.
     MvMasterBlock* scriptBlock(MvMasterLayout* layout, int index);
+    // The block by index on the selected figure's layout (see editLayout), lastError cleared
+    // first; null with lastError set.
+    MvMasterBlock* editBlock(int index);
     void scenePlaybackFinished();
 
     bool m_doSkimming = true;

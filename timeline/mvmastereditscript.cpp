@@ -29,6 +29,25 @@ MvMasterBlock* MvMaster::scriptBlock(MvMasterLayout* layout, int index)
     return layout->blocks()[index];
 }
 
+MvMasterBlock* MvMaster::editBlock(int index)
+{
+    m_lastError.clear();
+    MvMasterLayout* l = editLayout();
+    return l ? scriptBlock(l, index) : nullptr;
+}
+
+namespace {
+
+// A crop or blend handle dragged by the pointer from a press to xInBlock and let go.
+template <typename Handle> void dragHandle(Handle* handle, int xInBlock)
+{
+    handle->press();
+    handle->dragTo(xInBlock);
+    handle->release();
+}
+
+} // namespace
+
 bool MvMaster::dropClip(const QString& path, int ms)
 {
     m_lastError.clear();
@@ -43,20 +62,16 @@ bool MvMaster::dropClip(const QString& path, int ms)
 
 bool MvMaster::moveBlock(int index, int ms)
 {
-    m_lastError.clear();
-    MvMasterLayout* l = editLayout();
-    MvMasterBlock* b = l ? scriptBlock(l, index) : nullptr;
+    MvMasterBlock* b = editBlock(index);
     if (!b)
         return false;
-    return l->dropText(QStringLiteral("MvMasterBlock"), b,
-                       QPoint(mvMsToPx(ms), MvMasterLayout::kBlockY));
+    return b->layout()->dropText(QStringLiteral("MvMasterBlock"), b,
+                                 QPoint(mvMsToPx(ms), MvMasterLayout::kBlockY));
 }
 
 bool MvMaster::setSlide(int index, int ms)
 {
-    m_lastError.clear();
-    MvMasterLayout* l = editLayout();
-    MvMasterBlock* b = l ? scriptBlock(l, index) : nullptr;
+    MvMasterBlock* b = editBlock(index);
     if (!b)
         return false;
     b->setSlide(ms);
@@ -65,48 +80,33 @@ bool MvMaster::setSlide(int index, int ms)
 
 bool MvMaster::setInPoint(int index, int ms)
 {
-    m_lastError.clear();
-    MvMasterLayout* l = editLayout();
-    MvMasterBlock* b = l ? scriptBlock(l, index) : nullptr;
+    MvMasterBlock* b = editBlock(index);
     if (!b)
         return false;
     b->release(false);
-    MvMasterLAdjuster* handle = l->leftAdjuster();
-    handle->press();
-    handle->dragTo(mvMsToPx(ms) - mvMsToPx(b->block()->mStart));
-    handle->release();
+    dragHandle(b->layout()->leftAdjuster(), mvMsToPx(ms) - mvMsToPx(b->block()->mStart));
     return true;
 }
 
 bool MvMaster::setOutPoint(int index, int ms)
 {
-    m_lastError.clear();
-    MvMasterLayout* l = editLayout();
-    MvMasterBlock* b = l ? scriptBlock(l, index) : nullptr;
+    MvMasterBlock* b = editBlock(index);
     if (!b)
         return false;
     b->release(false);
-    MvMasterRAdjuster* handle = l->rightAdjuster();
-    handle->press();
     const int64_t width =
         std::clamp<int64_t>(int64_t(ms) - b->block()->mStart, INT32_MIN, INT32_MAX);
-    handle->dragTo(mvMsToPx(static_cast<int>(width)));
-    handle->release();
+    dragHandle(b->layout()->rightAdjuster(), mvMsToPx(static_cast<int>(width)));
     return true;
 }
 
 bool MvMaster::setBlendIn(int index, int ms)
 {
-    m_lastError.clear();
-    MvMasterLayout* l = editLayout();
-    MvMasterBlock* b = l ? scriptBlock(l, index) : nullptr;
+    MvMasterBlock* b = editBlock(index);
     if (!b)
         return false;
     b->release(false);
-    MvMasterBlend* handle = l->blendHandle();
-    handle->press();
-    handle->dragTo(mvMsToPx(ms));
-    handle->release();
+    dragHandle(b->layout()->blendHandle(), mvMsToPx(ms));
     return true;
 }
 
@@ -178,10 +178,8 @@ bool MvMaster::setParameter(const QString& name, const QVariant& value)
 
 bool MvMaster::removeBlock(int index)
 {
-    m_lastError.clear();
-    MvMasterLayout* l = editLayout();
-    MvMasterBlock* b = l ? scriptBlock(l, index) : nullptr;
+    MvMasterBlock* b = editBlock(index);
     if (!b)
         return false;
-    return l->removeBlock(b);
+    return b->layout()->removeBlock(b);
 }
