@@ -244,18 +244,31 @@ QVariantList MvPadScript::dots() const
     return list;
 }
 
+MvPadPose* MvPadScript::dot(MvPadLayer* l, int index)
+{
+    MvPadPose* pose = l ? l->getPoses().value(index) : nullptr;
+    if (!pose)
+        fail(tr("There is no dot %1.").arg(index));
+    return pose;
+}
+
+void MvPadScript::repaint(MvPadLayer* l)
+{
+    if (l->getView())
+        l->getView()->update();
+}
+
 bool MvPadScript::applyDot(int index)
 {
     MvPadLayer* l = layerWithFigure();
     if (!l)
         return false;
-    MvPadPose* pose = l->getPoses().value(index);
+    MvPadPose* pose = dot(l, index);
     if (!pose)
-        return fail(tr("There is no dot %1.").arg(index));
+        return false;
     l->setCurrentPose(pose);
     l->applyPose(pose);
-    if (l->getView())
-        l->getView()->update();
+    repaint(l);
     return ok();
 }
 
@@ -264,46 +277,43 @@ bool MvPadScript::captureDot(int index)
     MvPadLayer* l = layerWithFigure();
     if (!l)
         return false;
-    MvPadPose* pose = l->getPoses().value(index);
+    MvPadPose* pose = dot(l, index);
     if (!pose)
-        return fail(tr("There is no dot %1.").arg(index));
+        return false;
     l->setCurrentPose(pose);
     l->setPose(pose);
-    if (l->getView())
-        l->getView()->update();
+    repaint(l);
     return ok();
 }
 
 bool MvPadScript::selectDot(int index)
 {
     MvPadLayer* l = layer();
-    MvPadPose* pose = l ? l->getPoses().value(index) : nullptr;
+    MvPadPose* pose = dot(l, index);
     if (!pose)
-        return fail(tr("There is no dot %1.").arg(index));
+        return false;
     l->setCurrentPose(pose);
-    if (l->getView())
-        l->getView()->update();
+    repaint(l);
     return ok();
 }
 
 bool MvPadScript::moveDot(int index, double x, double y)
 {
     MvPadLayer* l = layer();
-    MvPadPose* pose = l ? l->getPoses().value(index) : nullptr;
+    MvPadPose* pose = dot(l, index);
     if (!pose)
-        return fail(tr("There is no dot %1.").arg(index));
+        return false;
     pose->setPadPos(float(x), float(y));
-    if (l->getView())
-        l->getView()->update();
+    repaint(l);
     return ok();
 }
 
 bool MvPadScript::removeDot(int index)
 {
     MvPadLayer* l = layer();
-    MvPadPose* pose = l ? l->getPoses().value(index) : nullptr;
+    MvPadPose* pose = dot(l, index);
     if (!pose)
-        return fail(tr("There is no dot %1.").arg(index));
+        return false;
     l->removePose(pose);
     return ok();
 }

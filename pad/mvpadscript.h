@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 class MvPadLayer;
+class MvPadPose;
 class MvPadLayerView;
 class MvPadPane;
 
@@ -81,6 +82,9 @@ public:
 private:
     MvPadLayer* layer() const;
     MvPadLayer* layerWithFigure();
+    // The layer's dot at index; null, with the script's error set, when there is none.
+    MvPadPose* dot(MvPadLayer* l, int index);
+    static void repaint(MvPadLayer* l);
     bool fail(const QString& error);
     bool ok();
 
