@@ -2,16 +2,14 @@
 
 #include "clipstore.h"
 #include "mvblockparameters.h"
+#include "mvdialoglayout.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 using namespace vivengine;
 
@@ -19,19 +17,7 @@ MvMasterBlockDialog::MvMasterBlockDialog(MvMasterLayout*, MvMasterBlock* block)
     : QDialog(nullptr), m_block(block)
 {
     setWindowTitle(QStringLiteral("vivBlock Parameters"));
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(15, 15, 15, 15);
-    auto* grid = new QGridLayout();
-    grid->setColumnMinimumWidth(1, 25);
-    box->addLayout(grid);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    auto* done = new QPushButton(QStringLiteral("Done"), this);
-    buttons->addWidget(done);
-    buttons->addStretch();
-    box->addLayout(buttons);
-    box->addStretch();
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    QGridLayout* grid = mvDoneDialogLayout(this);
 
     const MvBlock& b = *block->block();
     MvMasterLayout* layout = block->layout();

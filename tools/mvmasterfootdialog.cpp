@@ -1,16 +1,14 @@
 #include "mvmasterfootdialog.h"
 
+#include "mvdialoglayout.h"
 #include "mvmaster.h"
 #include "mvnode.h"
 #include "mvtimelinepanel.h"
 #include "mvtimescale.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -19,19 +17,7 @@ MvMasterFootDialog::MvMasterFootDialog() : QDialog(nullptr)
 {
     setObjectName(QStringLiteral("MvMasterFootDialog"));
     setWindowTitle(QStringLiteral("High Heel Rotational Offset"));
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(15, 15, 15, 15);
-    auto* grid = new QGridLayout();
-    grid->setColumnMinimumWidth(1, 25);
-    box->addLayout(grid);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    auto* done = new QPushButton(QStringLiteral("Done"), this);
-    buttons->addWidget(done);
-    buttons->addStretch();
-    box->addLayout(buttons);
-    box->addStretch();
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    QGridLayout* grid = mvDoneDialogLayout(this);
 
     grid->addWidget(new QLabel(QStringLiteral("High Heel Rotational Offset:"), this), 0, 0,
                     Qt::AlignRight);
