@@ -68,16 +68,8 @@ TEST(BlockEditScripts, ATableOfScriptsPrintWhatTheyShould)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("edit.js"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(setup);
-        file.write(c.source);
-        file.close();
         const HostRun r =
-            runHost({QStringLiteral("--settings"), dir.filePath(QStringLiteral("s.ini")),
-                     QStringLiteral("--no-window"), QStringLiteral("--script"), path},
-                    HostDisplay::None, dir.path());
+            runScript(dir, QByteArray(setup) + c.source, {}, QStringLiteral("edit.js"));
         EXPECT_EQ(r.status, 0) << qPrintable(r.err);
         EXPECT_EQ(r.out.toStdString(), c.out) << qPrintable(r.err);
     }

@@ -15,28 +15,10 @@ struct ScriptRun : HostRun
     QString dir;
 };
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Runs source as script.js in dir with --no-window and no display; extra arguments follow.
-HostRun runScript(const QTemporaryDir& dir, const QString& source,
-                  const QStringList& extra = QStringList())
-{
-    const QString path = dir.filePath(QStringLiteral("script.js"));
-    EXPECT_TRUE(writeFile(path, source.toUtf8()));
-    return runHost(QStringList{QStringLiteral("--settings"), dir.filePath(QStringLiteral("s.ini")),
-                               QStringLiteral("--no-window"), QStringLiteral("--script"), path} +
-                       extra,
-                   HostDisplay::None, dir.path());
 }
 
 } // namespace

@@ -20,15 +20,7 @@ TEST(ScriptDocs, EveryExampleRuns)
         const QString source = it.next().captured(1);
         SCOPED_TRACE(qPrintable(source));
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("example.js"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(source.toUtf8());
-        file.close();
-        const HostRun r =
-            runHost({QStringLiteral("--settings"), dir.filePath(QStringLiteral("s.ini")),
-                     QStringLiteral("--no-window"), QStringLiteral("--script"), path},
-                    HostDisplay::None, dir.path());
+        const HostRun r = runScript(dir, source.toUtf8(), {}, QStringLiteral("example.js"));
         EXPECT_EQ(r.status, 0) << qPrintable(r.err);
         ++examples;
     }

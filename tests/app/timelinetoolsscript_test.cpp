@@ -145,16 +145,8 @@ TEST(TimelineToolScripts, ATableOfScriptsPrintWhatTheyShould)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("tools.js"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(setup);
-        file.write(c.source);
-        file.close();
         const HostRun r =
-            runHost({QStringLiteral("--settings"), dir.filePath(QStringLiteral("s.ini")),
-                     QStringLiteral("--no-window"), QStringLiteral("--script"), path},
-                    HostDisplay::None, dir.path());
+            runScript(dir, QByteArray(setup) + c.source, {}, QStringLiteral("tools.js"));
         EXPECT_EQ(r.status, 0) << qPrintable(r.err);
         EXPECT_EQ(r.out.toStdString(), c.out) << qPrintable(r.err);
     }
@@ -164,17 +156,13 @@ TEST(TimelineToolScripts, ATableOfScriptsPrintWhatTheyShould)
 TEST(TimelineToolScripts, AFailingDialogCallbackEndsTheRun)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("fails.js"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("App.addFigure();\n"
-               "App.onModal(function (dialog) { throw new Error('no such control'); });\n"
-               "App.triggerAction('MvMasterFootOffset');\n"
-               "print('not reached');\n");
-    file.close();
-    const HostRun r = runHost({QStringLiteral("--settings"), dir.filePath(QStringLiteral("s.ini")),
-                               QStringLiteral("--no-window"), QStringLiteral("--script"), path},
-                              HostDisplay::None, dir.path(), 20000);
+    const HostRun r = runScript(
+        dir,
+        QByteArray("App.addFigure();\n"
+                   "App.onModal(function (dialog) { throw new Error('no such control'); });\n"
+                   "App.triggerAction('MvMasterFootOffset');\n"
+                   "print('not reached');\n"),
+        {}, QStringLiteral("fails.js"), 20000);
     EXPECT_EQ(r.status, 1) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(QStringLiteral("no such control"))) << qPrintable(r.err);
     EXPECT_FALSE(r.out.contains(QStringLiteral("not reached")));

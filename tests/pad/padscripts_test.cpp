@@ -11,18 +11,6 @@
 
 namespace {
 
-HostRun runScript(const QTemporaryDir& dir, const QString& source)
-{
-    const QString path = dir.filePath(QStringLiteral("script.js"));
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(source.toUtf8());
-    f.close();
-    return runHost(QStringList{QStringLiteral("--settings"), dir.filePath(QStringLiteral("s.ini")),
-                               QStringLiteral("--no-window"), QStringLiteral("--script"), path},
-                   HostDisplay::None, dir.path());
-}
-
 // Every script starts with a figure and the pad's script object.
 const char* const kPrologue =
     "App.addFigure();\n"
