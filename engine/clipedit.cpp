@@ -86,18 +86,39 @@ void resampleRange(int dst, int src, int32_t from, int32_t to)
     }
 }
 
+namespace {
+
+// The clip-time span cropClip resamples: the in- to out-point at the block's speed.
+struct CropSpan
+{
+    int32_t from, to;
+};
+
+CropSpan cropSpan(const MvBlock& block)
+{
+    return {truncToInt(static_cast<float>(block.mStart) * block.mSpeed),
+            truncToInt(static_cast<float>(block.mLength) * block.mSpeed)};
+}
+
+// Keys a resampling over a span of length ms gives a bone: one a step and one at the end, as
+// resampleRange and appendClip count their steps (none for a span below one step back).
+int64_t resampledKeys(int64_t length)
+{
+    const int64_t n = length / kResampleStep;
+    return n < 0 ? 0 : n + 1;
+}
+
+} // namespace
+
 int64_t cropKeyCount(const MvBlock& block)
 {
-    const int64_t from = truncToInt(static_cast<float>(block.mStart) * block.mSpeed);
-    const int64_t to = truncToInt(static_cast<float>(block.mLength) * block.mSpeed);
-    const int64_t n = (to - from) / kResampleStep; // as resampleRange counts its steps
-    return n < 0 ? 0 : n + 1;
+    const CropSpan span = cropSpan(block);
+    return resampledKeys(int64_t(span.to) - span.from);
 }
 
 int64_t appendKeyCount(const MvBlock& next)
 {
-    const int64_t n = (int64_t(next.mLength) - next.mStart) / kResampleStep; // as appendClip does
-    return n < 0 ? 0 : n + 1;
+    return resampledKeys(int64_t(next.mLength) - next.mStart);
 }
 
 bool cropClip(MvBlock* block)
@@ -107,9 +128,8 @@ bool cropClip(MvBlock* block)
     const int handle = newClipHandle();
     if (handle < 0)
         return false;
-    resampleRange(handle, block->mHandle,
-                  truncToInt(static_cast<float>(block->mStart) * block->mSpeed),
-                  truncToInt(static_cast<float>(block->mLength) * block->mSpeed));
+    const CropSpan span = cropSpan(*block);
+    resampleRange(handle, block->mHandle, span.from, span.to);
     block->mHandle = handle;
     block->mStart = 0;
     block->mDuration = clipDuration(handle);
