@@ -67,9 +67,9 @@ void clipRotationKey(const DzQuat& q, float* angle, float axis[3])
     double radians = 0;
     q.getValue(a, radians);
     *angle = static_cast<float>(radians * 57.2957763671875);
-    axis[0] = -a.m_x;
-    axis[1] = -a.m_y;
-    axis[2] = -a.m_z;
+    axis[0] = a.m_x;
+    axis[1] = a.m_y;
+    axis[2] = a.m_z;
 }
 
 bool importTake(const MvMocapSource& source, const MvTake& take, const MvRig& rig,

@@ -59,6 +59,7 @@ bool importTake(const MvMocapSource& source, const MvTake& take, const MvRig& ri
                 const MvTargetSkeleton& target, const MvImportOptions& options, int handle,
                 MvImportSummary* summary, std::string* error);
 
-// The clip key of a host rotation, as clips recorded from host keys store it: the angle in
-// degrees and the host axis negated.
+// The clip key of an import rotation q (a turn v -> q v q*, as the import's math reads it): its
+// angle in degrees and its axis, the engine's own sense. The timeline shows it as the host
+// quaternion DzQuat(-axis, angle), which turns vectors the same way.
 void clipRotationKey(const DzQuat& q, float* angle, float axis[3]);

@@ -1,7 +1,14 @@
 #pragma once
 // One pose of the standard figure, as the sample motions describe it: the hip's offset from rest
-// and host Euler angles per bone (degrees, x y z, composed in the bone's own rotation order),
-// plus the leg solver that plants the feet where a motion wants them.
+// and Euler angles per bone (degrees, x y z), plus the leg solver that plants the feet where a
+// motion wants them.
+//
+// The angles are turns in the usual right-handed sense on column vectors, composed in the bone's
+// rotation order ABC as R_A(a) R_B(b) R_C(c) (the last axis turns the vector first): a negative
+// x angle swings a leg hanging down forward, a positive y angle on the hip turns the figure to
+// its left (+z toward +x). That turn is the clip's engine rotation. The host turns the bone the
+// same way, and its own rotate channels then read other numbers (host channels turn by minus
+// their angles, see DzQuat).
 //
 // Host frame: the figure stands at the origin facing +z, its left side at +x, the hip joint
 // resting 99.24 above the ground. Lengths in the host's units (cm).

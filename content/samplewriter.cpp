@@ -67,6 +67,8 @@ int buildSampleClip(const SampleMotion& motion)
         for (const char* name : kSampleBones) {
             const DzVec3 deg = pose.get(name);
             const auto order = orders.find(name);
+            // The quaternion product Q_A Q_B Q_C of the pose's angles: as a column-vector turn
+            // (q v q*) that is R_A R_B R_C, the pose's own reading.
             const DzQuat q(order == orders.end() ? DzRotationOrder() : order->second,
                            DzVec3(deg.x() * kPi / 180, deg.y() * kPi / 180, deg.z() * kPi / 180));
             DzVec3 axis;
@@ -76,9 +78,10 @@ int buildSampleClip(const SampleMotion& motion)
                 angle = 2 * kPi - angle;
                 axis = -axis;
             }
-            // The host shows an engine rotation about the negated axis.
-            addRotationKey(handle, name, t, static_cast<float>(angle * 180 / kPi), -axis.x(),
-                           -axis.y(), -axis.z());
+            // The pose's turn is the engine rotation itself (the host shows it as
+            // DzQuat(-axis, angle), which turns the same way).
+            addRotationKey(handle, name, t, static_cast<float>(angle * 180 / kPi), axis.x(),
+                           axis.y(), axis.z());
         }
     }
     return handle;

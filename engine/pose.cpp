@@ -91,17 +91,16 @@ void applyPlacement(const fixed placement[7])
     const double h[3] = {toDouble(hip->pos[0]), toDouble(hip->pos[1]), toDouble(hip->pos[2])};
     const double p[3] = {toDouble(placement[0]), toDouble(placement[1]), toDouble(placement[2])};
 
-    // Translation p + R(p)^T h, rotation R(h) R(p): the host sees engine rotations transposed,
-    // so there both are the turn R(p)^T applied on the outside of the clip's own motion.
+    // M = T(p) R(p) T(h) R(h): translation p + R(p) h, rotation R(p) R(h).
     for (int i = 0; i < 3; ++i)
-        hip->pos[i] = fromDouble(p[i] + rp.m[0][i] * h[0] + rp.m[1][i] * h[1] + rp.m[2][i] * h[2]);
+        hip->pos[i] = fromDouble(p[i] + rp.m[i][0] * h[0] + rp.m[i][1] * h[1] + rp.m[i][2] * h[2]);
     if (!turns)
         return;
     const DzMatrix3 rh = hip->angle != 0 ? rotation(toDouble(hip->angle), toDouble(hip->axis[0]),
                                                     toDouble(hip->axis[1]), toDouble(hip->axis[2]))
                                          : DzMatrix3();
     double radians, axis[3];
-    (rh * rp).getAxisAngle(radians, axis);
+    (rp * rh).getAxisAngle(radians, axis);
     hip->angle = fromDouble(radians / kDegToRad);
     hip->axis[0] = fromDouble(axis[0]);
     hip->axis[1] = fromDouble(axis[1]);

@@ -37,11 +37,10 @@ bool trackHasKeys(const MvChunk& chunk);
 void mirrorPose();
 
 // Applies a placement (x, y, z fixed; angle fixed degrees; axis x, y, z fixed) to the hip entry
-// (entry 1): with R the right-handed rotation of the angle about the axis, position P + R^T h
-// and, when the angle is not 0, rotation H R (H the hip's). The host shows an engine rotation
-// about the negated axis, that is as its transpose, so in the host the hip's position and its
-// rotation both turn by R^T: a placed clip travels the way it faces. Works in doubles, crossing
-// from and to fixed through single floats. A zero axis turns nothing.
+// (entry 1): with R the right-handed rotation of the angle about the axis (column vectors),
+// position P + R h and, when the angle is not 0, rotation R H (H the hip's, applied first).
+// Works in doubles, crossing from and to fixed through single floats. A zero axis turns
+// nothing.
 void applyPlacement(const fixed placement[7]);
 
 // sampleClipList of the handle's list, optional mirror, the loop offset (translation only) and
@@ -63,9 +62,9 @@ int32_t snapHeading45(fixed heading);
 bool getNodePosition(std::string_view name, float pos[3]);
 bool getNodeRotation(std::string_view name, float* angle, float axis[3]);
 
-// The host's rotation of an engine rotation (angle in degrees about a unit axis): the host turns
-// the other way round the axis, so it is the quaternion of the negated axis and the angle in
-// radians.
+// The host's rotation of an engine rotation (angle in degrees about a unit axis): the quaternion
+// of the negated axis and the angle in radians. A host quaternion turns vectors by minus its
+// angle (see DzQuat), so this one turns them exactly as the engine rotation does.
 inline DzQuat hostRotation(float angle, const float axis[3])
 {
     return DzQuat(DzVec3(-axis[0], -axis[1], -axis[2]), angle * kDegToRad);

@@ -37,11 +37,11 @@ void addChildren(const DzNode* node, int index, DzTime t, DzFigurePose* pose)
             // Under the figure node itself, whose transform is its own local one.
             const DzQuat figureRot = node->getLocalRot(t);
             joint.pos = node->getOrigin() + node->getLocalPos(t) + figureRot.multVec(offset);
-            joint.rot = figureRot * kid->getLocalRot(t);
+            joint.rot = kid->getLocalRot(t) * figureRot;
         } else {
             const DzFigurePose::Joint& parent = pose->joints[size_t(index)];
             joint.pos = parent.pos + parent.rot.multVec(offset);
-            joint.rot = parent.rot * kid->getLocalRot(t);
+            joint.rot = kid->getLocalRot(t) * parent.rot;
         }
         pose->joints.push_back(joint);
         addChildren(kid, int(pose->joints.size()) - 1, t, pose);

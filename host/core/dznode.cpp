@@ -345,7 +345,7 @@ DzQuat DzNode::getWSRot(DzTime t) const
     if (!m_parent) {
         return getLocalRot(t);
     }
-    return m_parent->getWSRot(t) * getLocalRot(t);
+    return getLocalRot(t) * m_parent->getWSRot(t);
 }
 
 void DzNode::setObject(DzObject* object)

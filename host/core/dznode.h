@@ -25,8 +25,9 @@ Q_MOC_INCLUDE("dzskeleton.h")
 // - The local position is the translate channels (x, y, z): the offset from rest, in the
 //   parent's frame. The local rotation is the rotate channels, Euler angles in degrees composed
 //   in the node's rotation order (see DzRotationOrder), about the origin.
-// - World transform: rot_ws = parent rot_ws * local rot;
-//   pos_ws = parent pos_ws + parent rot_ws * (origin - parent origin + local pos).
+// - World transform, in the host's row-vector sense (see DzQuat): rot_ws = local rot * parent
+//   rot_ws (the local turn first, then the parent's); pos_ws = parent pos_ws + (origin - parent
+//   origin + local pos) turned by parent rot_ws (DzQuat::multVec).
 //   Scale channels are stored and keyed but do not enter the world transform.
 //
 // "Now" means the scene's current time. Writing with a time sets keys there; writing without a

@@ -89,8 +89,8 @@ DzMatrix3& DzMatrix3::operator*=(const DzMatrix3& o)
 DzVec3 DzMatrix3::multVec(const DzVec3& v) const
 {
     const double x = v.m_x, y = v.m_y, z = v.m_z;
-    return DzVec3(m[0][0] * x + m[0][1] * y + m[0][2] * z, m[1][0] * x + m[1][1] * y + m[1][2] * z,
-                  m[2][0] * x + m[2][1] * y + m[2][2] * z);
+    return DzVec3(x * m[0][0] + y * m[1][0] + z * m[2][0], x * m[0][1] + y * m[1][1] + z * m[2][1],
+                  x * m[0][2] + y * m[1][2] + z * m[2][2]);
 }
 
 DzMatrix3 DzMatrix3::transposed() const

@@ -4,8 +4,9 @@
 
 class DzQuat;
 
-// A 3 x 3 matrix of doubles, row-major, acting on column vectors (v' = M v). Used for
-// rotations (from and back to DzQuat) and for scale.
+// A 3 x 3 matrix of doubles, row-major. As everywhere in the host it acts on row vectors
+// (v' = v M, see DzQuat), so A * B applies A first. Used for rotations (from and back to
+// DzQuat) and for scale.
 class DzMatrix3
 {
 public:
@@ -16,7 +17,9 @@ public:
     DzMatrix3();
     // The identity when identity is true, otherwise all zeros.
     explicit DzMatrix3(bool identity);
-    // The rotation matrix of q (q need not be unit length; it is normalised first).
+    // The rotation matrix of q (q need not be unit length; it is normalised first): the usual
+    // right-handed matrix of q's axis and angle, which as a row-vector matrix turns the way q
+    // does.
     explicit DzMatrix3(const DzQuat& q);
     DzMatrix3(double m00, double m01, double m02, double m10, double m11, double m12, double m20,
               double m21, double m22);
@@ -31,7 +34,7 @@ public:
     DzMatrix3 operator*(const DzMatrix3& o) const;
     // this = this * o
     DzMatrix3& operator*=(const DzMatrix3& o);
-    // M v
+    // v M: v turned (and scaled) by this matrix in the host's sense.
     DzVec3 multVec(const DzVec3& v) const;
     DzMatrix3 transposed() const;
     double determinant() const;
@@ -39,9 +42,11 @@ public:
     // The rotation of this matrix (assumed orthonormal with determinant 1).
     DzQuat toQuat() const;
 
-    // The right-handed rotation of angleRadians about an axis of any length, by the axis-angle
-    // formula R = c I + s [u]x + (1 - c) u u^T with u the normalised axis (c, s the cosine and
-    // sine). A zero or non-finite axis has no direction and gives the identity.
+    // The usual right-handed rotation matrix of angleRadians about an axis of any length, by the
+    // axis-angle formula R = c I + s [u]x + (1 - c) u u^T with u the normalised axis (c, s the
+    // cosine and sine): the same numbers as DzMatrix3(DzQuat(axis, angle)). Read as a column-
+    // vector matrix (R v, as the clip engine does) it turns by +angle; through multVec, by
+    // -angle. A zero or non-finite axis has no direction and gives the identity.
     static DzMatrix3 axisAngle(double ax, double ay, double az, double angleRadians);
     // The angle (radians, 0 to pi) and unit axis of a rotation matrix, the inverse of axisAngle:
     // the angle from the trace, the axis from the antisymmetric part. No turn gives the angle 0

@@ -101,7 +101,8 @@ void DzQuat::getValue(DzVec3& axis, double& angleRadians) const
 
 DzVec3 DzQuat::getValue(const DzRotationOrder& order) const
 {
-    // With R = R_i(a) R_j(b) R_k(c) and s = +1 for cyclic orders, -1 otherwise:
+    // With the matrix numbers R = R_i(a) R_j(b) R_k(c) (DzMatrix3 of the three axis quaternions)
+    // and s = +1 for cyclic orders, -1 otherwise:
     //   M[i][k] = s sin b,  M[j][k] = -s sin a cos b,  M[k][k] = cos a cos b,
     //   M[i][j] = -s cos b sin c,  M[i][i] = cos b cos c.
     const DzMatrix3 m(*this);
@@ -206,13 +207,15 @@ double DzQuat::dot(const DzQuat& q) const
 
 DzVec3 DzQuat::multVec(const DzVec3& v) const
 {
-    // v' = v + 2w (u x v) + 2 u x (u x v), u the vector part.
+    // q* v q: the usual rotation formula v + 2w (u x v) + 2 u x (u x v) with u the vector part
+    // of the conjugate, -(x, y, z).
+    const double ux = -m_x, uy = -m_y, uz = -m_z;
     const double vx = v.m_x, vy = v.m_y, vz = v.m_z;
-    const double tx = 2.0 * (m_y * vz - m_z * vy);
-    const double ty = 2.0 * (m_z * vx - m_x * vz);
-    const double tz = 2.0 * (m_x * vy - m_y * vx);
-    return DzVec3(vx + m_w * tx + (m_y * tz - m_z * ty), vy + m_w * ty + (m_z * tx - m_x * tz),
-                  vz + m_w * tz + (m_x * ty - m_y * tx));
+    const double tx = 2.0 * (uy * vz - uz * vy);
+    const double ty = 2.0 * (uz * vx - ux * vz);
+    const double tz = 2.0 * (ux * vy - uy * vx);
+    return DzVec3(vx + m_w * tx + (uy * tz - uz * ty), vy + m_w * ty + (uz * tx - ux * tz),
+                  vz + m_w * tz + (ux * ty - uy * tx));
 }
 
 bool DzQuat::operator==(const DzQuat& q) const

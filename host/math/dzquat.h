@@ -6,8 +6,21 @@
 class DzMatrix3;
 
 // A rotation quaternion with components x, y, z (vector part) and w (scalar part), held in
-// doubles. Rotations act on column vectors: v' = q v q*. The product a * b is the rotation that
-// applies b first and then a, so DzMatrix3(a * b) == DzMatrix3(a) * DzMatrix3(b).
+// doubles.
+//
+// The host's rotation sense, the one every part of the host turns vectors by (node transforms,
+// world positions, the viewport, Euler channels): DzQuat(axis, angle) has the components
+// (axis sin(angle/2), cos(angle/2)) and turns a vector by -angle about the axis in the usual
+// right-handed sense, v' = q* v q. Equivalently, DzMatrix3(q) holds the usual right-handed
+// matrix of (axis, angle) and the host's matrices act on row vectors (v' = v M). So the product
+// a * b applies a first and then b (v (A B) = (v A) B), and DzMatrix3(a * b) ==
+// DzMatrix3(a) * DzMatrix3(b). A node's world rotation is local * parent.
+//
+// The rule to check it by: DzQuat((1, 0, 0), angle) with a positive angle, or a positive
+// X Rotate, swings a leg hanging down (-y) forward to +z; a positive Y Rotate on the left
+// forearm (which points along +x) bends it forward to +z. The clip engine's rotation (angle a
+// about v) turns vectors by +a about v, so the host rotation of it, DzQuat(-v, a), turns them
+// exactly as the engine does.
 class DzQuat
 {
 public:
@@ -21,10 +34,12 @@ public:
     // From four components as given; when normalize is true the result is scaled to unit length
     // (an all-zero input becomes the identity).
     DzQuat(double x, double y, double z, double w, bool normalize = false);
-    // Rotation by angleRadians about axis (any length; a zero axis gives the identity). The
-    // right-hand rule applies: a positive angle turns counter-clockwise looking down the axis.
+    // Rotation by angleRadians about axis (any length; a zero axis gives the identity): the
+    // components (axis sin(angle/2), cos(angle/2)), which turn vectors by -angleRadians in the
+    // right-handed sense (clockwise looking from the axis's tip toward the origin).
     DzQuat(const DzVec3& axis, double angleRadians);
-    // From Euler angles in radians (x, y, z) composed in the given order.
+    // From Euler angles in radians (x, y, z) composed in the given order: for order ABC the
+    // product DzQuat(A, a) * DzQuat(B, b) * DzQuat(C, c), which turns a vector about A first.
     DzQuat(const DzRotationOrder& order, const DzVec3& anglesRadians);
     // The rotation of a pure rotation matrix.
     explicit DzQuat(const DzMatrix3& m);
@@ -53,7 +68,7 @@ public:
     // True when this is the identity rotation within tolerance (q and -q are the same rotation).
     bool isIdentity(double tolerance = 1e-6) const;
 
-    // this = this * q (q applied first, then the old this).
+    // this = this * q (the old this applied first, then q).
     DzQuat& operator*=(const DzQuat& q);
     DzQuat operator*(const DzQuat& q) const;
     // (-x, -y, -z, w): the inverse of a unit quaternion.
@@ -64,7 +79,8 @@ public:
     [[nodiscard]] DzQuat normalized() const;
     double dot(const DzQuat& q) const;
 
-    // The vector v rotated by this (unit) quaternion.
+    // The vector v turned by this (unit) quaternion in the host's sense: q* v q, a turn by
+    // -angle about the axis.
     DzVec3 multVec(const DzVec3& v) const;
 
     // Componentwise equality.

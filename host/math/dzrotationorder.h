@@ -3,8 +3,10 @@
 // The order in which a node's three Euler rotations are composed.
 //
 // An order names three distinct axes A, B, C (0 = x, 1 = y, 2 = z). The rotation it describes is
-// R = R_A(a) * R_B(b) * R_C(c) acting on column vectors: the first axis is the outermost (the
-// parent-most) rotation and the last axis is applied to the vector first. The middle axis is the
+// the host quaternion DzQuat(A, a) * DzQuat(B, b) * DzQuat(C, c): in the host's row-vector sense
+// (see DzQuat) the first axis turns the vector first, about the bone's own axis (the standard
+// figure twists its bones about the first one), and the last axis is the outermost (the
+// parent-most) turn. The middle axis is the
 // one whose angle is limited to [-90, 90] degrees when angles are extracted; gimbal lock is at
 // +-90 degrees on it. The angles themselves are always stored and passed as (x, y, z).
 class DzRotationOrder

@@ -29,7 +29,7 @@ TEST(TimelineScripts, ATableOfScriptsPrintWhatTheyShould)
          "print(b.map(function (x) { return x.begin + ':' + x.length; }).join(' '));\n"
          "print(b[1].name, b[1].blendIn, b[2].blendIn, b[2].placement[3], b[0].flags);\n"
          "print(b[0].cycleOffset.map(Math.round), b[0].posOffset, b[0].speed, b[0].mirror);",
-         "3200 96 3\n0:1000 1000:1200 2200:1000\nTurn_Left_90 300 150 -90 13\n1,0,93 0,0,0 1 "
+         "3200 96 3\n0:1000 1000:1200 2200:1000\nTurn_Left_90 300 150 90 13\n1,0,93 0,0,0 1 "
          "false\n"},
         {"the figure is posed at every frame the time moves to",
          "put('walk/Walk_Forward'); put('walk/Turn_Left_90'); put('walk/Walk_Forward');\n"
@@ -38,7 +38,7 @@ TEST(TimelineScripts, ATableOfScriptsPrintWhatTheyShould)
          "z.push(Math.round(App.position('hip', "
          "f)[2])); }\n"
          "App.setFrame(90);\n"
-         "print(z, App.position('hip', 90)[0] > 70, Math.abs(App.rotation('hip', 90)[1] - 90) < "
+         "print(z, App.position('hip', 90)[0] > 70, Math.abs(App.rotation('hip', 90)[1] + 90) < "
          "6);",
          "0,47,93 true true\n"},
         {"a preview is shown at the scene's frame and undone",

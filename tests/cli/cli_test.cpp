@@ -261,8 +261,8 @@ TEST_F(Vivclip, PlacementsAndLoopOffsetsBeyondTheRangeAreRefused)
         {{"--loop", "32765,0,0"}, "the hip with the loop offset (32770, 99.24, 0) lies beyond"},
         {{"--placement", "32000,0,0,0,0,1,0", "--loop", "1000,0,0"},
          "the placed hip (33005, 99.24, 0) lies beyond the clip's 16.16 range"},
-        {{"--placement", "0,0,32000,90,0,1,0", "--loop", "1000,0,0"},
-         "the placed hip (0, 99.24, 33005) lies beyond"}, // turned onto z: 1005 more along it
+        {{"--placement", "0,0,32000,-90,0,1,0", "--loop", "1000,0,0"},
+         "the placed hip (0, 99.24, 33005) lies beyond"}, // turned onto +z: 1005 more along it
         {{"--placement", "0,0,0,45,0,1,0", "--loop", "30000,0,30000"},
          "the hip with the loop offset (30005, 99.24, 30000), turned by the placement, lies"},
     };

@@ -426,9 +426,9 @@ TEST_F(Append, AppendsTheSpanWithTheBlendBakedIn)
 
 TEST_F(Append, FacingTurnsTheNextBlockAndItsOffset)
 {
-    // The first block ends with a quarter turn about +y (heading 90): the next block is turned
-    // with it, its x travel runs along +z, and its position offset (1, 0, 0) turns the same way
-    // (to +z) before it is added.
+    // The first block ends with a quarter turn about +y (heading 90, facing +x): the next block
+    // is turned with it, its x travel (the figure's left) runs along -z, and its position offset
+    // (1, 0, 0) turns the same way (to -z) before it is added.
     addRotationKey(first.mHandle, "hip", 0, 90, 0, 1, 0);
     addRotationKey(first.mHandle, "hip", 1000, 90, 0, 1, 0);
     second.mFlags = kBlockHor | kBlockFacing;
@@ -440,7 +440,7 @@ TEST_F(Append, FacingTurnsTheNextBlockAndItsOffset)
     EXPECT_EQ(last.time, 1300);
     EXPECT_NEAR(last.v[0], 10, 2e-3);
     EXPECT_NEAR(last.v[1], 99, 2e-3);
-    EXPECT_NEAR(last.v[2], 3 + 1, 2e-3);
+    EXPECT_NEAR(last.v[2], -3 - 1, 2e-3);
 }
 
 TEST_F(Append, WithoutHorTheNextBlockStaysAtTheOrigin)

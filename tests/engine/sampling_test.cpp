@@ -647,7 +647,7 @@ TEST_F(Sampling, PlacementMovesAndTurnsTheHip)
          {F(1), F(99), 0},
          {0, 0, F(1), 0},
          {F(100), 0, 0, F(90), 0, F(1), 0},
-         {100, 99, 1},
+         {100, 99, -1},
          90,
          {0, 1, 0}},
         {"turns compose",
@@ -661,7 +661,7 @@ TEST_F(Sampling, PlacementMovesAndTurnsTheHip)
          {F(1), 0, 0},
          {0, 0, F(1), 0},
          {0, 0, 0, F(450), 0, F(3), 0},
-         {0, 0, 1},
+         {0, 0, -1},
          90,
          {0, 1, 0}},
         {"a half turn takes its axis from the diagonal",
@@ -678,13 +678,17 @@ TEST_F(Sampling, PlacementMovesAndTurnsTheHip)
          {0, 0, 0},
          0,
          {0, 1, 0}},
-        {"the placement turns inside the hip's own rotation",
-         {0, 0, 0},
+        // R H with R a quarter turn about +y and H one about +x: the quaternion product
+        // (c + s j)(c + s i) with c = s = 1/sqrt2 is (1 + i + j - k) / 2, a third of a turn
+        // (120 degrees) about (1, 1, -1) / sqrt3. The other order, H R, would give (1, 1, 1).
+        // The hip's position (1, 2, 3) turns by R alone: (3, 2, -1), plus P.
+        {"the placement turns outside the hip's own rotation",
+         {F(1), F(2), F(3)},
          {F(90), F(1), 0, 0},
-         {0, 0, 0, F(90), 0, F(1), 0},
-         {0, 0, 0},
+         {F(10), 0, 0, F(90), 0, F(1), 0},
+         {13, 2, -1},
          120,
-         {0.57735f, 0.57735f, 0.57735f}},
+         {0.57735f, 0.57735f, -0.57735f}},
         {"a zero axis has nothing to turn about",
          {F(1), F(2), F(3)},
          {0, 0, F(1), 0},
@@ -797,20 +801,20 @@ TEST_F(Sampling, HeadingOfAnUprightForwardVectorIsZero)
 TEST_F(Sampling, SampleClipAppliesLoopOffsetThenPlacement)
 {
     // Hip at (1, 99, 2); loop (10, 0, 0); placement (100, 0, 0) turned 90 about +y:
-    // P + R^T (L + h) = (100, 0, 0) + R^T (11, 99, 2) = (98, 99, 11).
+    // P + R (L + h) = (100, 0, 0) + R (11, 99, 2) = (102, 99, -11).
     const int h = installClip(hipClip({{0, F(1), F(99), F(2)}}, {{0, 0, 0, 0}}));
     const float placement[7] = {100, 0, 0, 90, 0, 1, 0};
     const float loop[3] = {10, 0, 0};
     MvHipSample s = sampleClip(h, 0, placement, loop, false);
-    EXPECT_NEAR(s.pos[0], 98, 1e-3);
+    EXPECT_NEAR(s.pos[0], 102, 1e-3);
     EXPECT_NEAR(s.pos[1], 99, 1e-3);
-    EXPECT_NEAR(s.pos[2], 11, 1e-3);
+    EXPECT_NEAR(s.pos[2], -11, 1e-3);
     EXPECT_EQ(s.heading, 90);
 
     // Mirrored first: the hip x flips before it is placed.
     s = sampleClip(h, 0, placement, loop, true);
-    EXPECT_NEAR(s.pos[0], 98, 1e-3);
-    EXPECT_NEAR(s.pos[2], 9, 1e-3);
+    EXPECT_NEAR(s.pos[0], 102, 1e-3);
+    EXPECT_NEAR(s.pos[2], -9, 1e-3);
 }
 
 TEST_F(Sampling, FarPlacementsSaturateInsteadOfFlipping)
@@ -897,18 +901,18 @@ TEST_F(BlockEnd, PlacementIsUsedUnlessAskedNotTo)
 {
     block.mLength = 1000;
     block.mPlacement[0] = 100;
-    block.mPlacement[3] = 90; // about +y, transposed: x 10 turns to z 10
+    block.mPlacement[3] = 90; // about +y: x 10 turns to z -10
     EXPECT_NEAR(block.sampleBlockEnd(true).pos[0], 10, 1e-4);
     MvHipSample s = block.sampleBlockEnd(false);
     EXPECT_NEAR(s.pos[0], 100, 1e-4);
-    EXPECT_NEAR(s.pos[2], 10, 1e-4);
+    EXPECT_NEAR(s.pos[2], -10, 1e-4);
     EXPECT_EQ(s.heading, 90);
 
     // The pass end ignores the out-point and the loop offset.
     block.mLength = 2500;
     s = block.samplePassEnd(false);
     EXPECT_NEAR(s.pos[0], 100, 1e-4);
-    EXPECT_NEAR(s.pos[2], 10, 1e-4);
+    EXPECT_NEAR(s.pos[2], -10, 1e-4);
     EXPECT_NEAR(block.samplePassEnd(true).pos[0], 10, 1e-4);
 }
 

@@ -218,14 +218,28 @@ TEST_F(Node, WorldPositionFollowsParentRotation)
     DzNode* hip = figure->findBone(QStringLiteral("hip"));
     DzNode* shldr = figure->findBone(QStringLiteral("rShldr"));
     EXPECT_TRUE(shldr->getWSPos(0).equals(shldr->getOrigin(), 1e-4)); // at rest
-    // Hip moved down 5 and turned 90 degrees about y: the shoulder's offset from the hip
-    // (x, y, z) turns to (z, y, -x).
+    // Hip moved down 5 and turned by DzQuat(+y, 90 degrees), which turns vectors by -90 about
+    // +y: the shoulder's offset from the hip (x, y, z) turns to (-z, y, x).
     hip->setLocalPos(0, DzVec3(0.0f, -5.0f, 0.0f));
     hip->setLocalRot(0, DzQuat(DzVec3(0.0f, 1.0f, 0.0f), 90 * kDeg));
     const DzVec3 off = shldr->getOrigin() - hip->getOrigin();
-    const DzVec3 expected = DzVec3(off.m_z, off.m_y + 94.24f, -off.m_x);
+    const DzVec3 expected = DzVec3(-off.m_z, off.m_y + 94.24f, off.m_x);
     EXPECT_TRUE(shldr->getWSPos(0).equals(expected, 1e-4));
     EXPECT_TRUE(shldr->getWSRot(0).sameRotation(DzQuat(DzVec3(0.0f, 1.0f, 0.0f), 90 * kDeg), 1e-9));
+
+    // Down the chain the local turn comes first, then the parent's: the right forearm's offset
+    // from the shoulder (along -x) is turned by the shoulder's DzQuat(+z, 30 degrees) (up, to +y)
+    // and then by the hip's turn. The world rotation is local * parent.
+    DzNode* forearm = figure->findBone(QStringLiteral("rForeArm"));
+    const DzQuat raise(DzVec3(0.0f, 0.0f, 1.0f), 30 * kDeg);
+    shldr->setLocalRot(0, raise);
+    const DzVec3 arm = forearm->getOrigin() - shldr->getOrigin();
+    const DzVec3 up = raise.multVec(arm);
+    EXPECT_GT(up.m_y, 0.4f * float(arm.length())); // a positive Z Rotate raises the right arm
+    const DzVec3 want = expected + hip->getLocalRot(0).multVec(up);
+    EXPECT_TRUE(forearm->getWSPos(0).equals(want, 1e-4));
+    EXPECT_TRUE(forearm->getWSRot(0).sameRotation(raise * hip->getLocalRot(0), 1e-9));
+    EXPECT_FALSE(forearm->getWSRot(0).sameRotation(hip->getLocalRot(0) * raise, 1e-3));
 }
 
 TEST_F(Node, SkeletonLookupAndFollowing)

@@ -96,7 +96,7 @@ TEST(MocapImport, FrameSpansMustLieInTheTake)
     EXPECT_DOUBLE_EQ(span.start, 0.1);
 }
 
-TEST(MocapImport, RotationKeysAreTheHostRotationWithTheAxisNegated)
+TEST(MocapImport, RotationKeysTurnInTheHostAsTheImportTurns)
 {
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> d(-1, 1);
@@ -104,9 +104,14 @@ TEST(MocapImport, RotationKeysAreTheHostRotationWithTheAxisNegated)
         const DzQuat q(d(rng), d(rng), d(rng), d(rng), true);
         float angle = 0, axis[3];
         clipRotationKey(q, &angle, axis);
-        // What the timeline turns a clip rotation back into.
-        const DzQuat back = hostRotation(angle, axis);
-        EXPECT_TRUE(back.sameRotation(q, 1e-6));
+        // What the timeline turns a clip rotation into, and how the host turns a vector by it.
+        const DzQuat host = hostRotation(angle, axis);
+        const MvVec v(d(rng), d(rng), d(rng));
+        const MvVec want = rotate(q, v);
+        const DzVec3 got = host.multVec(DzVec3(v.x, v.y, v.z));
+        EXPECT_NEAR(got.x(), want.x, 1e-5);
+        EXPECT_NEAR(got.y(), want.y, 1e-5);
+        EXPECT_NEAR(got.z(), want.z, 1e-5);
     }
 }
 

@@ -84,15 +84,39 @@ TEST(DzQuat, AxisAngleConstructionMatchesHandValues)
     }
 }
 
-TEST(DzQuat, ProductAppliesRightOperandFirst)
+TEST(DzQuat, TurnsVectorsByMinusItsAngle)
 {
-    // z90 * x90 by hand: (0.5, 0.5, 0.5, 0.5), the 120 degree turn about (1, 1, 1).
+    // The host's sense: DzQuat(axis, a) turns by -a about the axis. A quarter turn about +z
+    // takes x to -y and y to x.
+    const DzQuat z90(DzVec3(0.0f, 0.0f, 1.0f), kPi / 2);
+    expectVec(z90.multVec(DzVec3(1.0f, 0.0f, 0.0f)), 0, -1, 0);
+    expectVec(z90.multVec(DzVec3(0.0f, 1.0f, 0.0f)), 1, 0, 0);
+    // The rule the docs give: a positive angle about +x swings a leg hanging down forward (+z);
+    // a positive angle about +y takes the left forearm (+x) forward too.
+    const DzVec3 leg = DzQuat(DzVec3(1.0f, 0.0f, 0.0f), 30 * kDeg).multVec(DzVec3(0.0f, -1.0f, 0.0f));
+    expectVec(leg, 0, -std::cos(30 * kDeg), std::sin(30 * kDeg));
+    const DzVec3 arm = DzQuat(DzVec3(0.0f, 1.0f, 0.0f), 30 * kDeg).multVec(DzVec3(1.0f, 0.0f, 0.0f));
+    expectVec(arm, std::cos(30 * kDeg), 0, std::sin(30 * kDeg));
+    // So the quaternion of the negated axis turns the usual right-handed way: the host rotation
+    // of an engine rotation (a about v) is DzQuat(-v, a), which turns as R(v, a) v does.
+    const DzVec3 v(0.3f, -0.5f, 0.8f);
+    const DzVec3 p(1.5f, -2.0f, 0.25f);
+    const DzMatrix3 engine = DzMatrix3::axisAngle(v.x(), v.y(), v.z(), 1.1);
+    const DzVec3 want(engine.m[0][0] * p.x() + engine.m[0][1] * p.y() + engine.m[0][2] * p.z(),
+                      engine.m[1][0] * p.x() + engine.m[1][1] * p.y() + engine.m[1][2] * p.z(),
+                      engine.m[2][0] * p.x() + engine.m[2][1] * p.y() + engine.m[2][2] * p.z());
+    EXPECT_TRUE(DzQuat(-v, 1.1).multVec(p).equals(want, 1e-5));
+}
+
+TEST(DzQuat, ProductAppliesLeftOperandFirst)
+{
+    // z90 * x90 by hand: (0.5, 0.5, 0.5, 0.5), the components of 120 degrees about (1, 1, 1).
     DzQuat q = DzQuat(DzVec3(0.0f, 0.0f, 1.0f), kPi / 2);
     q *= DzQuat(DzVec3(1.0f, 0.0f, 0.0f), kPi / 2);
     expectQuat(q, 0.5, 0.5, 0.5, 0.5);
-    // x90 takes y to z, then z90 leaves z; x90 leaves x, then z90 takes x to y.
-    expectVec(q.multVec(DzVec3(0.0f, 1.0f, 0.0f)), 0, 0, 1);
-    expectVec(q.multVec(DzVec3(1.0f, 0.0f, 0.0f)), 0, 1, 0);
+    // z90 takes y to x, then x90 leaves x; z90 takes x to -y, then x90 takes -y to z.
+    expectVec(q.multVec(DzVec3(0.0f, 1.0f, 0.0f)), 1, 0, 0);
+    expectVec(q.multVec(DzVec3(1.0f, 0.0f, 0.0f)), 0, 0, 1);
 
     // The other order is a different rotation.
     DzQuat r = DzQuat(DzVec3(1.0f, 0.0f, 0.0f), kPi / 2);
@@ -194,10 +218,10 @@ TEST(DzMatrix3, FromQuatMatchesHandMatrices)
                 << axis << " " << deg;
         }
     }
-    // 90 about z: x -> y, y -> -x.
+    // 90 about z, on row vectors (v M): x -> -y, y -> x, as the quaternion turns them.
     const DzMatrix3 m(DzQuat(DzVec3(0.0f, 0.0f, 1.0f), kPi / 2));
-    expectVec(m.multVec(DzVec3(1.0f, 0.0f, 0.0f)), 0, 1, 0);
-    expectVec(m.multVec(DzVec3(0.0f, 1.0f, 0.0f)), -1, 0, 0);
+    expectVec(m.multVec(DzVec3(1.0f, 0.0f, 0.0f)), 0, -1, 0);
+    expectVec(m.multVec(DzVec3(0.0f, 1.0f, 0.0f)), 1, 0, 0);
     EXPECT_NEAR(m.determinant(), 1.0, 1e-12);
 }
 
@@ -284,14 +308,21 @@ TEST(DzMatrix3, AxisAngleFormulaAndItsInverse)
     }
 }
 
-TEST(DzQuatEuler, ComposesAxesInOrderFirstOutermost)
+TEST(DzQuatEuler, ComposesAxesInOrderFirstTurnsFirst)
 {
-    // YZX with x = 30, y = 40, z = 50 degrees is R_y(40) R_z(50) R_x(30).
+    // YZX with x = 30, y = 40, z = 50 degrees has the matrix R_y(40) R_z(50) R_x(30), which on
+    // row vectors turns about y first, then z, then x.
     const DzVec3 angles(30 * kDeg, 40 * kDeg, 50 * kDeg);
     const DzQuat q(DzRotationOrder(DzRotationOrder::YZX), angles);
     const DzMatrix3 hand =
         axisMatrix(1, 40 * kDeg) * axisMatrix(2, 50 * kDeg) * axisMatrix(0, 30 * kDeg);
     EXPECT_TRUE(DzMatrix3(q).equals(hand, 1e-7));
+    const DzVec3 v(0.5f, -1.0f, 2.0f);
+    const DzVec3 stepwise =
+        DzQuat(DzVec3(1.0f, 0.0f, 0.0f), 30 * kDeg)
+            .multVec(DzQuat(DzVec3(0.0f, 0.0f, 1.0f), 50 * kDeg)
+                         .multVec(DzQuat(DzVec3(0.0f, 1.0f, 0.0f), 40 * kDeg).multVec(v)));
+    EXPECT_TRUE(q.multVec(v).equals(stepwise, 1e-5));
 
     // A single angle is a plain axis rotation whatever the order.
     for (DzRotationOrder::Order o : kAllOrders) {

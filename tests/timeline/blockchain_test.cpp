@@ -86,10 +86,10 @@ TEST_F(BlockChain, WalkTurnWalkContinuesInTheNewDirection)
     EXPECT_NEAR(t.mPlacement[0], 0, 1e-3);
     EXPECT_NEAR(t.mPlacement[2], 100, 1e-3);
     EXPECT_EQ(t.mPlacement[3], 0);
-    // The turn to the figure's left ends at heading -90 (engine sense), which the second walk
-    // takes as its placement angle about +y.
+    // The turn to the figure's left ends at heading 90 (facing +x), which the second walk takes
+    // as its placement angle about +y.
     EXPECT_NEAR(w2.mPlacement[2], 100, 1e-3);
-    EXPECT_EQ(w2.mPlacement[3], -90);
+    EXPECT_EQ(w2.mPlacement[3], 90);
     EXPECT_EQ(w2.mPlacement[5], 1);
     // Placed, the second walk travels along +x, the way the host shows the figure facing.
     const MvHipSample end = w2.sampleBlockEnd(false);
@@ -110,13 +110,14 @@ TEST_F(BlockChain, ReorientationFlagsChooseWhatCarriesOver)
     };
     // Blocks: walk (to z 100), turn, walk, walk.
     const Case cases[] = {
-        {"all flags: each block continues from the last", 13, 13, 0, 100, 100, -90},
+        {"all flags: each block continues from the last", 13, 13, 0, 100, 100, 90},
         {"no Hor on the third: it starts at the second walk's placement, not its end", 13, 12, 0, 0,
-         100, -90},
-        {"no Facing on the third: it keeps the second walk's angle", 13, 9, 0, 100, 100, -90},
-        // The offset turns the second walk to -60: it travels to (86.6, 150).
-        {"a facing offset carries into a block without Facing", 13, 9, 30, 86.6f, 150, -60},
-        {"with Facing the offset's heading is snapped to 45", 13, 13, 30, 86.6f, 150, -45},
+         100, 90},
+        {"no Facing on the third: it keeps the second walk's angle", 13, 9, 0, 100, 100, 90},
+        // A positive offset turns the second walk further left (counter-clockwise seen from
+        // above), to 120: it travels to (86.6, 50).
+        {"a facing offset carries into a block without Facing", 13, 9, 30, 86.6f, 50, 120},
+        {"with Facing the offset's heading is snapped to 45", 13, 13, 30, 86.6f, 50, 135},
     };
     for (const Case& c : cases) {
         MvBlock w1 = *walk, t = *turn, w2 = *walk, w3 = *walk;

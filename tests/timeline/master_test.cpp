@@ -125,7 +125,7 @@ TEST_F(Master, InsertingAtThePlayheadChainsBlocksAndMovesTheTime)
     ASSERT_EQ(blocks.size(), 3);
     EXPECT_EQ(blocks[1]->block()->mName, "Turn_Left");
     EXPECT_EQ(blocks[2]->x(), 80);
-    EXPECT_EQ(blocks[2]->block()->mPlacement[3], -90);
+    EXPECT_EQ(blocks[2]->block()->mPlacement[3], 90);
     // Each block owns its copy; the clip's own record is untouched.
     EXPECT_NE(blocks[0]->block(), walk);
     EXPECT_EQ(walk->mPlacement[3], 0);

@@ -64,7 +64,7 @@ TEST_F(ScriptEntry, InsertClipPutsTheClipAtThePlayheadOfTheSelectedFigure)
     const QVariantList placement = third["placement"].toList();
     ASSERT_EQ(placement.size(), 7);
     EXPECT_NEAR(placement[2].toDouble(), 100, 1e-3);
-    EXPECT_EQ(placement[3].toDouble(), -90);
+    EXPECT_EQ(placement[3].toDouble(), 90);
 }
 
 TEST_F(ScriptEntry, BadCallsChangeNothingAndSayWhy)

@@ -55,11 +55,12 @@ inline MvBlock* walkClip(const std::string& name, int duration = 1000, float tra
                      {{"hip", 0, 0, 0, 1, 0}, {"hip", duration, 0, 0, 1, 0}});
 }
 
-// A hip that turns on the spot by `degrees` to the figure's left (host +y; engine -y).
+// A hip that turns on the spot by `degrees` to the figure's left: about +y, from facing +z
+// toward +x (heading +degrees).
 inline MvBlock* turnClip(const std::string& name, float degrees = 90, int duration = 1000)
 {
     return buildClip(name, {{0, 0, 99.24f, 0}, {duration, 0, 99.24f, 0}},
-                     {{"hip", 0, 0, 0, -1, 0}, {"hip", duration, degrees, 0, -1, 0}});
+                     {{"hip", 0, 0, 0, 1, 0}, {"hip", duration, degrees, 0, 1, 0}});
 }
 
 // Every test starts from an empty scene and a fresh engine with the standard bones registered.

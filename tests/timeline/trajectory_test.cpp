@@ -197,7 +197,8 @@ TEST_F(Trajectory, MarksShowWhereEachBlockSetsOffAndWhereTheTimelineEnds)
          "the placement before",
          [](Trajectory& t) {
              t.append(*walkClip("W"));
-             t.append(*walkClip("W2"))->mFacingOffset = -90;
+             // A positive offset turns the figure to its left, counter-clockwise from above.
+             t.append(*walkClip("W2"))->mFacingOffset = 90;
              t.append(*walkClip("W3"))->mFlags = kBlockFacing | kBlockIHor;
              t.edited();
          },
