@@ -268,6 +268,16 @@ QVariantList DzScriptApp::position(const QJSValue& value, const QJSValue& at)
     return readTriple(value, at, "position", Position);
 }
 
+QVariantList DzScriptApp::worldPosition(const QJSValue& value, const QJSValue& at)
+{
+    int f = 0;
+    DzNode* n = resolve(value, "worldPosition");
+    if (!n || !frameOf(at, "worldPosition", &f))
+        return {};
+    const DzVec3 p = n->getWSPos(dzTimeOfFrame(f, dzScene->getTimeStep()));
+    return {double(p.x()), double(p.y()), double(p.z())};
+}
+
 void DzScriptApp::setRotation(const QJSValue& value, const QJSValue& at, double x, double y,
                               double z)
 {

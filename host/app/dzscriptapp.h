@@ -67,6 +67,9 @@ public:
                                  double z);
     Q_INVOKABLE void setPosition(const QJSValue& node, const QJSValue& frame, double x, double y,
                                  double z);
+    // The node's world position [x, y, z] at a frame: its joint after the transforms of the node
+    // and every parent (DzNode::getWSPos), in scene units.
+    Q_INVOKABLE QVariantList worldPosition(const QJSValue& node, const QJSValue& frame);
     // The frames at which the node's transform channels hold keys.
     Q_INVOKABLE QVariantList keyFrames(const QJSValue& node);
 

@@ -50,6 +50,21 @@ TEST(Scripts, ATableOfScriptsPrintWhatTheyShould)
          "App.setPosition('hip', 0, 0, 0, 0); App.setPosition('hip', 10, 10, -4, 2);\n"
          "print(App.position('hip', 5), App.position('Figure', 5));",
          "5,-2,1 0,0,0\n"},
+        {"world positions follow the channels the host's way round",
+         // X Rotate 30 swings the left leg forward; Y Rotate 90 on the hip turns the figure to
+         // its right (+z to -x); the hip's own translation moves everything; between keys the
+         // world position follows the interpolated channels.
+         "App.addFigure();\n"
+         "App.setRotation('lThigh', 0, 30, 0, 0);\n"
+         "print(App.worldPosition('lShin', 0).map(Math.round));\n"
+         "App.setRotation('hip', 0, 0, 90, 0); App.setPosition('hip', 0, 5, 0, 0);\n"
+         "print(App.worldPosition('Figure/lShin', 0).map(Math.round));\n"
+         "App.setRotation('hip', 10, 0, 0, 0);\n"
+         "print(App.worldPosition('lShldr', 10).map(Math.round), "
+         "App.worldPosition('lShldr', 5).map(Math.round));\n"
+         "try { App.worldPosition('lShn', 0); } catch (e) { print(e.message); }",
+         "10,56,22\n-17,56,10\n21,141,-3 18,141,9\n"
+         "App.worldPosition: there is no node \"lShn\".\n"},
         {"names in the selected figure",
          "App.addFigure(); App.addFigure();\n"
          "App.setRotation('Figure 2/lHand', 0, 10, 0, 0);\n"
