@@ -299,9 +299,14 @@ int runPose(const std::vector<std::string>& args)
     const int handle = loadClipOrFail(rest[0], &reason);
     if (handle < 0)
         return failed(reason);
+    // The range check samples too, and a clip that does not set the hip's position (or
+    // rotation) leaves the placed values behind in the node table: put the hip back first, so
+    // the pose printed is what one sampling gives.
+    const MvNodeEntry hipBefore = *nodeEntry(kHipNode);
     const std::string beyond = placedHipProblem(handle, t, placement, loop, mirror);
     if (!beyond.empty())
         return failed(beyond + " lies beyond the clip's 16.16 range (+-32768)");
+    *nodeEntry(kHipNode) = hipBefore;
     const MvHipSample s = sampleClip(handle, t, placement, loop, mirror);
     std::string out = "{\"hip\": [" + jsonFloat(s.pos[0]) + ", " + jsonFloat(s.pos[1]) + ", " +
                       jsonFloat(s.pos[2]) + "], \"heading\": " + jsonFloat(s.heading);

@@ -432,6 +432,39 @@ TEST_F(Vivclip, PoseMatchesSampleClip)
     EXPECT_EQ(heading, 90.0f);
 }
 
+TEST_F(Vivclip, PoseOfAClipWithoutHipPositionsIsOneSampling)
+{
+    // The hip's position track holds no keys; its rotation track turns it 45 degrees about y.
+    // Sampling leaves the hip's position as it was, so one sampling places the start value
+    // (0, 0, 0): the loop offset once, turned by the placement's quarter turn.
+    ClipBytes f;
+    f.header(nameHash("hip"), kPositionTrack, 0, kChunkHeaderSize);
+    f.header(nameHash("hip"), kRotationVectorTrack, 1, 0).vectorKey(0, 0, 45 * 65536, 0);
+    writeBytes(dir.file("still.mva"), f.bytes);
+    const ToolRun r = run({"pose", dir.file("still.mva"), "0", "--loop", "10,0,0", "--placement",
+                           "0,0,0,90,0,1,0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    float x, y, z, heading;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "{\"hip\": [%g, %g, %g], \"heading\": %g}", &x, &y, &z,
+                          &heading),
+              4)
+        << r.out;
+    EXPECT_NEAR(x, 0, 1e-4);
+    EXPECT_EQ(y, 0.0f);
+    EXPECT_NEAR(z, -10, 1e-4);
+    EXPECT_EQ(heading, 135.0f);
+
+    resetEngineForTests();
+    registerStandardNodes();
+    const int h = newClipHandle();
+    ASSERT_TRUE(loadClipList(dir.file("still.mva"), h));
+    const float placement[7] = {0, 0, 0, 90, 0, 1, 0};
+    const float loop[3] = {10, 0, 0};
+    const MvHipSample s = sampleClip(h, 0, placement, loop, false);
+    EXPECT_EQ(x, s.pos[0]);
+    EXPECT_EQ(z, s.pos[2]);
+}
+
 TEST_F(Vivclip, CropSavesTheResampledRange)
 {
     const std::string out = dir.file("cropped");
