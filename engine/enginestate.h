@@ -12,6 +12,7 @@
 #include "fixed.h"
 #include "nodetable.h"
 #include "rotlanes.h"
+#include "sampling.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,10 +32,11 @@ struct MvPlayerState
     int32_t passLength = 0;
     int32_t blendIn = 350;
     int32_t internalBlend = 350;
-    fixed placement[7] = {0, 0, 0, 0, 0, 0, 0};
-    fixed loopOffset[3] = {0, 0, 0};
-    fixed prevPlacement[7] = {0, 0, 0, 0, 0, 0, 0};
-    fixed prevLoopOffset[3] = {0, 0, 0};
+    // Placements and loop offsets in 64 bits, so a long walk goes on beyond +-32768 units.
+    MvWidePlacement placement;
+    wide loopOffset[3] = {0, 0, 0};
+    MvWidePlacement prevPlacement;
+    wide prevLoopOffset[3] = {0, 0, 0};
     bool mirror = false;
     bool prevMirror = false;
     bool fading = false; // a fade source is set
@@ -51,7 +53,7 @@ struct MvPoseSnapshot
 {
     MvPoseSnapshot() : angle(kMaxNodes), ax(kMaxNodes), ay(kMaxNodes), az(kMaxNodes) {}
     std::vector<fixed> angle, ax, ay, az;
-    fixed hip[3] = {0, 0, 0};
+    wide hip[3] = {0, 0, 0};
 };
 
 int64_t steadyClockNs();

@@ -158,6 +158,8 @@ void samplePositionItem(MvChunk& c, MvTimeColumn& column, int32_t time)
             e->pos[k] = fx::add(v, fxMul(u, fx::sub(bytes::i32(b + 4 * k), v)));
         }
     }
+    for (int k = 0; k < 3; ++k)
+        e->widePos[k] = e->pos[k];
     e->flags |= kNodeHasPosition | kNodeUpdated;
 }
 

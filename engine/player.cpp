@@ -35,24 +35,41 @@ void takeSnapshot(MvEngineState& s, int slot)
     }
     if (n > kHipNode) {
         const MvNodeEntry& hip = s.nodes[kHipNode];
-        shot.hip[0] = hip.pos[0];
-        shot.hip[1] = hip.pos[1];
-        shot.hip[2] = hip.pos[2];
+        shot.hip[0] = entryPosition(hip, 0);
+        shot.hip[1] = entryPosition(hip, 1);
+        shot.hip[2] = entryPosition(hip, 2);
     }
 }
 
-// The loop offset times k as a translation, then the placement.
-void placePose(const fixed loopOffset[3], int32_t k, const fixed placement[7])
+// a * k in 64 bits, saturating where even those end.
+wide mulWide(wide a, int32_t k)
 {
-    const fixed loop[7] = {fx::mulInt(loopOffset[0], k),
-                           fx::mulInt(loopOffset[1], k),
-                           fx::mulInt(loopOffset[2], k),
-                           0,
-                           0,
-                           kFixedOne,
-                           0};
+    const __int128 v = static_cast<__int128>(a) * k;
+    return v > kWideLimit ? kWideLimit : (v < -kWideLimit ? -kWideLimit : static_cast<wide>(v));
+}
+
+// The loop offset times k as a translation, then the placement. In 64 bits: after enough
+// passes the offset leaves the 32-bit range, and the walk must go on rather than wrap.
+void placePose(const wide loopOffset[3], int32_t k, const MvWidePlacement& placement)
+{
+    MvWidePlacement loop;
+    for (int i = 0; i < 3; ++i)
+        loop.pos[i] = mulWide(loopOffset[i], k);
+    loop.axis[1] = kFixedOne;
     applyPlacement(loop);
     applyPlacement(placement);
+}
+
+// The hip's position from slot 0 to slot 1 by w, as fx::lerp does within the 32-bit range.
+void blendHip(MvNodeEntry& hip, const wide from[3], const wide to[3], fixed w)
+{
+    for (int i = 0; i < 3; ++i) {
+        const __int128 d = static_cast<__int128>(to[i]) - from[i];
+        const __int128 v = from[i] + ((d * w) >> 16);
+        setEntryPosition(hip, i,
+                         v > kWideLimit ? kWideLimit
+                                        : (v < -kWideLimit ? -kWideLimit : static_cast<wide>(v)));
+    }
 }
 
 // Blends every entry from slot 0 to slot 1 by w (the root is left as it is): many entries at a
@@ -84,15 +101,15 @@ void blendAll(MvEngineState& s, fixed w)
             e.axis[1] = ay[i];
             e.axis[2] = az[i];
             if (base + i == kHipNode)
-                fx::lerp(e.pos, from.hip, to.hip, w);
+                blendHip(e, from.hip, to.hip, w);
         }
     }
 }
 
-inline void toFixed(fixed* out, const float* in, int count)
+inline void toWide(wide out[3], const float in[3])
 {
-    for (int i = 0; i < count; ++i)
-        out[i] = fxFromFloat(in[i]);
+    for (int i = 0; i < 3; ++i)
+        out[i] = fxWideFromFloat(in[i]);
 }
 
 } // namespace
@@ -102,12 +119,11 @@ void startClip(int handle, int32_t time, int32_t blend, int32_t blendIn, int32_t
 {
     MvEngineState& s = engineState();
     MvPlayerState& p = s.player;
-    for (int i = 0; i < 7; ++i)
-        p.prevPlacement[i] = p.placement[i];
+    p.prevPlacement = p.placement;
     for (int i = 0; i < 3; ++i)
         p.prevLoopOffset[i] = p.loopOffset[i];
-    toFixed(p.placement, placement, 7);
-    toFixed(p.loopOffset, loopOffset, 3);
+    p.placement = widePlacement(placement);
+    toWide(p.loopOffset, loopOffset);
     p.prevMirror = p.mirror;
     p.mirror = mirror;
 
@@ -135,8 +151,8 @@ void cueFromPose(int handle, int32_t time, int32_t startOffset, const float plac
     p.cuedHandle = handle;
     p.cuedTime = time;
     p.startOffset = startOffset;
-    toFixed(p.prevPlacement, placement, 7);
-    toFixed(p.prevLoopOffset, loopOffset, 3);
+    p.prevPlacement = widePlacement(placement);
+    toWide(p.prevLoopOffset, loopOffset);
     p.prevMirror = mirror;
 }
 

@@ -25,6 +25,14 @@ inline fixed fromDouble(double v)
 {
     return fxFromFloat(static_cast<float>(v));
 }
+inline double wideToDouble(wide v)
+{
+    return static_cast<double>(fxWideToFloat(v));
+}
+inline wide wideFromDouble(double v)
+{
+    return fxWideFromFloat(static_cast<float>(v));
+}
 
 // The right-handed rotation of an angle in degrees about an axis, the angle first brought into
 // -180..180.
@@ -66,7 +74,7 @@ void mirrorPose()
     const int n = nodeCount();
     for (int i = 0; i < n; ++i) {
         MvNodeEntry* e = nodeEntry(i);
-        e->pos[0] = fx::neg(e->pos[0]);
+        setEntryPosition(*e, 0, -entryPosition(*e, 0));
         e->axis[1] = fx::neg(e->axis[1]);
         e->axis[2] = fx::neg(e->axis[2]);
     }
@@ -81,19 +89,35 @@ void mirrorPose()
 
 void applyPlacement(const fixed placement[7])
 {
+    MvWidePlacement p;
+    for (int i = 0; i < 3; ++i) {
+        p.pos[i] = placement[i];
+        p.axis[i] = placement[4 + i];
+    }
+    p.angle = placement[3];
+    applyPlacement(p);
+}
+
+void applyPlacement(const MvWidePlacement& placement)
+{
     MvNodeEntry* hip = nodeEntry(kHipNode);
     if (!hip)
         return;
-    const bool turns = placement[3] != 0;
-    const DzMatrix3 rp = turns ? rotation(toDouble(placement[3]), toDouble(placement[4]),
-                                          toDouble(placement[5]), toDouble(placement[6]))
-                               : DzMatrix3();
-    const double h[3] = {toDouble(hip->pos[0]), toDouble(hip->pos[1]), toDouble(hip->pos[2])};
-    const double p[3] = {toDouble(placement[0]), toDouble(placement[1]), toDouble(placement[2])};
+    const bool turns = placement.angle != 0;
+    const DzMatrix3 rp =
+        turns ? rotation(toDouble(placement.angle), toDouble(placement.axis[0]),
+                         toDouble(placement.axis[1]), toDouble(placement.axis[2]))
+              : DzMatrix3();
+    const double h[3] = {wideToDouble(entryPosition(*hip, 0)), wideToDouble(entryPosition(*hip, 1)),
+                         wideToDouble(entryPosition(*hip, 2))};
+    const double p[3] = {wideToDouble(placement.pos[0]), wideToDouble(placement.pos[1]),
+                         wideToDouble(placement.pos[2])};
 
     // M = T(p) R(p) T(h) R(h): translation p + R(p) h, rotation R(p) R(h).
     for (int i = 0; i < 3; ++i)
-        hip->pos[i] = fromDouble(p[i] + rp.m[i][0] * h[0] + rp.m[i][1] * h[1] + rp.m[i][2] * h[2]);
+        setEntryPosition(*hip, i,
+                         wideFromDouble(p[i] + rp.m[i][0] * h[0] + rp.m[i][1] * h[1] +
+                                        rp.m[i][2] * h[2]));
     if (!turns)
         return;
     const DzMatrix3 rh = hip->angle != 0 ? rotation(toDouble(hip->angle), toDouble(hip->axis[0]),
@@ -105,6 +129,17 @@ void applyPlacement(const fixed placement[7])
     hip->axis[0] = fromDouble(axis[0]);
     hip->axis[1] = fromDouble(axis[1]);
     hip->axis[2] = fromDouble(axis[2]);
+}
+
+MvWidePlacement widePlacement(const float placement[7])
+{
+    MvWidePlacement p;
+    for (int i = 0; i < 3; ++i) {
+        p.pos[i] = fxWideFromFloat(placement[i]);
+        p.axis[i] = fxFromFloat(placement[4 + i]);
+    }
+    p.angle = fxFromFloat(placement[3]);
+    return p;
 }
 
 int32_t snapHeading45(fixed h)
@@ -136,24 +171,18 @@ MvHipSample sampleClip(int handle, int32_t time, const float placement[7],
     sampleClipList(clipListHead(handle), time);
     if (mirror)
         mirrorPose();
-    const fixed loop[7] = {fxFromFloat(loopOffset[0]),
-                           fxFromFloat(loopOffset[1]),
-                           fxFromFloat(loopOffset[2]),
-                           0,
-                           0,
-                           kFixedOne,
-                           0};
+    MvWidePlacement loop;
+    for (int i = 0; i < 3; ++i)
+        loop.pos[i] = fxWideFromFloat(loopOffset[i]);
+    loop.axis[1] = kFixedOne;
     applyPlacement(loop);
-    fixed place[7];
-    for (int i = 0; i < 7; ++i)
-        place[i] = fxFromFloat(placement[i]);
-    applyPlacement(place);
+    applyPlacement(widePlacement(placement));
 
     const MvNodeEntry* hip = nodeEntry(kHipNode);
     if (!hip)
         return out;
     for (int i = 0; i < 3; ++i)
-        out.pos[i] = fxToFloat(hip->pos[i]);
+        out.pos[i] = fxWideToFloat(entryPosition(*hip, i));
     out.heading = static_cast<float>(snapHeading45(rawHeading(hip->angle, hip->axis)));
     return out;
 }
@@ -166,7 +195,7 @@ bool getNodePosition(std::string_view name, float pos[3])
     if (!e)
         return false;
     for (int i = 0; i < 3; ++i)
-        pos[i] = fxToFloat(e->pos[i]);
+        pos[i] = fxWideToFloat(entryPosition(*e, i));
     constexpr uint32_t kWant = kNodeUpdated | kNodeHasPosition;
     return (e->flags & kWant) == kWant;
 }

@@ -105,6 +105,8 @@ void samplePosition(MvChunk& c, MvNodeEntry& e, int32_t time)
     readVec(a, c.payload + size_t(s.i) * kVectorKeySize + 4);
     readVec(b, c.payload + size_t(s.next) * kVectorKeySize + 4);
     fx::lerp(e.pos, a, b, s.u);
+    for (int k = 0; k < 3; ++k)
+        e.widePos[k] = e.pos[k];
     e.flags |= kNodeHasPosition | kNodeUpdated;
 }
 

@@ -31,6 +31,32 @@ inline fixed fxFromFloat(double v)
     return static_cast<fixed>(s);
 }
 
+// 16.16 values in 64 bits: the hip's placed position and the placements and loop offsets that
+// put it there. A long walk carries its hip beyond the 32-bit table's +-32768 units; within that
+// range these are the very numbers fixed holds, beyond it they go on (to +-2^46 units).
+using wide = int64_t;
+constexpr wide kWideLimit = int64_t(1) << 62;
+
+// fxFromFloat in 64 bits: value * 65536 truncated toward zero, NaN 0, saturating at
+// +-kWideLimit. Equal to fxFromFloat wherever that does not saturate.
+inline wide fxWideFromFloat(double v)
+{
+    const double s = v * 65536.0;
+    if (!(s == s))
+        return 0;
+    if (s >= 4611686018427387904.0)
+        return kWideLimit;
+    if (s <= -4611686018427387904.0)
+        return -kWideLimit;
+    return static_cast<wide>(s);
+}
+
+// A 64-bit value in the 32-bit table: saturated at INT32_MIN and INT32_MAX.
+inline fixed fxSaturate(wide v)
+{
+    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<fixed>(v));
+}
+
 // A float truncated toward zero to a 32-bit integer (ms values, pass lengths); NaN and values
 // outside the range give INT32_MIN, as the hardware conversion does.
 inline int32_t truncToInt(double v)
@@ -41,6 +67,11 @@ inline int32_t truncToInt(double v)
 }
 // value / 65536 as a single-precision float.
 inline float fxToFloat(fixed v)
+{
+    return static_cast<float>(v) * 1.52587890625e-5f;
+}
+// The same for a 64-bit value (identical to fxToFloat for every fixed value).
+inline float fxWideToFloat(wide v)
 {
     return static_cast<float>(v) * 1.52587890625e-5f;
 }

@@ -27,6 +27,9 @@ struct MvNodeEntry
     uint32_t flags = 0;
     uint32_t nameHash = 0;
     fixed pos[3] = {0, 0, 0};
+    // The position in 64 bits (see entryPosition): the placed hip can lie beyond the table's
+    // range, and pos then holds it saturated.
+    wide widePos[3] = {0, 0, 0};
     fixed angle = 0;           // degrees
     fixed axis[3] = {0, 0, 0}; // unit axis
     bool hasName = false;      // entries made from a file's unknown hash have none
@@ -35,6 +38,18 @@ struct MvNodeEntry
     // Kept up to date as entries are added, so mirroring never compares strings.
     int mirrorPartner = -1;
 };
+
+// Component i of an entry's position in 64 bits. A pos written on its own, without widePos (as
+// tests do), is taken as it stands.
+inline wide entryPosition(const MvNodeEntry& e, int i)
+{
+    return fxSaturate(e.widePos[i]) == e.pos[i] ? e.widePos[i] : e.pos[i];
+}
+inline void setEntryPosition(MvNodeEntry& e, int i, wide v)
+{
+    e.widePos[i] = v;
+    e.pos[i] = fxSaturate(v);
+}
 
 // h = 5381; h = h * 33 + c for each byte taken as signed 8-bit, modulo 2^32.
 uint32_t nameHash(std::string_view name);

@@ -43,8 +43,23 @@ void mirrorPose();
 // nothing.
 void applyPlacement(const fixed placement[7]);
 
+// A placement whose translation is carried in 64 bits, as the player and the timeline's
+// placements carry it: the hip's placed position goes on beyond the table's 32-bit range
+// (MvNodeEntry::widePos), where a fixed placement would saturate. Within the range every value
+// is what applyPlacement of the same fixed numbers gives.
+struct MvWidePlacement
+{
+    wide pos[3] = {0, 0, 0};
+    fixed angle = 0;
+    fixed axis[3] = {0, 0, 0};
+};
+void applyPlacement(const MvWidePlacement& placement);
+// From floats (x, y, z, angle, axis x, y, z), as every float placement enters the engine.
+MvWidePlacement widePlacement(const float placement[7]);
+
 // sampleClipList of the handle's list, optional mirror, the loop offset (translation only) and
-// then the placement; the hip position and its heading snapped to 45 degrees.
+// then the placement; the hip position and its heading snapped to 45 degrees. Placement and
+// loop offset are carried in 64 bits, so the hip position goes on beyond +-32768.
 MvHipSample sampleClip(int handle, int32_t time, const float placement[7],
                        const float loopOffset[3], bool mirror);
 
@@ -56,7 +71,8 @@ fixed rawHeading(fixed angle, const fixed axis[3]);
 // / 45 toward zero, so the negative side switches below -21.5 rather than at -22.5.
 int32_t snapHeading45(fixed heading);
 
-// One bone's result: the entry's values, and true when the entry was updated in this pass and
+// One bone's result: the entry's values (the position in full, beyond the table's range for a
+// far-placed hip), and true when the entry was updated in this pass and
 // holds a position (rotation). A name that is not in the node table gives false and leaves the
 // outputs untouched.
 bool getNodePosition(std::string_view name, float pos[3]);

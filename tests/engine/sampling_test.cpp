@@ -817,11 +817,12 @@ TEST_F(Sampling, SampleClipAppliesLoopOffsetThenPlacement)
     EXPECT_NEAR(s.pos[2], -9, 1e-3);
 }
 
-TEST_F(Sampling, FarPlacementsSaturateInsteadOfFlipping)
+TEST_F(Sampling, FarPlacementsGoOnBeyondTheTablesRangeInsteadOfFlipping)
 {
-    // 327 m of walking: hip x 30000 placed a further 5000 along x is past the fixed range. It
-    // stays at the far end instead of coming out at -32768 on the other side; so does a loop
-    // offset that carries it there.
+    // 327 m of walking: hip x 30000 placed a further 5000 along x is past the 32-bit range. The
+    // table's own value stays at the far end instead of coming out at -32768 on the other side,
+    // and the position read back goes on to 35000; so does a loop offset or a placement that
+    // carries it there.
     MvNodeEntry& hip = node("hip");
     const fixed far[7] = {F(5000), 0, F(-5000), 0, 0, F(1), 0};
     hip.pos[0] = F(30000);
@@ -829,14 +830,29 @@ TEST_F(Sampling, FarPlacementsSaturateInsteadOfFlipping)
     applyPlacement(far);
     EXPECT_EQ(hip.pos[0], INT32_MAX);
     EXPECT_EQ(hip.pos[2], INT32_MIN);
+    hip.flags |= kNodeHasPosition | kNodeUpdated;
+    float pos[3];
+    ASSERT_TRUE(getNodePosition("hip", pos));
+    EXPECT_EQ(pos[0], 35000);
+    EXPECT_EQ(pos[2], -35000);
+    // Placed again (a loop offset, then the block's placement) it keeps going.
+    applyPlacement(far);
+    ASSERT_TRUE(getNodePosition("hip", pos));
+    EXPECT_EQ(pos[0], 40000);
 
     const int h = installClip(hipClip({{0, F(30000), F(99), 0}}, {{0, 0, 0, 0}}));
     const float none[7] = {0, 0, 0, 0, 0, 1, 0};
     const float loop[3] = {4000, 0, 0};
-    EXPECT_EQ(sampleClip(h, 0, none, loop, false).pos[0], fxToFloat(INT32_MAX));
+    EXPECT_EQ(sampleClip(h, 0, none, loop, false).pos[0], 34000);
     const float placement[7] = {40000, 0, 0, 0, 0, 1, 0}; // beyond the range as a float
     const float noLoop[3] = {0, 0, 0};
-    EXPECT_EQ(sampleClip(h, 0, placement, noLoop, false).pos[0], fxToFloat(INT32_MAX));
+    EXPECT_EQ(sampleClip(h, 0, placement, noLoop, false).pos[0], 70000);
+    // Turned back, it comes home exactly: nothing was lost on the way out.
+    const float back[7] = {-40000, 0, 0, 0, 0, 1, 0};
+    EXPECT_EQ(sampleClip(h, 0, back, noLoop, false).pos[0], -10000);
+    // Mirrored, the far side mirrors too.
+    const float farLoop[3] = {-70000, 0, 0};
+    EXPECT_EQ(sampleClip(h, 0, none, farLoop, true).pos[0], -100000);
 }
 
 // ---------------------------------------------------------------------------------------------
