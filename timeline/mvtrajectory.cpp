@@ -18,23 +18,20 @@ using namespace vivengine;
 
 namespace {
 
-// The player's arithmetic on fixed values wraps (two's complement); so does this copy of it.
-inline fixed wrapAdd(fixed a, fixed b)
+// The player carries the hip's placed position, its placements and loop offsets in 64 bits (so a
+// long walk goes on past the 32-bit table's range); so does this copy of its arithmetic.
+inline wide clampWide(__int128 v)
 {
-    return static_cast<fixed>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    return v > kWideLimit ? kWideLimit : (v < -kWideLimit ? -kWideLimit : static_cast<wide>(v));
 }
-inline fixed wrapSub(fixed a, fixed b)
+inline wide mulWide(wide a, int32_t k)
 {
-    return static_cast<fixed>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-inline fixed wrapMul(fixed a, int32_t k)
-{
-    return static_cast<fixed>(static_cast<uint32_t>(a) * static_cast<uint32_t>(k));
+    return clampWide(static_cast<__int128>(a) * k);
 }
 
 struct HipPose
 {
-    fixed pos[3] = {0, 0, 0};
+    wide pos[3] = {0, 0, 0};
     fixed angle = 0;
     fixed axis[3] = {0, 1, 0};
 };
@@ -52,6 +49,7 @@ public:
             Saved& s = m_saved[static_cast<size_t>(i)];
             s.flags = e->flags;
             std::memcpy(s.pos, e->pos, sizeof s.pos);
+            std::memcpy(s.widePos, e->widePos, sizeof s.widePos);
             s.angle = e->angle;
             std::memcpy(s.axis, e->axis, sizeof s.axis);
         }
@@ -65,6 +63,7 @@ public:
             const Saved& s = m_saved[i];
             e->flags = s.flags;
             std::memcpy(e->pos, s.pos, sizeof s.pos);
+            std::memcpy(e->widePos, s.widePos, sizeof s.widePos);
             e->angle = s.angle;
             std::memcpy(e->axis, s.axis, sizeof s.axis);
         }
@@ -77,6 +76,7 @@ private:
     {
         uint32_t flags;
         fixed pos[3];
+        wide widePos[3];
         fixed angle;
         fixed axis[3];
     };
@@ -156,8 +156,8 @@ struct BlockPlay
     int32_t blendIn = 0;         // clip ms
     int32_t internalBlend = 0;   // clip ms
     int32_t startOffset = 0;     // clip ms of the in-point, where a cued blend-in begins
-    fixed placement[7] = {0, 0, 0, 0, 0, 0, 0};
-    fixed loopOffset[3] = {0, 0, 0};
+    MvWidePlacement placement;
+    wide loopOffset[3] = {0, 0, 0};
     HipPose end; // the end pose evaluation cues for the next block's blend-in (position only)
 };
 
@@ -186,10 +186,9 @@ public:
             p.blendIn = truncToInt(static_cast<float>(b->mBlendIn) * speed);
             p.internalBlend = truncToInt(static_cast<float>(b->mInternalBlend) * speed);
             p.startOffset = truncToInt(static_cast<float>(b->mStart) * speed);
-            for (int j = 0; j < 7; ++j)
-                p.placement[j] = fxFromFloat(b->mPlacement[j]);
+            p.placement = widePlacement(b->mPlacement);
             for (int j = 0; j < 3; ++j)
-                p.loopOffset[j] = fxFromFloat(b->mCycleOffset[j]);
+                p.loopOffset[j] = fxWideFromFloat(b->mCycleOffset[j]);
             p.end = cuedEnd(p);
         }
     }
@@ -230,9 +229,11 @@ public:
             w = 0;
         if (w > 65535)
             return true;
-        const fixed u = static_cast<fixed>(w);
         for (int i = 0; i < 3; ++i)
-            out->pos[i] = wrapAdd(source.pos[i], fxMul(u, wrapSub(out->pos[i], source.pos[i])));
+            out->pos[i] = clampWide(
+                source.pos[i] +
+                ((static_cast<__int128>(out->pos[i]) - source.pos[i]) * static_cast<fixed>(w) >>
+                 16));
         return true;
     }
 
@@ -297,30 +298,28 @@ private:
             k = last / pass;
             rest = last % pass;
         }
-        fixed loop[3];
+        wide loop[3];
         for (int i = 0; i < 3; ++i)
-            loop[i] = fxFromFloat(static_cast<float>(k) * b->mCycleOffset[i]);
+            loop[i] = fxWideFromFloat(static_cast<float>(k) * b->mCycleOffset[i]);
         sampleClipList(p.tracks->chain(false), truncToInt(static_cast<float>(rest + 1) * speed));
         return placed(b->mMirror, loop, 1, p.placement);
     }
 
-    static HipPose placed(bool mirror, const fixed loopOffset[3], int32_t k,
-                          const fixed placement[7])
+    static HipPose placed(bool mirror, const wide loopOffset[3], int32_t k,
+                          const MvWidePlacement& placement)
     {
         if (mirror)
             mirrorPose();
-        const fixed loop[7] = {wrapMul(loopOffset[0], k),
-                               wrapMul(loopOffset[1], k),
-                               wrapMul(loopOffset[2], k),
-                               0,
-                               0,
-                               kFixedOne,
-                               0};
+        MvWidePlacement loop;
+        for (int i = 0; i < 3; ++i)
+            loop.pos[i] = mulWide(loopOffset[i], k);
+        loop.axis[1] = kFixedOne;
         applyPlacement(loop);
         applyPlacement(placement);
         HipPose pose;
         if (const MvNodeEntry* hip = nodeEntry(kHipNode)) {
-            std::memcpy(pose.pos, hip->pos, sizeof pose.pos);
+            for (int i = 0; i < 3; ++i)
+                pose.pos[i] = entryPosition(*hip, i);
             pose.angle = hip->angle;
             std::memcpy(pose.axis, hip->axis, sizeof pose.axis);
         }
@@ -358,8 +357,8 @@ MvTrajectoryMark markOf(const HipPose& pose, MvTrajectoryMark::Kind kind, int bl
     m.kind = kind;
     m.block = block;
     m.time = t;
-    m.x = fxToFloat(pose.pos[0]) * figure.scale;
-    m.z = fxToFloat(pose.pos[2]) * figure.scale;
+    m.x = fxWideToFloat(pose.pos[0]) * figure.scale;
+    m.z = fxWideToFloat(pose.pos[2]) * figure.scale;
     facingOf(pose, figure.hipOffset, &m.facingX, &m.facingZ);
     return m;
 }
@@ -385,8 +384,8 @@ MvTrajectory mvComputeTrajectory(const std::vector<MvBlock*>& blocks,
         if (!sampler.hipAt(static_cast<int>(t), &pose))
             continue;
         out.points.push_back(MvTrajectoryPoint{static_cast<int>(t),
-                                               fxToFloat(pose.pos[0]) * figure.scale,
-                                               fxToFloat(pose.pos[2]) * figure.scale});
+                                               fxWideToFloat(pose.pos[0]) * figure.scale,
+                                               fxWideToFloat(pose.pos[2]) * figure.scale});
     }
 
     const std::vector<MvBlockSpan> spans = mvBlockSpans(blocks);

@@ -119,6 +119,13 @@ TEST_F(Trajectory, EveryPointIsWhereEvaluationKeysTheHip)
              t.append(*walkClip("W3"))->mFlags = kBlockFacing | kBlockIHor;
              t.edited();
          }},
+        {"a walk looped far past the engine's 32-bit range (40000 units)", 1.0,
+         [](Trajectory& t) {
+             MvBlock* w = t.append(*walkClip("W"));
+             w->mLength = 400000;
+             w->mInternalBlend = 150;
+             t.edited();
+         }},
         {"the sample walk, turn and walk on a taller figure", 1.15,
          [](Trajectory& t) {
              t.appendSample("Walk_Forward");
