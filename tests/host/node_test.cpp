@@ -242,6 +242,45 @@ TEST_F(Node, WorldPositionFollowsParentRotation)
     EXPECT_FALSE(forearm->getWSRot(0).sameRotation(hip->getLocalRot(0) * raise, 1e-3));
 }
 
+TEST_F(Node, PositiveRotateChannelsTurnTheWayTheDocsSay)
+{
+    // The rule the script documentation gives for the rotate channels, seen from the child
+    // joint's move: a positive X Rotate swings a thigh forward, a positive Y Rotate bends the
+    // left forearm forward and turns the hip (the figure) to its right, a positive Z Rotate
+    // lowers the left arm and raises the right.
+    const struct
+    {
+        const char* bone;
+        int channel; // 0 X, 1 Y, 2 Z
+        const char* child;
+        DzVec3 direction; // where the child joint goes
+    } cases[] = {
+        {"lThigh", 0, "lShin", DzVec3(0.0f, 0.0f, 1.0f)},
+        {"lForeArm", 1, "lHand", DzVec3(0.0f, 0.0f, 1.0f)},
+        {"hip", 1, "lShldr", DzVec3(0.0f, 0.0f, 1.0f)}, // the left shoulder comes forward
+        {"hip", 1, "rShldr", DzVec3(0.0f, 0.0f, -1.0f)},
+        {"lShldr", 2, "lForeArm", DzVec3(0.0f, -1.0f, 0.0f)},
+        {"rShldr", 2, "rForeArm", DzVec3(0.0f, 1.0f, 0.0f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bone) + " " + c.child);
+        std::unique_ptr<DzSkeleton> figure(dzCreateStandardFigure());
+        DzNode* bone = figure->findBone(QString::fromLatin1(c.bone));
+        DzNode* child = figure->findBone(QString::fromLatin1(c.child));
+        const DzVec3 rest = child->getWSPos(0);
+        DzFloatProperty* channels[3] = {bone->getXRotControl(), bone->getYRotControl(),
+                                        bone->getZRotControl()};
+        channels[c.channel]->setValue(0, 20.0f);
+        const DzVec3 moved = child->getWSPos(0) - rest;
+        const double along = double(moved.x()) * c.direction.x() +
+                             double(moved.y()) * c.direction.y() +
+                             double(moved.z()) * c.direction.z();
+        EXPECT_GT(along, 0.25 * moved.length()) << "moved " << moved.x() << " " << moved.y()
+                                                << " " << moved.z();
+        EXPECT_GT(moved.length(), 1.0);
+    }
+}
+
 TEST_F(Node, SkeletonLookupAndFollowing)
 {
     std::unique_ptr<DzSkeleton> a(dzCreateStandardFigure());
