@@ -1,11 +1,14 @@
 #pragma once
 
+// Complete, not declared: selectionChanged's argument needs its meta-type where the moc code is
+// compiled (signal spies and queued connections look it up).
+#include "dznode.h"
+
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
 
-class DzNode;
 class QMenu;
 
 // Something that offers the user a choice among nodes.
