@@ -4,8 +4,10 @@
 #include "dzcontentmgr.h"
 #include "mvfinderexplorer0.h"
 #include "mvfinderview.h"
+#include "mvtimelinelinks.h"
 
 #include <QBoxLayout>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -93,3 +95,26 @@ QString MvFinder::currentFolder() const
 {
     return m_explorer->currentFolder();
 }
+
+void MvFinder::showNewClip(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!m_view->folder().isNull() && QDir(m_view->folder()) == QDir(folder))
+        m_view->setFolder(m_view->folder());
+}
+
+namespace {
+
+// The timeline's new clips are saved, by default, where the library's tree is.
+QString libraryFolder()
+{
+    const MvFinder* finder = MvFinder::instance();
+    return finder ? finder->currentFolder() : QString();
+}
+
+struct ClipFolderLink
+{
+    ClipFolderLink() { mvSetClipFolderSource(&libraryFolder); }
+} const kClipFolderLink;
+
+} // namespace

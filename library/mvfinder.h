@@ -1,5 +1,8 @@
 #pragma once
 
+#include "mvmaster.h"
+
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -42,10 +45,24 @@ public:
     static QString defaultRootFolder();
     static QString defaultStartFolder();
 
+    // The timeline panel the tiles lay clips on (the main pane's; null without one).
+    MvMaster* timelinePanel() const { return m_panel; }
+    void setTimelinePanel(MvMaster* panel) { m_panel = panel; }
+    // A tile asks for its clip to be played live on the selected figure at rate (0 stops it);
+    // the main pane plays it (livePlayRequested).
+    void requestLivePlay(float rate) { emit livePlayRequested(rate); }
+
 public slots:
     void delayFirstFolder();
+    // A clip file was written: the tile view shows it at once when it shows the folder the file
+    // went into; otherwise it stays where the user left it.
+    void showNewClip(const QString& path);
+
+signals:
+    void livePlayRequested(float rate);
 
 private:
+    QPointer<MvMaster> m_panel;
     MvFinderExplorer0* m_explorer;
     MvFinderView* m_view;
     bool m_populated = false;

@@ -5,7 +5,7 @@
 #include "mvhelp.h"
 #include "mvmaster.h"
 #include "mvmasterlayout.h"
-#include "mvmixerpane.h"
+#include "mvfinder.h"
 #include "mvtrackgeometry.h"
 #include "mvwidgetmask.h"
 #include "player.h"
@@ -19,16 +19,17 @@ using namespace vivengine;
 
 namespace {
 
+// The main pane's timeline panel and live playback, through the library browser it made.
 MvMaster* panel()
 {
-    MvMixerPane* pane = MvMixerPane::instance();
-    return pane ? pane->master() : nullptr;
+    const MvFinder* finder = MvFinder::instance();
+    return finder ? finder->timelinePanel() : nullptr;
 }
 
 void playLive(float rate)
 {
-    if (MvMixerPane* pane = MvMixerPane::instance())
-        pane->playLive(rate);
+    if (MvFinder* finder = MvFinder::instance())
+        finder->requestLivePlay(rate);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mvdrag.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -15,7 +17,7 @@ class MvFinderView;
 //
 // A tile whose file could not be read as a clip has no clip: it is drawn gray with its file
 // name, never previews, never starts a drag and ignores double clicks.
-class MvFinderBlock : public QWidget
+class MvFinderBlock : public QWidget, public MvClipTile
 {
     Q_OBJECT
 public:
@@ -36,6 +38,7 @@ public:
     MvFinderView* view() const { return m_view; }
     // The clip the tile stands for; null when its file could not be read.
     vivengine::MvBlock* clip() const { return m_clip; }
+    vivengine::MvBlock* tileClip() const override { return m_clip; }
     // What the face shows: the clip's name shortened as block labels are, or for a tile without
     // a clip its file name.
     QString label() const;

@@ -99,6 +99,11 @@ MvMixerPane::MvMixerPane(QWidget* parent) : DzPane(QStringLiteral("vivTimeline")
     connect(m_master, &MvMaster::trimWanted, this, &MvMixerPane::delayTrimTimeline);
     m_finder = new MvFinder(this);
     m_libraryRow->addWidget(m_finder);
+    // The library lays clips on this panel and plays them live through this pane; the library
+    // shows the clip files the timeline writes.
+    m_finder->setTimelinePanel(m_master);
+    connect(m_finder, &MvFinder::livePlayRequested, this, &MvMixerPane::playLive);
+    connect(m_master, &MvMaster::clipFileWritten, m_finder, &MvFinder::showNewClip);
     dzScene->addDataItem(new MvMixerSerial());
 }
 

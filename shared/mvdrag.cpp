@@ -28,3 +28,8 @@ void mvSetDragRunnerForTests(MvDragRunner runner)
 {
     gRunner = runner;
 }
+
+MvClipTile* mvClipTileOf(QObject* source)
+{
+    return dynamic_cast<MvClipTile*>(source);
+}

@@ -7,7 +7,11 @@
 #include <Qt>
 
 class QDrag;
+class QObject;
 class QWidget;
+namespace vivengine {
+class MvBlock;
+}
 
 // Starts a copy drag of text from source and returns when it ends (Qt::IgnoreAction when it
 // was cancelled or nobody took it). The drag object is named after the text.
@@ -17,3 +21,16 @@ Qt::DropAction mvRunTextDrag(QWidget* source, const QString& text);
 // gets the drag, with its source and payload set, before it would be executed.
 using MvDragRunner = Qt::DropAction (*)(QDrag* drag);
 void mvSetDragRunnerForTests(MvDragRunner runner);
+
+// A library tile as the areas below the library see a drag that comes from one: the clip a drop
+// of it places (null for a tile whose file could not be read). The library's tiles are these.
+class MvClipTile
+{
+public:
+    virtual vivengine::MvBlock* tileClip() const = 0;
+
+protected:
+    ~MvClipTile() = default;
+};
+// The tile a drag came from, or null when its source is not a tile.
+MvClipTile* mvClipTileOf(QObject* source);

@@ -4,12 +4,12 @@
 #include "clipfile.h"
 #include "clipstore.h"
 #include "dzprompts.h"
-#include "mvfinder.h"
-#include "mvfinderview.h"
 #include "mvhelp.h"
+#include "mvmaster.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
 #include "mvmasterplayhead.h"
+#include "mvtimelinelinks.h"
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
 
@@ -96,8 +96,7 @@ private:
 QString askClipFile(MvMasterLayout& layout, const QString& caption, bool stopAtShort)
 {
     const KeysReleased keys(layout);
-    const MvFinder* finder = MvFinder::instance();
-    const QString folder = finder ? finder->currentFolder() : QString();
+    const QString folder = mvClipFolder();
     const QString unnamed = QStringLiteral("unnamed");
     const QString start = folder.isEmpty() ? unnamed : QDir::cleanPath(folder + '/' + unnamed);
     for (;;) {
@@ -133,8 +132,9 @@ bool hasClip(const MvBlock& block)
     return clipList(block.mHandle) != nullptr;
 }
 
-// Writes the new clip of a join or crop, telling why when it cannot be written.
-bool saveNewClip(MvBlock& block, MvCommandOutcome* outcome)
+// Writes the new clip of a join or crop, telling why when it cannot be written, and announces
+// the file through the layout's panel.
+bool saveNewClip(MvMasterLayout& layout, MvBlock& block, MvCommandOutcome* outcome)
 {
     if (!clipListHead(block.mHandle)) {
         *outcome = failed(QStringLiteral("Nothing of the vivBlock \"%1\" could be carried into a "
@@ -149,14 +149,8 @@ bool saveNewClip(MvBlock& block, MvCommandOutcome* outcome)
                        .arg(QFile::decodeName(block.mPath.c_str()), QString::fromStdString(error)));
         return false;
     }
-    // The library shows the new clip at once when it shows the folder the clip went into;
-    // otherwise it stays where the user left it.
-    if (MvFinder* finder = MvFinder::instance()) {
-        MvFinderView* view = finder->view();
-        const QString folder = QFileInfo(QFile::decodeName(block.mPath.c_str())).absolutePath();
-        if (!view->folder().isNull() && QDir(view->folder()) == QDir(folder))
-            view->setFolder(view->folder());
-    }
+    if (MvMaster* master = layout.master())
+        master->announceClipFile(QFile::decodeName(block.mPath.c_str()));
     return true;
 }
 
@@ -324,7 +318,7 @@ MvCommandOutcome mvJoinBlocks(MvMasterLayout& layout)
         return noRoom();
     appendClip(joined.get(), b->block());
     MvCommandOutcome outcome;
-    if (!saveNewClip(*joined, &outcome))
+    if (!saveNewClip(layout, *joined, &outcome))
         return outcome;
     takeClip(a, *joined);
 
@@ -361,7 +355,7 @@ MvCommandOutcome mvCropBlock(MvMasterLayout& layout)
     if (!cropClip(cropped.get()))
         return noRoom();
     MvCommandOutcome outcome;
-    if (!saveNewClip(*cropped, &outcome))
+    if (!saveNewClip(layout, *cropped, &outcome))
         return outcome;
     takeClip(block, *cropped);
     layout.relayout();

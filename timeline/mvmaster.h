@@ -49,6 +49,10 @@ public:
     explicit MvMaster(QWidget* parent = nullptr);
     ~MvMaster() override;
 
+    // A join or crop wrote the clip file at path: tells whoever shows clip files
+    // (clipFileWritten).
+    void announceClipFile(const QString& path) { emit clipFileWritten(path); }
+
     // Options (the main pane keeps them as pane settings).
     bool doSkimming() const { return m_doSkimming; }
     void setDoSkimming(bool on) { m_doSkimming = on; }
@@ -240,6 +244,8 @@ signals:
     void trimWanted();
     // A layout's placement chain was run again (after every edit of its blocks).
     void blocksPlaced(MvMasterLayout* layout);
+    // A join or crop wrote a new clip file (its absolute path).
+    void clipFileWritten(const QString& path);
 
 private:
     void buildControls();

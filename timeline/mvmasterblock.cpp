@@ -5,9 +5,9 @@
 #include "mvdrag.h"
 #include "mvhelp.h"
 #include "mvmaster.h"
-#include "mvmasterblockdialog.h"
 #include "mvmasterlayout.h"
 #include "mvnode.h"
+#include "mvtimelinelinks.h"
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
 #include "mvwidgetmask.h"
@@ -126,10 +126,7 @@ void MvMasterBlock::properties()
         return;
     m_layout->prepareParameters();
     clearFocus();
-    {
-        MvMasterBlockDialog dialog(m_layout, this);
-        dialog.exec();
-    }
+    mvRunBlockDialog(m_layout, this);
     if (isPlaced())
         setFocus(Qt::OtherFocusReason);
 }

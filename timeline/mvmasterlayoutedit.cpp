@@ -7,7 +7,7 @@
 #include "mvapplypose.h"
 #include "mvblockchain.h"
 #include "mvblockedit.h"
-#include "mvfinderblock.h"
+#include "mvdrag.h"
 #include "mvhelp.h"
 #include "mvmaster.h"
 #include "mvmasterblock.h"
@@ -41,10 +41,10 @@ bool MvMasterLayout::dropText(const QString& text, QObject* source, const QPoint
         return true;
     }
     if (text == QLatin1String("MvFinderBlock")) {
-        MvFinderBlock* tile = MvFinderBlock::fromDragSource(source);
-        if (!tile || !tile->clip())
+        MvClipTile* tile = mvClipTileOf(source);
+        if (!tile || !tile->tileClip())
             return false;
-        return dropClip(*tile->clip(), pos) != nullptr;
+        return dropClip(*tile->tileClip(), pos) != nullptr;
     }
     return false;
 }

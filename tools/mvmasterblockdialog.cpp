@@ -5,6 +5,7 @@
 #include "mvdialoglayout.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
+#include "mvtimelinelinks.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -51,3 +52,19 @@ MvMasterBlockDialog::MvMasterBlockDialog(MvMasterLayout*, MvMasterBlock* block)
 }
 
 MvMasterBlockDialog::~MvMasterBlockDialog() = default;
+
+namespace {
+
+// A block's "Properties" runs this dialog modally.
+void runBlockDialog(MvMasterLayout* layout, MvMasterBlock* block)
+{
+    MvMasterBlockDialog dialog(layout, block);
+    dialog.exec();
+}
+
+struct BlockDialogLink
+{
+    BlockDialogLink() { mvSetBlockDialogRunner(&runBlockDialog); }
+} const kBlockDialogLink;
+
+} // namespace
