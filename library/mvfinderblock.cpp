@@ -1,6 +1,7 @@
 #include "mvfinderblock.h"
 
 #include "clipstore.h"
+#include "mvcolours.h"
 #include "mvdrag.h"
 #include "mvhelp.h"
 #include "mvmaster.h"

@@ -280,6 +280,16 @@ void MvMaster::setRotateTool(bool on)
     emit rotateToolChanged(true);
 }
 
+void MvMaster::restartRotateTool()
+{
+    mvCaptureOffsetRefs(*currentRecord());
+    m_toolTime = m_position;
+    if (!m_rotateTool) {
+        m_rotateTool = true;
+        emit rotateToolChanged(true);
+    }
+}
+
 void MvMaster::rotOffsetToolClicked()
 {
     setRotateTool(m_rotateButton->isChecked());

@@ -122,14 +122,10 @@ public:
     bool rotateTool() const { return m_rotateTool; }
     int toolTime() const { return m_toolTime; }
     void setRotateTool(bool on);
-    // The rotational offset commands of the timeline actions (tools/mvmasteroffsets.cpp), on the
-    // current figure; without one the message "No Skeleton Selected" and false, nothing changed.
-    // The tool started by its action: as the "rotate" button starts it, the button left as it is.
-    bool startRotateToolFromAction();
-    // Ends the tool and removes every offset of the figure.
-    bool clearRotOffsets();
-    // Ends the tool and replaces the figure's offsets by the fixed table (mvrotoffsettable.h).
-    bool loadRotOffsetTable();
+    // The tool on from now whatever the "rotate" button shows: the current figure's references
+    // captured again and the tool time set to the position. Needs a current figure (the tools'
+    // MvRotOffsetTool checks it).
+    void restartRotateTool();
 
     // Controls, for the pane and for tests.
     DzNodeMenu* nodeMenu() const { return m_nodeMenu; }

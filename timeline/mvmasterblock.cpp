@@ -2,6 +2,7 @@
 
 #include "clipstore.h"
 #include "mvblockedit.h"
+#include "mvcolours.h"
 #include "mvdrag.h"
 #include "mvhelp.h"
 #include "mvmaster.h"

@@ -3,6 +3,7 @@
 #include "clipstore.h"
 #include "dzscene.h"
 #include "mvblockchain.h"
+#include "mvcolours.h"
 #include "mvmaster.h"
 #include "mvmasterblend.h"
 #include "mvmasterblock.h"

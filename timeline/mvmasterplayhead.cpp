@@ -1,5 +1,6 @@
 #include "mvmasterplayhead.h"
 
+#include "mvcolours.h"
 #include "mvmasterlayout.h"
 #include "mvtrackgeometry.h"
 #include "mvwidgetmask.h"

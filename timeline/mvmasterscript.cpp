@@ -134,3 +134,22 @@ int MvMaster::totalLength() const
     const MvMasterLayout* l = scriptLayout();
     return l ? l->totalLength() : 0;
 }
+
+QVariantMap MvMaster::rotOffsets()
+{
+    QVariantMap offsets;
+    const MvNode* record = currentRecord();
+    if (!record || !record->figure)
+        return offsets;
+    for (auto it = record->rotOffsets.constBegin(); it != record->rotOffsets.constEnd(); ++it) {
+        const DzQuat& q = it.value();
+        offsets.insert(it.key()->objectName(), QVariantList{q.x(), q.y(), q.z(), q.w()});
+    }
+    return offsets;
+}
+
+double MvMaster::heelAngle()
+{
+    const MvNode* record = currentRecord();
+    return record && record->figure ? record->heelAngle : 0.0;
+}

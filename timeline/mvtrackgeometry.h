@@ -3,7 +3,6 @@
 // block's label says, where its pass marks fall, and the shapes the widgets are drawn and masked
 // with. Positions are contents coordinates of the view (see MvMasterLayout).
 
-#include <QColor>
 #include <QPoint>
 #include <QPolygon>
 #include <QString>
@@ -61,10 +60,3 @@ QPolygon mvBlendShape();
 // The two triangles of a crop handle.
 QPolygon mvAdjusterRightTriangle();
 QPolygon mvAdjusterLeftTriangle();
-
-QColor mvBlockColor();    // RGB(83, 137, 231)
-QColor mvPlayheadColor(); // RGB(84, 118, 173)
-// Gray as the drawing uses it, and the darker forms of gray and white (darker by 125).
-QColor mvGray();
-QColor mvDarkGray();
-QColor mvShadedWhite();

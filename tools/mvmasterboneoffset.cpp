@@ -1,6 +1,7 @@
 #include "mvmasterboneoffset.h"
 
 #include "mvmaster.h"
+#include "mvrotoffsettool.h"
 #include "mvtimelinepanel.h"
 
 MvMasterBoneOffsetTool::MvMasterBoneOffsetTool(QObject* parent)
@@ -32,7 +33,7 @@ void MvMasterBoneOffsetTool::toggleAction(bool on)
         master->setRotateTool(false);
         return;
     }
-    if (!master->startRotateToolFromAction())
+    if (!MvRotOffsetTool(*master).start())
         setChecked(false);
 }
 
@@ -47,7 +48,7 @@ MvMasterBoneOffsetClear::~MvMasterBoneOffsetClear() = default;
 void MvMasterBoneOffsetClear::executeAction()
 {
     if (MvMaster* master = mvTimelinePanel())
-        master->clearRotOffsets();
+        MvRotOffsetTool(*master).clear();
 }
 
 MvMasterBoneOffsetNone::MvMasterBoneOffsetNone(QObject* parent)
@@ -60,7 +61,7 @@ MvMasterBoneOffsetNone::~MvMasterBoneOffsetNone() = default;
 void MvMasterBoneOffsetNone::executeAction()
 {
     if (MvMaster* master = mvTimelinePanel())
-        master->clearRotOffsets();
+        MvRotOffsetTool(*master).clear();
 }
 
 MvMasterBoneOffsetV4_V3::MvMasterBoneOffsetV4_V3(QObject* parent)
@@ -74,7 +75,7 @@ MvMasterBoneOffsetV4_V3::~MvMasterBoneOffsetV4_V3() = default;
 void MvMasterBoneOffsetV4_V3::executeAction()
 {
     if (MvMaster* master = mvTimelinePanel())
-        master->loadRotOffsetTable();
+        MvRotOffsetTool(*master).loadTable();
 }
 
 MvMasterBoneOffsetV4_A3::MvMasterBoneOffsetV4_A3(QObject* parent)
@@ -88,5 +89,5 @@ MvMasterBoneOffsetV4_A3::~MvMasterBoneOffsetV4_A3() = default;
 void MvMasterBoneOffsetV4_A3::executeAction()
 {
     if (MvMaster* master = mvTimelinePanel())
-        master->loadRotOffsetTable();
+        MvRotOffsetTool(*master).loadTable();
 }
