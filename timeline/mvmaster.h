@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mvmasterscript.h"
 #include "mvnode.h"
 
 #include <QList>
@@ -145,61 +146,34 @@ public:
     // The figures offered by the chooser, as the last refresh found them.
     QList<DzNode*> figureList() const;
 
-    // Script entry points, acting on the timeline of the primary selection's figure.
-    // Inserts a clip at the playhead as a double click on a library tile does: true, or false
-    // with lastError set (nothing changes then). A relative path is looked up under the content
-    // folder, then the working folder.
-    Q_INVOKABLE bool insertClip(const QString& path);
-    // The blocks in order, each {name, path, begin (ms on the timeline), start, length, slide,
-    // speed, flags, blendIn, internalBlend, mirror, posOffset [3], facingOffset, placement [7],
-    // cycleOffset [3]}.
-    Q_INVOKABLE QVariantList blocks() const;
-    Q_INVOKABLE int totalLength() const;
-    // The hip's path over the whole timeline (see mvtrajectory.h): {points: [[time, x, z], ...]
-    // at 30 a second, x and z as the hip's X and Z translate keys; marks: [{kind ("start" or
-    // "end"), block, time, x, z, facing [x, z]}, ...]}.
-    Q_INVOKABLE QVariantMap trajectory() const;
-    QString lastError() const { return m_lastError; }
-
-    // Editing from scripts, through the operations the pointer uses (mvmastereditscript.cpp).
-    // Blocks are named by their index in the timeline; times are timeline ms, taken as track
-    // pixels (25 ms each) where the pointer gives pixels. Each call returns true, or false with
-    // lastError set and nothing changed.
-    //
-    // A clip dropped from the library at ms: before the first block whose centre lies right of
-    // it, with the panel's default flags, clearing the figure's keys over its span.
-    Q_INVOKABLE bool dropClip(const QString& path, int ms);
-    // The block dragged and dropped at ms; with two or more blocks selected the selection moves.
-    Q_INVOKABLE bool moveBlock(int index, int ms);
-    // The pause before the block, ms (at least 0).
-    Q_INVOKABLE bool setSlide(int index, int ms);
-    // The in-point and out-point (timeline ms at the block's speed) and the blend-in, as the crop
-    // and blend handles set them, with their limits. The block becomes the only selected one.
-    Q_INVOKABLE bool setInPoint(int index, int ms);
-    Q_INVOKABLE bool setOutPoint(int index, int ms);
-    Q_INVOKABLE bool setBlendIn(int index, int ms);
-    // Selects the blocks as clicks do, the first plainly and the others with Shift; the last one
-    // becomes the active block. An empty list clears the selection.
-    Q_INVOKABLE bool selectBlocks(const QVariantList& indices);
-    // The selected blocks' indices, in the order they were selected.
-    Q_INVOKABLE QVariantList selection() const;
-    // Changes a parameter of the selected blocks as the block parameters dialog's control does
-    // (a number is truncated and kept within the control's range; a switch is on when true).
-    // Names: speed (percent), horizontal, internalHorizontal, facing, facingOffset (degrees),
-    // positionX, positionY, positionZ, internalBlend (ms), mirror.
-    Q_INVOKABLE bool setParameter(const QString& name, const QVariant& value);
-    // Takes the block off the timeline, as dragging it onto the library does.
-    Q_INVOKABLE bool removeBlock(int index);
-    // The split, join and crop buttons (see mvblockcommands.h), with their questions and file
-    // dialogs answered through the prompts. True when the timeline changed; false with lastError
-    // the message shown, or "Cancelled." after a No or a cancelled dialog.
-    Q_INVOKABLE bool splitBlock();
-    Q_INVOKABLE bool joinBlocks();
-    Q_INVOKABLE bool cropBlock();
-    // The current figure's rotational offsets, {bone name: [x, y, z, w]}, and its heel angle
-    // (degrees); empty and 0 without a current figure.
-    Q_INVOKABLE QVariantMap rotOffsets();
-    Q_INVOKABLE double heelAngle();
+    // Script entry points: scripts find the panel by its name and these hand every call to its
+    // script object (mvmasterscript.h says what each does).
+    Q_INVOKABLE bool insertClip(const QString& path) { return m_script.insertClip(path); }
+    Q_INVOKABLE QVariantList blocks() const { return m_script.blocks(); }
+    Q_INVOKABLE int totalLength() const { return m_script.totalLength(); }
+    Q_INVOKABLE QVariantMap trajectory() const { return m_script.trajectory(); }
+    QString lastError() const { return m_script.lastError(); }
+    Q_INVOKABLE bool dropClip(const QString& path, int ms) { return m_script.dropClip(path, ms); }
+    Q_INVOKABLE bool moveBlock(int index, int ms) { return m_script.moveBlock(index, ms); }
+    Q_INVOKABLE bool setSlide(int index, int ms) { return m_script.setSlide(index, ms); }
+    Q_INVOKABLE bool setInPoint(int index, int ms) { return m_script.setInPoint(index, ms); }
+    Q_INVOKABLE bool setOutPoint(int index, int ms) { return m_script.setOutPoint(index, ms); }
+    Q_INVOKABLE bool setBlendIn(int index, int ms) { return m_script.setBlendIn(index, ms); }
+    Q_INVOKABLE bool selectBlocks(const QVariantList& indices)
+    {
+        return m_script.selectBlocks(indices);
+    }
+    Q_INVOKABLE QVariantList selection() const { return m_script.selection(); }
+    Q_INVOKABLE bool setParameter(const QString& name, const QVariant& value)
+    {
+        return m_script.setParameter(name, value);
+    }
+    Q_INVOKABLE bool removeBlock(int index) { return m_script.removeBlock(index); }
+    Q_INVOKABLE bool splitBlock() { return m_script.splitBlock(); }
+    Q_INVOKABLE bool joinBlocks() { return m_script.joinBlocks(); }
+    Q_INVOKABLE bool cropBlock() { return m_script.cropBlock(); }
+    Q_INVOKABLE QVariantMap rotOffsets() { return m_script.rotOffsets(); }
+    Q_INVOKABLE double heelAngle() { return m_script.heelAngle(); }
 
 public slots:
     void goActive(bool on);
@@ -246,17 +220,6 @@ signals:
 private:
     void buildControls();
     void setPlayingState(bool on);
-    MvMasterLayout* scriptLayout() const;
-    // The selected figure's layout, made the current one; null with lastError set when no
-    // figure is selected.
-    MvMasterLayout* editLayout();
-    // The clip of a script's path (see insertClip); null with lastError set.
-    vivengine::MvBlock* scriptClip(const QString& path);
-    // A block of the layout by index; null with lastError set.
-    MvMasterBlock* scriptBlock(MvMasterLayout* layout, int index);
-    // The block by index on the selected figure's layout (see editLayout), lastError cleared
-    // first; null with lastError set.
-    MvMasterBlock* editBlock(int index);
     void scenePlaybackFinished();
 
     bool m_doSkimming = true;
@@ -294,5 +257,5 @@ private:
     std::vector<std::vector<MvMasterLayout*>> m_layouts;
     std::deque<MvNode> m_figures;
     QList<QPointer<DzNode>> m_figureList;
-    QString m_lastError;
+    MvMasterScript m_script{*this};
 };

@@ -34,21 +34,21 @@ bool scriptOutcome(const MvCommandOutcome& outcome, QString* lastError)
 
 } // namespace
 
-bool MvMaster::splitBlock()
+bool MvMasterScript::splitBlock()
 {
     m_lastError.clear();
     MvMasterLayout* l = editLayout();
     return l && scriptOutcome(mvSplitBlock(*l), &m_lastError);
 }
 
-bool MvMaster::joinBlocks()
+bool MvMasterScript::joinBlocks()
 {
     m_lastError.clear();
     MvMasterLayout* l = editLayout();
     return l && scriptOutcome(mvJoinBlocks(*l), &m_lastError);
 }
 
-bool MvMaster::cropBlock()
+bool MvMasterScript::cropBlock()
 {
     m_lastError.clear();
     MvMasterLayout* l = editLayout();

@@ -1,6 +1,8 @@
 // The panel's script entry points for editing: each goes through the operation the pointer's
 // handlers call, on the timeline of the primary selection's figure.
 
+#include "mvmasterscript.h"
+
 #include "mvmaster.h"
 
 #include "clipstore.h"
@@ -20,7 +22,7 @@
 
 using namespace vivengine;
 
-MvMasterBlock* MvMaster::scriptBlock(MvMasterLayout* layout, int index)
+MvMasterBlock* MvMasterScript::scriptBlock(MvMasterLayout* layout, int index)
 {
     if (index < 0 || index >= layout->blocks().size()) {
         m_lastError = QStringLiteral("There is no block %1.").arg(index);
@@ -29,7 +31,7 @@ MvMasterBlock* MvMaster::scriptBlock(MvMasterLayout* layout, int index)
     return layout->blocks()[index];
 }
 
-MvMasterBlock* MvMaster::editBlock(int index)
+MvMasterBlock* MvMasterScript::editBlock(int index)
 {
     m_lastError.clear();
     MvMasterLayout* l = editLayout();
@@ -48,7 +50,7 @@ template <typename Handle> void dragHandle(Handle* handle, int xInBlock)
 
 } // namespace
 
-bool MvMaster::dropClip(const QString& path, int ms)
+bool MvMasterScript::dropClip(const QString& path, int ms)
 {
     m_lastError.clear();
     MvMasterLayout* l = editLayout();
@@ -60,7 +62,7 @@ bool MvMaster::dropClip(const QString& path, int ms)
     return l->dropClip(*clip, QPoint(mvMsToPx(ms), MvMasterLayout::kBlockY)) != nullptr;
 }
 
-bool MvMaster::moveBlock(int index, int ms)
+bool MvMasterScript::moveBlock(int index, int ms)
 {
     MvMasterBlock* b = editBlock(index);
     if (!b)
@@ -69,7 +71,7 @@ bool MvMaster::moveBlock(int index, int ms)
                                  QPoint(mvMsToPx(ms), MvMasterLayout::kBlockY));
 }
 
-bool MvMaster::setSlide(int index, int ms)
+bool MvMasterScript::setSlide(int index, int ms)
 {
     MvMasterBlock* b = editBlock(index);
     if (!b)
@@ -78,7 +80,7 @@ bool MvMaster::setSlide(int index, int ms)
     return true;
 }
 
-bool MvMaster::setInPoint(int index, int ms)
+bool MvMasterScript::setInPoint(int index, int ms)
 {
     MvMasterBlock* b = editBlock(index);
     if (!b)
@@ -88,7 +90,7 @@ bool MvMaster::setInPoint(int index, int ms)
     return true;
 }
 
-bool MvMaster::setOutPoint(int index, int ms)
+bool MvMasterScript::setOutPoint(int index, int ms)
 {
     MvMasterBlock* b = editBlock(index);
     if (!b)
@@ -100,7 +102,7 @@ bool MvMaster::setOutPoint(int index, int ms)
     return true;
 }
 
-bool MvMaster::setBlendIn(int index, int ms)
+bool MvMasterScript::setBlendIn(int index, int ms)
 {
     MvMasterBlock* b = editBlock(index);
     if (!b)
@@ -110,7 +112,7 @@ bool MvMaster::setBlendIn(int index, int ms)
     return true;
 }
 
-bool MvMaster::selectBlocks(const QVariantList& indices)
+bool MvMasterScript::selectBlocks(const QVariantList& indices)
 {
     m_lastError.clear();
     MvMasterLayout* l = editLayout();
@@ -139,7 +141,7 @@ bool MvMaster::selectBlocks(const QVariantList& indices)
     return true;
 }
 
-QVariantList MvMaster::selection() const
+QVariantList MvMasterScript::selection() const
 {
     QVariantList list;
     const MvMasterLayout* l = scriptLayout();
@@ -150,7 +152,7 @@ QVariantList MvMaster::selection() const
     return list;
 }
 
-bool MvMaster::setParameter(const QString& name, const QVariant& value)
+bool MvMasterScript::setParameter(const QString& name, const QVariant& value)
 {
     m_lastError.clear();
     MvMasterLayout* l = editLayout();
@@ -176,7 +178,7 @@ bool MvMaster::setParameter(const QString& name, const QVariant& value)
     return true;
 }
 
-bool MvMaster::removeBlock(int index)
+bool MvMasterScript::removeBlock(int index)
 {
     MvMasterBlock* b = editBlock(index);
     if (!b)

@@ -1,5 +1,7 @@
 // The panel's script entry points. They act on the timeline of the primary selection's figure.
 
+#include "mvmasterscript.h"
+
 #include "mvmaster.h"
 
 #include "clipload.h"
@@ -48,27 +50,27 @@ QVariantList floats(const float* values, int n)
 
 } // namespace
 
-MvMasterLayout* MvMaster::scriptLayout() const
+MvMasterLayout* MvMasterScript::scriptLayout() const
 {
     DzSkeleton* figure = selectedFigure();
     if (!figure)
         return nullptr;
-    return layout(figureIndexOf(figure));
+    return m_panel.layout(m_panel.figureIndexOf(figure));
 }
 
-MvMasterLayout* MvMaster::editLayout()
+MvMasterLayout* MvMasterScript::editLayout()
 {
     DzSkeleton* figure = selectedFigure();
     if (!figure) {
         m_lastError = QStringLiteral("No skeleton selected");
         return nullptr;
     }
-    if (!m_currentLayout || currentRecord()->figure.data() != figure)
-        activateNode(figure);
-    return m_currentLayout;
+    if (!m_panel.currentLayout() || m_panel.currentRecord()->figure.data() != figure)
+        m_panel.activateNode(figure);
+    return m_panel.currentLayout();
 }
 
-MvBlock* MvMaster::scriptClip(const QString& path)
+MvBlock* MvMasterScript::scriptClip(const QString& path)
 {
     const QString resolved = resolveClipPath(path);
     MvBlock* clip = nullptr;
@@ -79,7 +81,7 @@ MvBlock* MvMaster::scriptClip(const QString& path)
     return clip;
 }
 
-bool MvMaster::insertClip(const QString& path)
+bool MvMasterScript::insertClip(const QString& path)
 {
     m_lastError.clear();
     if (!selectedFigure()) {
@@ -91,14 +93,14 @@ bool MvMaster::insertClip(const QString& path)
         return false;
     if (!editLayout())
         return false;
-    if (!m_currentLayout->insertAtPlayhead(*clip, true)) {
+    if (!m_panel.currentLayout()->insertAtPlayhead(*clip, true)) {
         m_lastError = QStringLiteral("No skeleton selected");
         return false;
     }
     return true;
 }
 
-QVariantList MvMaster::blocks() const
+QVariantList MvMasterScript::blocks() const
 {
     QVariantList list;
     const MvMasterLayout* l = scriptLayout();
@@ -129,16 +131,16 @@ QVariantList MvMaster::blocks() const
     return list;
 }
 
-int MvMaster::totalLength() const
+int MvMasterScript::totalLength() const
 {
     const MvMasterLayout* l = scriptLayout();
     return l ? l->totalLength() : 0;
 }
 
-QVariantMap MvMaster::rotOffsets()
+QVariantMap MvMasterScript::rotOffsets()
 {
     QVariantMap offsets;
-    const MvNode* record = currentRecord();
+    const MvNode* record = m_panel.currentRecord();
     if (!record || !record->figure)
         return offsets;
     for (auto it = record->rotOffsets.constBegin(); it != record->rotOffsets.constEnd(); ++it) {
@@ -148,8 +150,8 @@ QVariantMap MvMaster::rotOffsets()
     return offsets;
 }
 
-double MvMaster::heelAngle()
+double MvMasterScript::heelAngle()
 {
-    const MvNode* record = currentRecord();
+    const MvNode* record = m_panel.currentRecord();
     return record && record->figure ? record->heelAngle : 0.0;
 }

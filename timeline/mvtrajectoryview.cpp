@@ -115,7 +115,7 @@ void MvTrajectoryView::shownChanged(const QString& kind, bool shown)
     }
 }
 
-QVariantMap MvMaster::trajectory() const
+QVariantMap MvMasterScript::trajectory() const
 {
     QVariantMap out;
     QVariantList points;

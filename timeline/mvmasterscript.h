@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+class MvMaster;
+class MvMasterBlock;
+class MvMasterLayout;
+namespace vivengine {
+class MvBlock;
+}
+
+// The timeline panel's script interface. Scripts find the panel by its object name
+// (App.findObject("MvMaster")); its script entries hand every call to this object, which acts
+// through the panel's and the layouts' own operations on the timeline of the primary
+// selection's figure. Calls that cannot act return false or an empty result and say why in
+// lastError.
+class MvMasterScript
+{
+public:
+    explicit MvMasterScript(MvMaster& panel) : m_panel(panel) {}
+
+    QString lastError() const { return m_lastError; }
+
+    // Inserts a clip at the playhead as a double click on a library tile does: true, or false
+    // with lastError set (nothing changes then). A relative path is looked up under the content
+    // folder, then the working folder.
+    bool insertClip(const QString& path);
+    // The blocks in order, each {name, path, begin (ms on the timeline), start, length, slide,
+    // speed, flags, blendIn, internalBlend, mirror, posOffset [3], facingOffset, placement [7],
+    // cycleOffset [3]}.
+    QVariantList blocks() const;
+    int totalLength() const;
+    // The hip's path over the whole timeline (see mvtrajectory.h): {points: [[time, x, z], ...]
+    // at 30 a second, x and z as the hip's X and Z translate keys; marks: [{kind ("start" or
+    // "end"), block, time, x, z, facing [x, z]}, ...]}.
+    QVariantMap trajectory() const;
+
+    // Editing, through the operations the pointer uses (mvmastereditscript.cpp). Blocks are
+    // named by their index in the timeline; times are timeline ms, taken as track pixels (25 ms
+    // each) where the pointer gives pixels. Each call returns true, or false with lastError set
+    // and nothing changed.
+    //
+    // A clip dropped from the library at ms: before the first block whose centre lies right of
+    // it, with the panel's default flags, clearing the figure's keys over its span.
+    bool dropClip(const QString& path, int ms);
+    // The block dragged and dropped at ms; with two or more blocks selected the selection moves.
+    bool moveBlock(int index, int ms);
+    // The pause before the block, ms (at least 0).
+    bool setSlide(int index, int ms);
+    // The in-point and out-point (timeline ms at the block's speed) and the blend-in, as the crop
+    // and blend handles set them, with their limits. The block becomes the only selected one.
+    bool setInPoint(int index, int ms);
+    bool setOutPoint(int index, int ms);
+    bool setBlendIn(int index, int ms);
+    // Selects the blocks as clicks do, the first plainly and the others with Shift; the last one
+    // becomes the active block. An empty list clears the selection.
+    bool selectBlocks(const QVariantList& indices);
+    // The selected blocks' indices, in the order they were selected.
+    QVariantList selection() const;
+    // Changes a parameter of the selected blocks as the block parameters dialog's control does
+    // (a number is truncated and kept within the control's range; a switch is on when true).
+    // Names: speed (percent), horizontal, internalHorizontal, facing, facingOffset (degrees),
+    // positionX, positionY, positionZ, internalBlend (ms), mirror.
+    bool setParameter(const QString& name, const QVariant& value);
+    // Takes the block off the timeline, as dragging it onto the library does.
+    bool removeBlock(int index);
+    // The split, join and crop buttons (see mvblockcommands.h), with their questions and file
+    // dialogs answered through the prompts. True when the timeline changed; false with lastError
+    // the message shown, or "Cancelled." after a No or a cancelled dialog.
+    bool splitBlock();
+    bool joinBlocks();
+    bool cropBlock();
+    // The current figure's rotational offsets, {bone name: [x, y, z, w]}, and its heel angle
+    // (degrees); empty and 0 without a current figure.
+    QVariantMap rotOffsets();
+    double heelAngle();
+
+private:
+    MvMasterLayout* scriptLayout() const;
+    // The selected figure's layout, made the current one; null with lastError set when no
+    // figure is selected.
+    MvMasterLayout* editLayout();
+    // The clip of a script's path (see insertClip); null with lastError set.
+    vivengine::MvBlock* scriptClip(const QString& path);
+    // A block of the layout by index; null with lastError set.
+    MvMasterBlock* scriptBlock(MvMasterLayout* layout, int index);
+    // The block by index on the selected figure's layout (see editLayout), lastError cleared
+    // first; null with lastError set.
+    MvMasterBlock* editBlock(int index);
+
+    MvMaster& m_panel;
+    QString m_lastError;
+};
