@@ -31,21 +31,6 @@ const char* trackTypeName(uint32_t type)
     }
 }
 
-uint32_t packedRecordCount(const MvChunk& chunk)
-{
-    if (chunk.chunkType != kPackedRotationTrack || chunk.payloadBytes < kPackedStateSize)
-        return 0;
-    uint32_t count = 0;
-    // Absolute records (top bit 0) take 14 bytes, delta records 10.
-    for (uint32_t at = kPackedStateSize; at < chunk.payloadBytes; ++count) {
-        const uint32_t size = (chunk.payload[at] & 0x80) ? 10 : 14;
-        if (at + size > chunk.payloadBytes)
-            break;
-        at += size;
-    }
-    return count;
-}
-
 std::string durationReason(const MvChunk* head)
 {
     if (!head)

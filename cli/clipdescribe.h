@@ -9,9 +9,6 @@
 // "position", "axisAngle", "rotationVector", "packedRotation", or "other" (never sampled).
 const char* trackTypeName(uint32_t type);
 
-// Whole records in a packed rotation track, up to its stream end.
-uint32_t packedRecordCount(const vivengine::MvChunk& chunk);
-
 // Why a list's duration (clipDuration) is not the last key time of a leading position track:
 // no chunks, a first chunk of another kind (duration -1), or a leading position track without
 // keys (0). "" when it is such a time.

@@ -18,7 +18,7 @@ void setElapsedOrigin()
     s.originNs = s.nowNs();
 }
 
-void setElapsedClockForTests(int64_t (*nowNs)())
+void setElapsedClock(int64_t (*nowNs)())
 {
     engineState().nowNs = nowNs ? nowNs : steadyClockNs;
 }

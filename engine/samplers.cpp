@@ -297,6 +297,20 @@ bool samplePacked(MvChunk& c, MvNodeEntry& e, int32_t time, fx::PendingRotation&
 
 } // namespace
 
+uint32_t packedRecordCount(const MvChunk& chunk)
+{
+    if (chunk.chunkType != kPackedRotationTrack || chunk.payloadBytes < kPackedStateSize)
+        return 0;
+    uint32_t count = 0;
+    for (uint32_t at = kPackedStateSize; at < chunk.payloadBytes; ++count) {
+        const uint32_t size = recordSize(chunk.payload[at]);
+        if (at + size > chunk.payloadBytes)
+            break;
+        at += size;
+    }
+    return count;
+}
+
 bool trackHasKeys(const MvChunk& c)
 {
     switch (c.chunkType) {

@@ -52,7 +52,7 @@ public:
         m_startNs = padClock();
         gReplayNowNs = m_startNs;
         gReplaying = true;
-        setElapsedClockForTests(padClock);
+        setElapsedClock(padClock);
     }
     ~ReplayClock()
     {

@@ -86,6 +86,10 @@ struct MvChunkRelease
 };
 using MvChunkPtr = std::unique_ptr<MvChunk, MvChunkRelease>;
 
+// Whole records in a packed rotation track's payload after its state (absolute and delta
+// records by their own sizes); 0 for a chunk of another type or one too short for its state.
+uint32_t packedRecordCount(const MvChunk& chunk);
+
 // One clip's chunks. Owns the file buffer of a read list or the key storage of a built list, and
 // a read list's runtime form.
 class MvClipList

@@ -124,8 +124,9 @@ void releaseAllClipLists();
 // Milliseconds since setElapsedOrigin(), from the monotonic high-resolution clock.
 int32_t elapsedMs();
 void setElapsedOrigin();
-// Tests may replace the clock with a function returning nanoseconds; nullptr restores it.
-void setElapsedClockForTests(int64_t (*nowNs)());
+// Replaces the clock with a function returning nanoseconds (the pad's stroke replay runs on its
+// own clock; tests stand in for time); nullptr restores the monotonic clock.
+void setElapsedClock(int64_t (*nowNs)());
 // The clock function in use (the real one unless another was installed), so a caller that
 // installs its own for a while can put the previous one back.
 int64_t (*currentElapsedClock())();

@@ -4,6 +4,7 @@
 #include "player.h"
 #include "sampling.h"
 
+#include "everytrackclip.h"
 #include "posetestutil.h"
 
 #include <array>
@@ -159,32 +160,10 @@ TEST_F(ClipEdit, ResampleCopiesEveryNamedTrackWithKeysAndTurnsRotationsIntoVecto
 
 namespace {
 
-// One second of every track type: the hip walks x 0 .. 10 (position), the neck turns 10 .. 50
-// degrees about +y (rotation vectors), the head 0 .. 40 about +x (axis-angle), the left hand 30
-// .. 60 about +z (packed records).
-//   time      0 ............................ 1000
-//   hip       x 0 ........................... x 10
-//   neck      10 deg +y ..................... 50 deg +y
-//   head      0 deg +x ...................... 40 deg +x
-//   lHand     30 deg +z ..................... 60 deg +z
+// One second of every track type (everytrackclip.h), the hip at height 99.
 ClipBytes everyTrackType()
 {
-    ClipBytes b;
-    b.header(nameHash("hip"), kPositionTrack, 2, 56);
-    b.vectorKey(0, 0, F(99), 0).vectorKey(1000, F(10), F(99), 0);
-    b.header(nameHash("neck"), kRotationVectorTrack, 2, 112);
-    b.vectorKey(0, 0, F(10), 0).vectorKey(1000, 0, F(50), 0);
-    b.header(nameHash("head"), kAxisAngleTrack, 2, 208);
-    b.axisAngleKey(0, 0, F(1), 0, 0).axisAngleKey(1000, F(40), F(1), 0, 0);
-    ClipBytes records;
-    absoluteRecord(records, 0, F(30), 0, 0, F(1));
-    absoluteRecord(records, 1000, F(60), 0, 0, F(1));
-    b.header(nameHash("lHand"), kPackedRotationTrack, 0, 0);
-    b.u32(kPackedStateSize + static_cast<uint32_t>(records.size()));
-    for (int i = 0; i < 5; ++i)
-        b.i32(0);
-    b.bytes.insert(b.bytes.end(), records.bytes.begin(), records.bytes.end());
-    return b;
+    return everyTrackTypeClip(F(99));
 }
 
 // The rotation a clip gives a bone at a time, as a vector (angle x axis, degrees); the entry is

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace vivengine;
 
@@ -403,6 +404,49 @@ TEST_F(ClipFileWrite, UncreatableFileKeepsTheClipAndSaysWhy)
     EXPECT_EQ(error, std::strerror(ENOENT));
     EXPECT_EQ(clipList(h), list);
     EXPECT_EQ(clipDuration(h), 66);
+}
+
+// Records follow the packed state: absolute ones (top bit 0) take 14 bytes, delta ones 10; a
+// record cut off by the payload's end is not counted, and other chunk types count none.
+TEST(PackedRecordCount, CountsWholeRecordsOfEitherSizeAfterTheState)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t type;
+        std::vector<uint8_t> records; // after the 24 state bytes
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"no records", kPackedRotationTrack, {}, 0},
+        {"absolute, delta", kPackedRotationTrack, [] {
+             std::vector<uint8_t> r(14 + 10, 0);
+             r[14] = 0x80;
+             return r;
+         }(), 2},
+        {"delta, then an absolute cut short", kPackedRotationTrack, [] {
+             std::vector<uint8_t> r(10 + 13, 0);
+             r[0] = 0x80;
+             return r;
+         }(), 1},
+        {"another track type", kAxisAngleTrack, std::vector<uint8_t>(14, 0), 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> payload(kPackedStateSize, 0);
+        payload.insert(payload.end(), c.records.begin(), c.records.end());
+        MvChunk chunk;
+        chunk.chunkType = c.type;
+        chunk.payload = payload.data();
+        chunk.payloadBytes = static_cast<uint32_t>(payload.size());
+        EXPECT_EQ(packedRecordCount(chunk), c.expected) << c.what;
+    }
+    // A payload too short for the state holds no records.
+    uint8_t state[kPackedStateSize - 1] = {};
+    MvChunk shortChunk;
+    shortChunk.chunkType = kPackedRotationTrack;
+    shortChunk.payload = state;
+    shortChunk.payloadBytes = sizeof state;
+    EXPECT_EQ(packedRecordCount(shortChunk), 0u);
 }
 
 } // namespace

@@ -588,7 +588,7 @@ int64_t fakeNow()
 TEST_F(ClipStore, ElapsedMsCountsWholeMillisecondsFromTheOrigin)
 {
     gFakeNs = 5'000'000'000'123;
-    setElapsedClockForTests(fakeNow);
+    setElapsedClock(fakeNow);
     setElapsedOrigin();
     EXPECT_EQ(elapsedMs(), 0);
     const std::pair<int64_t, int32_t> cases[] = {
@@ -603,7 +603,7 @@ TEST_F(ClipStore, ElapsedMsCountsWholeMillisecondsFromTheOrigin)
         gFakeNs = 5'000'000'000'123 + advance;
         EXPECT_EQ(elapsedMs(), ms);
     }
-    setElapsedClockForTests(nullptr);
+    setElapsedClock(nullptr);
     setElapsedOrigin();
     const int32_t a = elapsedMs();
     EXPECT_GE(a, 0);

@@ -86,12 +86,12 @@ struct FakeClock
     FakeClock()
     {
         nowMs = 0;
-        setElapsedClockForTests(&FakeClock::nowNs);
+        setElapsedClock(&FakeClock::nowNs);
         setElapsedOrigin();
     }
     ~FakeClock()
     {
-        setElapsedClockForTests(nullptr);
+        setElapsedClock(nullptr);
         setElapsedOrigin();
     }
 };

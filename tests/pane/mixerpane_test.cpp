@@ -184,7 +184,7 @@ TEST_F(MixerPane, LivePlaybackAdvancesThePlayerByElapsedTimesTheRate)
     resetEngineForTests();
     registerStandardNodes();
     gFakeNs = 0;
-    setElapsedClockForTests(fakeClock);
+    setElapsedClock(fakeClock);
     pane = std::make_unique<MvMixerPane>(); // takes its clock origin from the fake clock
     master = pane->master();
     DzSkeleton* figure = selectFigure();
@@ -215,7 +215,7 @@ TEST_F(MixerPane, LivePlaybackAdvancesThePlayerByElapsedTimesTheRate)
     pane->animUpdate();
     EXPECT_EQ(playerClock() - start, 266);
     pane.reset();
-    setElapsedClockForTests(nullptr);
+    setElapsedClock(nullptr);
 }
 
 TEST_F(MixerPane, RecordingCapturesEveryPoseUntilItStops)

@@ -28,7 +28,7 @@ protected:
     {
         PaneTest::SetUp(); // resets the engine, its clock among it
         gNowNs = 0;
-        setElapsedClockForTests(&fakeClock);
+        setElapsedClock(&fakeClock);
         setElapsedOrigin();
         ASSERT_TRUE(dir.isValid());
         figure = selectFigure();
@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         PaneTest::TearDown();
-        setElapsedClockForTests(nullptr);
+        setElapsedClock(nullptr);
     }
     // A tick of the pane at clock ms.
     void tickAt(int ms)

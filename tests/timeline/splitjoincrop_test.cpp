@@ -1,4 +1,5 @@
 #include "clipbytes.h"
+#include "everytrackclip.h"
 #include "clipfile.h"
 #include "clipload.h"
 #include "dzprompts.h"
@@ -670,22 +671,7 @@ TEST_F(SplitJoinCrop, ACroppedBlockPosesTheFigureAsBeforeWhateverItsTrackTypes)
 {
     // One second of every track type: the hip walks (position), the neck turns about +y
     // (rotation vectors), the head about +x (axis-angle), the left hand about +z (packed).
-    ClipBytes b;
-    b.header(nameHash("hip"), kPositionTrack, 2, 56);
-    b.vectorKey(0, 0, F(99.24), 0).vectorKey(1000, F(10), F(99.24), 0);
-    b.header(nameHash("neck"), kRotationVectorTrack, 2, 112);
-    b.vectorKey(0, 0, F(10), 0).vectorKey(1000, 0, F(50), 0);
-    b.header(nameHash("head"), kAxisAngleTrack, 2, 208);
-    b.axisAngleKey(0, 0, F(1), 0, 0).axisAngleKey(1000, F(40), F(1), 0, 0);
-    ClipBytes records;
-    absoluteRecord(records, 0, F(30), 0, 0, F(1));
-    absoluteRecord(records, 1000, F(60), 0, 0, F(1));
-    b.header(nameHash("lHand"), kPackedRotationTrack, 0, 0);
-    b.u32(kPackedStateSize + static_cast<uint32_t>(records.size()));
-    for (int i = 0; i < 5; ++i)
-        b.i32(0);
-    b.bytes.insert(b.bytes.end(), records.bytes.begin(), records.bytes.end());
-    writeLibClip("Every_Track.mva", b);
+    writeLibClip("Every_Track.mva", everyTrackTypeClip(F(99.24)));
 
     lay({"Every_Track"});
     MvBlock& every = *current()->blocks()[0]->block();
