@@ -518,16 +518,13 @@ QImage MvPadLayerView::renderPad() const
     return image;
 }
 
-void MvPadLayerView::paintEvent(QPaintEvent* event)
+void MvPadLayerView::paintEvent(QPaintEvent*)
 {
-    QPixmap pixmap(size());
-    {
-        QPainter p(&pixmap);
-        paintPad(p);
-        drawFrame(&p);
-    }
-    QPainter widget(this);
-    widget.drawPixmap(event->rect(), pixmap, event->rect());
+    // Straight onto the widget, which the window's backing store already buffers; the painter is
+    // clipped to the exposed area.
+    QPainter p(this);
+    paintPad(p);
+    drawFrame(&p);
 }
 
 void MvPadLayerView::mousePressEvent(QMouseEvent* event)

@@ -53,6 +53,10 @@ public:
     // A join or crop wrote the clip file at path: tells whoever shows clip files
     // (clipFileWritten).
     void announceClipFile(const QString& path) { emit clipFileWritten(path); }
+    // A layout's timeline changed: the scene's total time may be trimmed (trimWanted).
+    void askForTrim() { emit trimWanted(); }
+    // A layout's placement chain was run again (blocksPlaced).
+    void announceBlocksPlaced(MvMasterLayout* layout) { emit blocksPlaced(layout); }
 
     // Options (the main pane keeps them as pane settings).
     bool doSkimming() const { return m_doSkimming; }

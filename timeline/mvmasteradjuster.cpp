@@ -43,7 +43,7 @@ void MvMasterAdjuster::release()
     if (MvMasterBlock* block = m_layout->activeBlock())
         m_layout->clearKeys(*block->block(), m_blockStartAtPress,
                             m_blockStartAtPress + m_durationAtPress);
-    emit m_layout->master()->trimWanted();
+    m_layout->master()->askForTrim();
 }
 
 void MvMasterAdjuster::mousePressEvent(QMouseEvent*)

@@ -47,6 +47,9 @@ MvMasterLayout::MvMasterLayout(MvMaster* master, QWidget* parent)
     m_track->setBackgroundRole(QPalette::Window);
     m_track->setAutoFillBackground(true);
     setWidget(m_track);
+    // The track shades what lies past the animation range's end, so it is drawn again whenever
+    // the range changes.
+    connect(dzScene.get(), &DzScene::animRangeChanged, m_track, [this] { m_track->update(); });
     m_playhead = new MvMasterPlayhead(this, m_track);
     m_playhead->move(mvPlayheadX(0), kPlayheadY);
     m_playhead->show();
@@ -225,10 +228,8 @@ void MvMasterLayout::placeBlocks()
     if (m_placingHeld)
         return;
     mvPlaceBlocks(models());
-    if (dzScene->getAnimRange().getEnd() > m_drawnAnimEnd)
-        m_track->update();
-    emit m_master->trimWanted();
-    emit m_master->blocksPlaced(this);
+    m_master->askForTrim();
+    m_master->announceBlocksPlaced(this);
     // Every edit ends here: the next tick poses the figures again at the panel's position, so
     // the figure follows a drop, move, slide or removal without waiting for the time to move.
     m_master->reSkim();
@@ -359,7 +360,6 @@ void MvMasterLayout::drawContents(QPainter& p, const QRect&)
     p.drawLine(0, 83, w, 83);
     p.drawLine(0, 23, 0, 83);
 
-    m_drawnAnimEnd = animEnd;
     p.fillRect(e, 24, w, 59, mvShadedWhite());
 
     if (w > kPixelsPerSecond) {

@@ -89,8 +89,6 @@ public:
     MvMasterTrack* track() const { return m_track; }
     // Scrolls as little as needed to show contents x.
     void ensureContentXVisible(int x);
-    // The scene's animation range end as last drawn, in ticks.
-    DzTime drawnAnimEnd() const { return m_drawnAnimEnd; }
 
     // Puts every widget where the model says (after a change of a block's timing) and runs
     // placeBlocks.
@@ -216,5 +214,4 @@ private:
     int m_scrubLimitPx = 0;
     int m_contentsWidth = 100;
     int m_contentsHeight = kContentsHeight;
-    DzTime m_drawnAnimEnd = 0;
 };

@@ -50,7 +50,7 @@ QDockWidget* DzMainWindow::addPaneDock(DzPane* pane, Qt::DockWidgetArea area)
     const QString paneClass = className(pane);
     // The dock's own action hides it; its close button too. Either way the pane action follows.
     connect(dock, &QDockWidget::visibilityChanged, this, [this, dock, paneClass] {
-        emit m_paneMgr->paneVisibilityChanged(paneClass, !dock->isHidden());
+        m_paneMgr->announceVisibility(paneClass, !dock->isHidden());
     });
     addDockWidget(area, dock);
     m_paneMgr->addPane(pane);

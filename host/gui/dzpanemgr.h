@@ -31,6 +31,11 @@ public:
     // Unknown names do nothing and give false.
     bool showPane(const QString& name, bool show);
     bool isPaneShown(const QString& name) const;
+    // The window tells that a pane's container was shown or hidden (paneVisibilityChanged).
+    void announceVisibility(const QString& className, bool shown)
+    {
+        emit paneVisibilityChanged(className, shown);
+    }
 
 signals:
     void paneAdded(DzPane* pane);
