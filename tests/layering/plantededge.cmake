@@ -1,6 +1,6 @@
-# cmake -DBUILD_DIR=<build folder> -P plantededge.cmake: builds the two planted timeline sources
-# (see CMakeLists.txt here) and fails unless the downward one compiles and the upward one stops
-# at its include of the library browser's header.
+# cmake -DBUILD_DIR=<build folder> -DALLOWED=a|b|... -DPLANTED=target=header|... -P
+# plantededge.cmake: builds the planted sources of CMakeLists.txt here and fails unless every
+# allowed one compiles and every planted edge stops at its include.
 function(build target result output)
     execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
                     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -8,16 +8,29 @@ function(build target result output)
     set(${output} "${out}${err}" PARENT_SCOPE)
 endfunction()
 
-build(layering_downward code out)
-if(NOT code EQUAL 0)
-    message(FATAL_ERROR "The timeline's own includes do not compile:\n${out}")
+string(REPLACE "|" ";" allowed "${ALLOWED}")
+string(REPLACE "|" ";" planted "${PLANTED}")
+if(NOT allowed OR NOT planted)
+    message(FATAL_ERROR "No planted edges given.")
 endif()
-build(layering_upward code out)
-if(code EQUAL 0)
-    message(FATAL_ERROR "A timeline source that includes the library browser's header compiled: "
-                        "the timeline can see the areas above it.")
-endif()
-if(NOT out MATCHES "mvfinder\\.h")
-    message(FATAL_ERROR "The planted edge failed, but not at its include:\n${out}")
-endif()
-message(STATUS "The planted include of mvfinder.h in the timeline fails to compile, as it must.")
+foreach(target ${allowed})
+    build(${target} code out)
+    if(NOT code EQUAL 0)
+        message(FATAL_ERROR "${target}: what the area may include does not compile:\n${out}")
+    endif()
+endforeach()
+foreach(entry ${planted})
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 target)
+    list(GET pair 1 header)
+    build(${target} code out)
+    if(code EQUAL 0)
+        message(FATAL_ERROR "${target}: the planted include of ${header} compiled: the area sees "
+                            "a header it must not use.")
+    endif()
+    string(REPLACE "." "\\." pattern "${header}")
+    if(NOT out MATCHES "${pattern}: No such file")
+        message(FATAL_ERROR "${target}: the planted edge failed, but not at its include:\n${out}")
+    endif()
+    message(STATUS "${target}: the include of ${header} does not compile, as it must not.")
+endforeach()
