@@ -52,7 +52,29 @@ void DzViewport::scheduleRepaint()
     if (m_repaintPending)
         return;
     m_repaintPending = true;
+    // Once this turn's changes are in: the poses are worked out then, and the paint only draws.
+    QMetaObject::invokeMethod(this, &DzViewport::refreshPicture, Qt::QueuedConnection);
+}
+
+void DzViewport::refreshPicture()
+{
+    m_repaintPending = false;
+    // Hidden, nothing is drawn: the poses wait until it is shown.
+    if (!isVisible()) {
+        m_pictureStale = true;
+        return;
+    }
+    m_pictureStale = false;
+    dzComputeScenePoses(dzScene->getTime(), &m_poses);
+    DzViewRenderer::sceneOverlays(m_mgr, dzScene->getTime(), &m_overlays);
     update();
+}
+
+void DzViewport::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_pictureStale)
+        refreshPicture();
 }
 
 void DzViewport::setViewportMgr(DzViewportMgr* mgr)
@@ -147,10 +169,7 @@ QString DzViewport::clickAt(int x, int y)
 
 void DzViewport::paintEvent(QPaintEvent*)
 {
-    m_repaintPending = false;
     ++m_paintCount;
-    dzComputeScenePoses(dzScene->getTime(), &m_poses);
-    DzViewRenderer::sceneOverlays(m_mgr, dzScene->getTime(), &m_overlays);
     QPainter painter(this);
     m_renderer.paint(painter, size(), m_camera, m_poses, DzViewRenderer::sceneSelection(),
                      m_overlays);

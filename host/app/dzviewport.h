@@ -70,6 +70,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -80,6 +81,9 @@ private:
     enum Drag { NoDrag, Pressed, Orbiting, Panning };
     void watchNode(DzNode* node);
     void cameraMoved();
+    // Works out the poses and overlays at the scene's time and asks for the paint that draws
+    // them (the scheduled repaint's first half).
+    void refreshPicture();
 
     DzViewCamera m_camera;
     DzViewRenderer m_renderer;
@@ -90,5 +94,7 @@ private:
     QPoint m_pressPos;
     QPoint m_lastPos;
     bool m_repaintPending = false;
+    // Changes arrived while hidden: the poses are worked out when it is shown.
+    bool m_pictureStale = true;
     int m_paintCount = 0;
 };
