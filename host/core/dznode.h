@@ -137,6 +137,12 @@ signals:
 
 private:
     friend class DzScene;
+    // The scene's primary selection made this node selected (the scene tells its own lists).
+    void becomeSelected()
+    {
+        m_selected = true;
+        emit selectionStateChanged(this, true);
+    }
     // Holds transformChanged back while several channels are written; emits it once at the end
     // when one of them changed.
     class TransformBatch;

@@ -186,8 +186,7 @@ void DzScene::setPrimarySelection(DzNode* node)
     }
     m_primary = node;
     if (node && !node->m_selected) {
-        node->m_selected = true;
-        emit node->selectionStateChanged(node, true);
+        node->becomeSelected();
         emit nodeSelectionListChanged();
     }
     emit primarySelectionChanged(node);
