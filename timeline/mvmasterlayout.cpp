@@ -180,14 +180,18 @@ void MvMasterLayout::resizeEvent(QResizeEvent* event)
 
 void MvMasterLayout::keyPressEvent(QKeyEvent*) {}
 
-void MvMasterLayout::moveBlocksToTheirStarts()
+void MvMasterLayout::moveBlocksToTheirStarts(int from)
 {
-    const std::vector<MvBlockSpan> spans = mvBlockSpans(models());
+    // Blocks before `from` keep their starts; the walk only sums their lengths.
+    int64_t end = 0;
     for (int i = 0; i < m_blocks.size(); ++i) {
         MvMasterBlock* b = m_blocks[i];
-        const int64_t start = spans[static_cast<size_t>(i)].start;
-        b->move(mvMsToPx(static_cast<int>(std::clamp<int64_t>(start, INT32_MIN, INT32_MAX))),
-                b->y());
+        const MvBlock* m = b->block();
+        const int64_t start = end + m->mSlide;
+        end = start + int64_t(m->mLength) - m->mStart;
+        if (i >= from)
+            b->move(mvMsToPx(static_cast<int>(std::clamp<int64_t>(start, INT32_MIN, INT32_MAX))),
+                    b->y());
     }
 }
 
@@ -227,7 +231,7 @@ void MvMasterLayout::placeBlocks()
 {
     if (m_placingHeld)
         return;
-    mvPlaceBlocks(models());
+    m_chain.place(models());
     m_master->askForTrim();
     m_master->announceBlocksPlaced(this);
     // Every edit ends here: the next tick poses the figures again at the panel's position, so
@@ -290,7 +294,7 @@ MvMasterBlock* MvMasterLayout::insertBlock(int dropX, int dropY, const MvBlock& 
     }
     m_blocks.insert(index, block);
     block->move(0, kBlockY);
-    moveBlocksToTheirStarts();
+    moveBlocksToTheirStarts(index);
     block->show();
 
     const int total = mvTotalLength(models());
