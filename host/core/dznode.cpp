@@ -291,16 +291,20 @@ void DzNode::setRotChannels(const DzVec3& deg, bool timed, DzTime t)
     }
 }
 
-void DzNode::setLocalRot(const DzQuat& rot)
+DzVec3 DzNode::rotChannelsOf(const DzQuat& rot) const
 {
     const DzVec3 rad = rot.getValue(m_rotationOrder);
-    setRotChannels(DzVec3(rad.m_x * kRadToDeg, rad.m_y * kRadToDeg, rad.m_z * kRadToDeg), false, 0);
+    return DzVec3(rad.m_x * kRadToDeg, rad.m_y * kRadToDeg, rad.m_z * kRadToDeg);
+}
+
+void DzNode::setLocalRot(const DzQuat& rot)
+{
+    setRotChannels(rotChannelsOf(rot), false, 0);
 }
 
 void DzNode::setLocalRot(DzTime t, const DzQuat& rot)
 {
-    const DzVec3 rad = rot.getValue(m_rotationOrder);
-    setRotChannels(DzVec3(rad.m_x * kRadToDeg, rad.m_y * kRadToDeg, rad.m_z * kRadToDeg), true, t);
+    setRotChannels(rotChannelsOf(rot), true, t);
 }
 
 namespace {
@@ -334,10 +338,8 @@ void DzNode::setLocalRotations(const std::vector<DzTime>& times,
     // The degrees setLocalRot(t, rot) gives each channel.
     std::vector<DzVec3> degrees;
     degrees.reserve(rotations.size());
-    for (const DzQuat& rot : rotations) {
-        const DzVec3 rad = rot.getValue(m_rotationOrder);
-        degrees.push_back(DzVec3(rad.m_x * kRadToDeg, rad.m_y * kRadToDeg, rad.m_z * kRadToDeg));
-    }
+    for (const DzQuat& rot : rotations)
+        degrees.push_back(rotChannelsOf(rot));
     TransformBatch batch(this);
     DzFloatProperty* const channels[3] = {m_xRot, m_yRot, m_zRot};
     writeChannels<DzVec3>(channels, times, degrees,

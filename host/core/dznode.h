@@ -149,6 +149,8 @@ private:
     class TransformBatch;
     DzFloatProperty* makeChannel(const QString& name, const QString& label, int interest,
                                  float value);
+    // The rotate channels' values (Euler degrees in the rotation order) of a rotation.
+    DzVec3 rotChannelsOf(const DzQuat& rot) const;
     void setRotChannels(const DzVec3& degrees, bool timed, DzTime t);
 
     QList<DzNode*> m_children;
