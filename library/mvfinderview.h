@@ -45,11 +45,13 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void clearTiles();
+    void showTilesInView();
 
     MvFinder* m_finder;
     QString m_folder;
@@ -57,4 +59,5 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_contents;
     QSize m_contentsSize;
+    qsizetype m_hidden = 0; // tiles not shown yet
 };
