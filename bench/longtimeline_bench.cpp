@@ -173,8 +173,13 @@ BENCHMARK(BM_EditLastBlock)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 void BM_BuildTimeline(benchmark::State& state)
 {
     World& w = world();
-    for (auto _ : state)
+    for (auto _ : state) {
+        // The scene of the benchmark before goes first, untimed.
+        state.PauseTiming();
+        dzScene->clear();
+        state.ResumeTiming();
         w.buildScene(int(state.range(0)));
+    }
     counters(state, w);
 }
 BENCHMARK(BM_BuildTimeline)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -195,6 +195,8 @@ protected:
 private:
     void placeHandles();
     void moveBlocksToTheirStarts(int from = 0);
+    // The same, given where the block before `from` ends (ms).
+    void moveBlocksToTheirStarts(int from, int64_t end);
     void fitTrackHeight();
 
     MvMaster* m_master;
