@@ -143,5 +143,4 @@ public:
 private:
     bool m_open = true;
     quint64 m_generation = 0;
-    quint64 m_openSerial = 0;
 };
