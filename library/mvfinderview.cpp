@@ -50,6 +50,7 @@ void MvFinderView::clearTiles()
 {
     qDeleteAll(m_tiles);
     m_tiles.clear();
+    m_unread.clear();
     m_hidden = 0;
 }
 
@@ -70,14 +71,14 @@ void MvFinderView::setFolder(const QString& path)
     const MvTileLayout layout = mvLayoutTiles(
         static_cast<int>(entries.size()), QSize(MvFinderBlock::kWidth, MvFinderBlock::kHeight), h);
     m_tiles.reserve(entries.size());
+    m_unread.clear();
+    m_unread.reserve(entries.size());
     for (int i = 0; i < entries.size(); ++i) {
         const QFileInfo& entry = entries[i];
         // Only plain files are read: a folder or a pipe named like a clip is no clip (and reading
-        // a pipe would wait for ever).
-        MvBlock* clip = nullptr;
-        if (entry.isFile())
-            clip = findOrLoadClip(QFile::encodeName(entry.filePath()).toStdString());
-        auto* tile = new MvFinderBlock(this, clip, entry.fileName(), m_contents);
+        // a pipe would wait for ever). A clip is read when its tile is first shown.
+        m_unread.append(entry.isFile() ? entry.filePath() : QString());
+        auto* tile = new MvFinderBlock(this, nullptr, entry.fileName(), m_contents);
         tile->move(layout.positions[static_cast<size_t>(i)]);
         // Kept hidden when the surface is shown, until it comes into view.
         tile->hide();
@@ -96,9 +97,10 @@ void MvFinderView::setFolder(const QString& path)
 
 void MvFinderView::showTilesInView()
 {
-    // Only tiles in view, and a view's width or height either side, are shown; the others wait
-    // until scrolling brings them near. Thousands of shown tiles made every repaint of the view
-    // walk all of them for each tile it painted.
+    // Only tiles in view, and a view's width or height either side, are shown, and their clips
+    // read; the others wait until scrolling brings them near. Thousands of shown tiles made
+    // every repaint of the view walk all of them for each tile it painted, and a folder's clips
+    // nobody looks at were all read into memory.
     if (m_hidden == 0)
         return;
     const QSize view = m_scroll->viewport()->size();
@@ -106,8 +108,13 @@ void MvFinderView::showTilesInView()
     const int h = qMax(view.height(), 1);
     const QRect near(m_scroll->horizontalScrollBar()->value() - w,
                      m_scroll->verticalScrollBar()->value() - h, 3 * w, 3 * h);
-    for (MvFinderBlock* tile : std::as_const(m_tiles)) {
+    for (qsizetype i = 0; i < m_tiles.size(); ++i) {
+        MvFinderBlock* tile = m_tiles[i];
         if (tile->isHidden() && tile->geometry().intersects(near)) {
+            if (!m_unread[i].isEmpty()) {
+                tile->setClip(findOrLoadClip(QFile::encodeName(m_unread[i]).toStdString()));
+                m_unread[i].clear();
+            }
             tile->show();
             --m_hidden;
         }
