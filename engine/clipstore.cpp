@@ -91,9 +91,46 @@ MvBlock* newClip()
     return raw;
 }
 
+namespace {
+
+void forgetCacheIndex(MvEngineState& s)
+{
+    s.cacheIndex.clear();
+    s.cacheIndexed = 0;
+    s.cacheUnnamed.clear();
+}
+
+void indexCached(MvEngineState& s, size_t i)
+{
+    const std::string& path = s.cache[i]->mPath;
+    if (path.empty()) {
+        s.cacheUnnamed.push_back(i);
+        return;
+    }
+    auto [it, added] = s.cacheIndex.emplace(path, i);
+    if (!added && i < it->second)
+        it->second = i;
+}
+
+} // namespace
+
 void forgetClip(MvBlock* block)
 {
     MvEngineState& s = engineState();
+    // The last block (a new clip whose file could not be read) leaves the index as it is;
+    // any other moves the blocks after it, and the index is made again when next needed.
+    if (!s.cache.empty() && s.cache.back() == block &&
+        std::count(s.cache.begin(), s.cache.end(), block) == 1) {
+        const size_t last = s.cache.size() - 1;
+        s.cacheUnnamed.erase(std::remove(s.cacheUnnamed.begin(), s.cacheUnnamed.end(), last),
+                             s.cacheUnnamed.end());
+        const auto it = s.cacheIndex.find(block->mPath);
+        if (it != s.cacheIndex.end() && it->second == last)
+            s.cacheIndex.erase(it);
+        s.cacheIndexed = std::min(s.cacheIndexed, last);
+    } else {
+        forgetCacheIndex(s);
+    }
     s.cache.erase(std::remove(s.cache.begin(), s.cache.end(), block), s.cache.end());
     s.ownedBlocks.erase(std::remove_if(s.ownedBlocks.begin(), s.ownedBlocks.end(),
                                        [block](const auto& b) { return b.get() == block; }),
@@ -192,7 +229,23 @@ MvBlock* clipCacheAt(int index)
 
 MvBlock* findCachedClip(const std::string& path)
 {
-    for (MvBlock* b : engineState().cache)
+    MvEngineState& s = engineState();
+    for (; s.cacheIndexed < s.cache.size(); ++s.cacheIndexed)
+        indexCached(s, s.cacheIndexed);
+    if (!s.cacheUnnamed.empty()) {
+        std::vector<size_t> unnamed;
+        unnamed.swap(s.cacheUnnamed);
+        for (size_t i : unnamed)
+            indexCached(s, i);
+    }
+    const auto it = s.cacheIndex.find(path);
+    if (it != s.cacheIndex.end() && s.cache[it->second]->mPath == path)
+        return s.cache[it->second];
+    if (it == s.cacheIndex.end())
+        return nullptr;
+    // A cached block's path changed after all: look the slow way and index afresh.
+    forgetCacheIndex(s);
+    for (MvBlock* b : s.cache)
         if (b->mPath == path)
             return b;
     return nullptr;

@@ -16,6 +16,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vivengine {
@@ -75,6 +77,13 @@ struct MvEngineState
     // displaces from the cache is still valid for whoever holds it (a library tile).
     std::vector<std::unique_ptr<MvBlock>> ownedBlocks;
     std::vector<MvBlock*> cache;
+    // The cache by path, for findCachedClip: each path indexed with the position of the first
+    // block that has it. Blocks from cacheIndexed on are not indexed yet; cacheUnnamed holds
+    // the positions of indexed blocks that had no path yet (a new clip gets its path after the
+    // cache holds it). A cached block's path, once set, is taken to stay.
+    std::unordered_map<std::string, size_t> cacheIndex;
+    size_t cacheIndexed = 0;
+    std::vector<size_t> cacheUnnamed;
 
     MvPlayerState player;
     MvPoseSnapshot snapshots[2]; // 0: fade source, 1: fade target

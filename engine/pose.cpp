@@ -98,28 +98,50 @@ void applyPlacement(const fixed placement[7])
     applyPlacement(p);
 }
 
+MvPlacementTurn placementTurn(const MvWidePlacement& placement)
+{
+    MvPlacementTurn t;
+    t.turns = placement.angle != 0;
+    const DzMatrix3 rp =
+        t.turns ? rotation(toDouble(placement.angle), toDouble(placement.axis[0]),
+                           toDouble(placement.axis[1]), toDouble(placement.axis[2]))
+                : DzMatrix3();
+    for (int i = 0; i < 3; ++i) {
+        t.p[i] = wideToDouble(placement.pos[i]);
+        for (int j = 0; j < 3; ++j)
+            t.r[i][j] = rp.m[i][j];
+    }
+    return t;
+}
+
+void placeHipPosition(const MvPlacementTurn& t)
+{
+    MvNodeEntry* hip = nodeEntry(kHipNode);
+    if (!hip)
+        return;
+    const double h[3] = {wideToDouble(entryPosition(*hip, 0)), wideToDouble(entryPosition(*hip, 1)),
+                         wideToDouble(entryPosition(*hip, 2))};
+    // Translation p + R(p) h.
+    for (int i = 0; i < 3; ++i)
+        setEntryPosition(*hip, i,
+                         wideFromDouble(t.p[i] + t.r[i][0] * h[0] + t.r[i][1] * h[1] +
+                                        t.r[i][2] * h[2]));
+}
+
 void applyPlacement(const MvWidePlacement& placement)
 {
     MvNodeEntry* hip = nodeEntry(kHipNode);
     if (!hip)
         return;
-    const bool turns = placement.angle != 0;
-    const DzMatrix3 rp =
-        turns ? rotation(toDouble(placement.angle), toDouble(placement.axis[0]),
-                         toDouble(placement.axis[1]), toDouble(placement.axis[2]))
-              : DzMatrix3();
-    const double h[3] = {wideToDouble(entryPosition(*hip, 0)), wideToDouble(entryPosition(*hip, 1)),
-                         wideToDouble(entryPosition(*hip, 2))};
-    const double p[3] = {wideToDouble(placement.pos[0]), wideToDouble(placement.pos[1]),
-                         wideToDouble(placement.pos[2])};
-
+    const MvPlacementTurn turn = placementTurn(placement);
     // M = T(p) R(p) T(h) R(h): translation p + R(p) h, rotation R(p) R(h).
-    for (int i = 0; i < 3; ++i)
-        setEntryPosition(*hip, i,
-                         wideFromDouble(p[i] + rp.m[i][0] * h[0] + rp.m[i][1] * h[1] +
-                                        rp.m[i][2] * h[2]));
-    if (!turns)
+    placeHipPosition(turn);
+    if (!turn.turns)
         return;
+    DzMatrix3 rp;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            rp.m[i][j] = turn.r[i][j];
     const DzMatrix3 rh = hip->angle != 0 ? rotation(toDouble(hip->angle), toDouble(hip->axis[0]),
                                                     toDouble(hip->axis[1]), toDouble(hip->axis[2]))
                                          : DzMatrix3();

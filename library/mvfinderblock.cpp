@@ -49,6 +49,14 @@ MvFinderBlock::MvFinderBlock(MvFinderView* view, MvBlock* clip, const QString& f
 
 MvFinderBlock::~MvFinderBlock() = default;
 
+void MvFinderBlock::setClip(MvBlock* clip)
+{
+    m_clip = clip;
+    if (m_clip)
+        mvSetOnlineHelp(this, mvBlockHelpText(QString::fromStdString(m_clip->mName)));
+    update();
+}
+
 MvFinderBlock* MvFinderBlock::fromDragSource(QObject* source)
 {
     return qobject_cast<MvFinderBlock*>(source);

@@ -36,9 +36,12 @@ public:
     static MvFinderBlock* fromDragSource(QObject* source);
 
     MvFinderView* view() const { return m_view; }
-    // The clip the tile stands for; null when its file could not be read.
+    // The clip the tile stands for; null when its file could not be read (or, in a view, has
+    // not been read yet: see MvFinderView).
     vivengine::MvBlock* clip() const { return m_clip; }
     vivengine::MvBlock* tileClip() const override { return m_clip; }
+    // Gives a tile made before its file was read its clip.
+    void setClip(vivengine::MvBlock* clip);
     // What the face shows: the clip's name shortened as block labels are, or for a tile without
     // a clip its file name.
     QString label() const;

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QScrollBar>
 
 using namespace vivengine;
 
@@ -36,6 +37,11 @@ MvFinderView::MvFinderView(MvFinder* finder, QWidget* parent) : QWidget(parent),
     auto* box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(m_scroll);
+    // Tiles are shown as they come into view (see showTilesInView).
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &MvFinderView::showTilesInView);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &MvFinderView::showTilesInView);
 }
 
 MvFinderView::~MvFinderView() = default;
@@ -44,6 +50,8 @@ void MvFinderView::clearTiles()
 {
     qDeleteAll(m_tiles);
     m_tiles.clear();
+    m_unread.clear();
+    m_hidden = 0;
 }
 
 void MvFinderView::setFolder(const QString& path)
@@ -63,25 +71,60 @@ void MvFinderView::setFolder(const QString& path)
     const MvTileLayout layout = mvLayoutTiles(
         static_cast<int>(entries.size()), QSize(MvFinderBlock::kWidth, MvFinderBlock::kHeight), h);
     m_tiles.reserve(entries.size());
+    m_unread.clear();
+    m_unread.reserve(entries.size());
     for (int i = 0; i < entries.size(); ++i) {
         const QFileInfo& entry = entries[i];
         // Only plain files are read: a folder or a pipe named like a clip is no clip (and reading
-        // a pipe would wait for ever).
-        MvBlock* clip = nullptr;
-        if (entry.isFile())
-            clip = findOrLoadClip(QFile::encodeName(entry.filePath()).toStdString());
-        auto* tile = new MvFinderBlock(this, clip, entry.fileName(), m_contents);
+        // a pipe would wait for ever). A clip is read when its tile is first shown.
+        m_unread.append(entry.isFile() ? entry.filePath() : QString());
+        auto* tile = new MvFinderBlock(this, nullptr, entry.fileName(), m_contents);
         tile->move(layout.positions[static_cast<size_t>(i)]);
+        // Kept hidden when the surface is shown, until it comes into view.
+        tile->hide();
         m_tiles.append(tile);
-        tile->show();
     }
-    if (shown)
-        m_contents->show();
+    m_hidden = m_tiles.size();
     m_contentsSize = layout.contents;
     // A partly filled last column lies right of the computed width; the surface reaches past it
     // so those tiles can be scrolled to.
     m_contents->resize(qMax(layout.contents.width(), layout.extent),
                        qMax(0, layout.contents.height()));
+    showTilesInView();
+    if (shown)
+        m_contents->show();
+}
+
+void MvFinderView::showTilesInView()
+{
+    // Only tiles in view, and a view's width or height either side, are shown, and their clips
+    // read; the others wait until scrolling brings them near. Thousands of shown tiles made
+    // every repaint of the view walk all of them for each tile it painted, and a folder's clips
+    // nobody looks at were all read into memory.
+    if (m_hidden == 0)
+        return;
+    const QSize view = m_scroll->viewport()->size();
+    const int w = qMax(view.width(), 1);
+    const int h = qMax(view.height(), 1);
+    const QRect near(m_scroll->horizontalScrollBar()->value() - w,
+                     m_scroll->verticalScrollBar()->value() - h, 3 * w, 3 * h);
+    for (qsizetype i = 0; i < m_tiles.size(); ++i) {
+        MvFinderBlock* tile = m_tiles[i];
+        if (tile->isHidden() && tile->geometry().intersects(near)) {
+            if (!m_unread[i].isEmpty()) {
+                tile->setClip(findOrLoadClip(QFile::encodeName(m_unread[i]).toStdString()));
+                m_unread[i].clear();
+            }
+            tile->show();
+            --m_hidden;
+        }
+    }
+}
+
+void MvFinderView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    showTilesInView();
 }
 
 bool MvFinderView::dropText(const QString& text, QObject* source)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QWidget>
 
@@ -31,7 +32,8 @@ public:
 
     // Shows the "*.mva" entries of the folder (any kind, name order ignoring case), each looked up
     // in the clip store; entries that are not readable clips get a tile without a clip. A null
-    // path changes nothing; a folder that does not exist shows no tiles.
+    // path changes nothing; a folder that does not exist shows no tiles. Tiles are shown, and
+    // their clips looked up, as they come into view (and a view's width or height either side).
     void setFolder(const QString& path);
 
     // A drop on the view (payload text, drag source): "MvMasterBlock" from a block placed on a
@@ -45,11 +47,13 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void clearTiles();
+    void showTilesInView();
 
     MvFinder* m_finder;
     QString m_folder;
@@ -57,4 +61,6 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_contents;
     QSize m_contentsSize;
+    qsizetype m_hidden = 0; // tiles not shown yet
+    QStringList m_unread;   // for each tile, the file to read when it is first shown, or empty
 };

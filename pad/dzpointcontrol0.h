@@ -37,8 +37,15 @@ public:
     static int compareItems(const DzPointKey0* a, const DzPointKey0* b);
 
     void append(DzPointKey0* key) { m_keys.push_back(key); }
+    // Puts key where it belongs in time order, after the keys of its time: what append and
+    // sort give, without sorting (a key later than the last is appended).
+    void insertSorted(DzPointKey0* key);
     // Removes key (by identity) from the list without destroying it; false when not here.
     bool remove(const DzPointKey0* key);
+    // Removes the keys at positions [first, last) without destroying them.
+    void removeRange(int first, int last);
+    // Position of the first key at or after t.
+    int lowerBound(DzTime t) const;
     // Orders the keys by time (stable, so equal times keep their order).
     void sort();
     void clear() { m_keys.clear(); }

@@ -43,14 +43,11 @@ DzTimeRange mvWriteRecording(const MvRecording& recording, DzTime t0)
         const QList<DzQuat> none;
         const QList<DzQuat>& rotations =
             k < recording.rotations.size() ? recording.rotations[k] : none;
-        const size_t frames = std::min(times.size(), size_t(rotations.size()));
-        for (size_t i = 0; i < frames; ++i)
-            bone->setLocalRot(times[i], rotations[qsizetype(i)]);
-        if (k == 0) {
-            const size_t positions = std::min(times.size(), size_t(recording.hipPositions.size()));
-            for (size_t i = 0; i < positions; ++i)
-                bone->setLocalPos(times[i], recording.hipPositions[qsizetype(i)]);
-        }
+        // Each channel's keys at once: one undo item a channel, not one a key.
+        bone->setLocalRotations(times, std::vector<DzQuat>(rotations.begin(), rotations.end()));
+        if (k == 0)
+            bone->setLocalPositions(times, std::vector<DzVec3>(recording.hipPositions.begin(),
+                                                               recording.hipPositions.end()));
     }
     hold.accept(QStringLiteral("Record vivBlock"));
     return range;

@@ -1,5 +1,6 @@
 #include "mvblockchain.h"
 
+#include "clipfile.h"
 #include "clipstore.h"
 #include "dzmatrix3.h"
 #include "dzquat.h"
@@ -7,6 +8,7 @@
 #include "sampling.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 using namespace vivengine;
@@ -83,42 +85,54 @@ void mvPlayHit(const std::vector<MvBlock*>& blocks, const MvTimelineHit& hit, bo
                         truncToInt(static_cast<float>(b->mStart) * b->mSpeed));
 }
 
+namespace {
+
+// Steps 1 to 4 of the chain for block i: its placement from the block before (its placement and
+// its end sample, `end`).
+void placeOne(const std::vector<MvBlock*>& blocks, size_t i, const MvHipSample& end)
+{
+    MvBlock* b = blocks[i];
+    float p[3] = {0, 0, 0};
+    float a = 0;
+    float u[3] = {0, 1, 0};
+    if (i > 0) {
+        const MvBlock* prev = blocks[i - 1];
+        std::copy(prev->mPlacement, prev->mPlacement + 3, p);
+        a = prev->mPlacement[3];
+        std::copy(prev->mPlacement + 4, prev->mPlacement + 7, u);
+        if (b->mFlags & kBlockHor) {
+            p[0] = end.pos[0];
+            p[2] = end.pos[2];
+        }
+        if (b->mFlags & kBlockFacing) {
+            a = end.heading;
+            std::copy(end.headingAxis, end.headingAxis + 3, u);
+        }
+    }
+    a += b->mFacingOffset;
+    const DzMatrix3 turn(DzQuat(DzVec3(u[0], u[1], u[2]), -a * kDegToRadF));
+    const DzVec3 offset =
+        turn.multVec(DzVec3(b->mPosOffset[0], b->mPosOffset[1], b->mPosOffset[2]));
+    p[0] += offset.x();
+    p[1] += offset.y();
+    p[2] += offset.z();
+    b->mPlacement[0] = p[0];
+    b->mPlacement[1] = p[1];
+    b->mPlacement[2] = p[2];
+    b->mPlacement[3] = a;
+    b->mPlacement[4] = u[0];
+    b->mPlacement[5] = u[1];
+    b->mPlacement[6] = u[2];
+}
+
+} // namespace
+
 void mvPlaceBlocks(const std::vector<MvBlock*>& blocks)
 {
     MvHipSample end;
     for (size_t i = 0; i < blocks.size(); ++i) {
         MvBlock* b = blocks[i];
-        float p[3] = {0, 0, 0};
-        float a = 0;
-        float u[3] = {0, 1, 0};
-        if (i > 0) {
-            const MvBlock* prev = blocks[i - 1];
-            std::copy(prev->mPlacement, prev->mPlacement + 3, p);
-            a = prev->mPlacement[3];
-            std::copy(prev->mPlacement + 4, prev->mPlacement + 7, u);
-            if (b->mFlags & kBlockHor) {
-                p[0] = end.pos[0];
-                p[2] = end.pos[2];
-            }
-            if (b->mFlags & kBlockFacing) {
-                a = end.heading;
-                std::copy(end.headingAxis, end.headingAxis + 3, u);
-            }
-        }
-        a += b->mFacingOffset;
-        const DzMatrix3 turn(DzQuat(DzVec3(u[0], u[1], u[2]), -a * kDegToRadF));
-        const DzVec3 offset =
-            turn.multVec(DzVec3(b->mPosOffset[0], b->mPosOffset[1], b->mPosOffset[2]));
-        p[0] += offset.x();
-        p[1] += offset.y();
-        p[2] += offset.z();
-        b->mPlacement[0] = p[0];
-        b->mPlacement[1] = p[1];
-        b->mPlacement[2] = p[2];
-        b->mPlacement[3] = a;
-        b->mPlacement[4] = u[0];
-        b->mPlacement[5] = u[1];
-        b->mPlacement[6] = u[2];
+        placeOne(blocks, i, end);
 
         end = b->sampleBlockEnd(false);
 
@@ -131,4 +145,151 @@ void mvPlaceBlocks(const std::vector<MvBlock*>& blocks)
             b->mCycleOffset[2] = pass.pos[2];
         }
     }
+}
+
+MvBlockInputs MvBlockInputs::of(const MvBlock& b)
+{
+    MvBlockInputs in;
+    std::memset(&in, 0, sizeof in);
+    const MvClipList* list = clipList(b.mHandle);
+    in.list = list;
+    in.chunkCount = list ? list->chunks.size() : 0;
+    in.handle = b.mHandle;
+    in.clipDuration = list ? vivengine::clipDuration(b.mHandle) : 0;
+    in.duration = b.mDuration;
+    in.flags = b.mFlags;
+    in.speed = b.mSpeed;
+    in.start = b.mStart;
+    in.length = b.mLength;
+    in.blendIn = b.mBlendIn;
+    in.internalBlend = b.mInternalBlend;
+    in.slide = b.mSlide;
+    std::memcpy(in.posOffset, b.mPosOffset, sizeof in.posOffset);
+    in.facingOffset = b.mFacingOffset;
+    std::memcpy(in.placement, b.mPlacement, sizeof in.placement);
+    std::memcpy(in.cycleOffset, b.mCycleOffset, sizeof in.cycleOffset);
+    in.mirror = b.mMirror ? 1 : 0;
+    return in;
+}
+
+bool MvBlockInputs::operator==(const MvBlockInputs& o) const
+{
+    return std::memcmp(this, &o, sizeof o) == 0;
+}
+
+const MvPlacementChain::Writes* MvPlacementChain::writesOf(const MvBlock& b)
+{
+    MvClipList* list = clipList(b.mHandle);
+    if (!list)
+        return nullptr;
+    const auto key = std::make_tuple(static_cast<const void*>(list),
+                                     static_cast<uint64_t>(list->chunks.size()), b.mMirror);
+    auto found = m_writes.find(key);
+    if (found != m_writes.end())
+        return found->second.get();
+    auto w = std::make_unique<Writes>();
+    const MvNodeEntry* first = nodeEntry(0);
+    const int n = nodeCount();
+    for (const MvChunk* c = list->head(); c; c = c->next) {
+        if (!c->nodeRef || !first || !trackHasKeys(*c))
+            continue;
+        const auto i = static_cast<size_t>(c->nodeRef - first);
+        if (i >= static_cast<size_t>(n))
+            continue;
+        if (c->chunkType == kPositionTrack)
+            w->pos.set(i);
+        else
+            w->rot.set(i);
+    }
+    w->hipComplete = w->pos.test(kHipNode) && w->rot.test(kHipNode);
+    if (b.mMirror) {
+        // Mirrored, a rotation written on one side ends on both (mirrorPose swaps the pair).
+        for (int i = 0; i < n; ++i) {
+            const MvNodeEntry* e = nodeEntry(i);
+            const int p = e->hasName ? e->mirrorPartner : -1;
+            if (p < 0 || p >= n)
+                continue;
+            if (w->rot.test(static_cast<size_t>(i)) || w->rot.test(static_cast<size_t>(p))) {
+                w->rot.set(static_cast<size_t>(i));
+                w->rot.set(static_cast<size_t>(p));
+            }
+        }
+    }
+    const Writes* raw = w.get();
+    m_writes.emplace(key, std::move(w));
+    return raw;
+}
+
+void MvPlacementChain::forget()
+{
+    m_seen.clear();
+}
+
+size_t MvPlacementChain::place(const std::vector<MvBlock*>& blocks)
+{
+    const size_t n = blocks.size();
+    if (nodeCount() != m_nodeCount) {
+        m_writes.clear();
+        m_seen.clear();
+        m_nodeCount = nodeCount();
+    }
+    // The first block whose inputs differ from what the last walk left.
+    size_t from = 0;
+    const size_t kept = std::min(n, m_seen.size());
+    while (from < kept && MvBlockInputs::of(*blocks[from]) == m_seen[from].inputs)
+        ++from;
+    // The last block is always walked: its samples are the last the node table holds.
+    if (n > 0 && from >= n)
+        from = n - 1;
+
+    // A shorter walk must leave the node table as the whole one would (see the class).
+    if (from > 0) {
+        Writes before, after;
+        bool shorter = true;
+        for (size_t i = 0; i < n && shorter; ++i) {
+            const Writes* w = i < from ? m_seen[i].writes : writesOf(*blocks[i]);
+            if (!w || !w->hipComplete) {
+                shorter = false;
+                break;
+            }
+            Writes& into = i < from ? before : after;
+            into.pos |= w->pos;
+            into.rot |= w->rot;
+        }
+        if (!shorter || (before.pos & ~after.pos).any() || (before.rot & ~after.rot).any())
+            from = 0;
+    }
+
+    m_seen.resize(n);
+    MvHipSample end;
+    if (from > 0) {
+        const float* e = m_seen[from - 1].end;
+        std::copy(e, e + 3, end.pos);
+        end.heading = e[3];
+        std::copy(e + 4, e + 7, end.headingAxis);
+    }
+    for (size_t i = from; i < n; ++i) {
+        MvBlock* b = blocks[i];
+        placeOne(blocks, i, end);
+        const float usedCycle[3] = {b->mCycleOffset[0], b->mCycleOffset[1], b->mCycleOffset[2]};
+        end = b->sampleBlockEnd(false);
+        const MvHipSample pass = b->samplePassEnd(true);
+        b->mCycleOffset[0] = 0;
+        b->mCycleOffset[1] = 0;
+        b->mCycleOffset[2] = 0;
+        if (b->mFlags & kBlockIHor) {
+            b->mCycleOffset[0] = pass.pos[0];
+            b->mCycleOffset[2] = pass.pos[2];
+        }
+        Seen& s = m_seen[i];
+        s.inputs = MvBlockInputs::of(*b);
+        // The end was sampled with the cycle offset from before: if the walk changed it, the
+        // next walk samples this end again.
+        std::memcpy(s.inputs.cycleOffset, usedCycle, sizeof usedCycle);
+        std::copy(end.pos, end.pos + 3, s.end);
+        s.end[3] = end.heading;
+        std::copy(end.headingAxis, end.headingAxis + 3, s.end + 4);
+        s.writes = writesOf(*b);
+    }
+    return from;
 }

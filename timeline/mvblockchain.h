@@ -3,12 +3,19 @@
 // block lies in time, which block covers a time, how the clip player is set for that time, and
 // the placement chain that makes every block continue where the previous one ended.
 
+#include "nodetable.h"
+
+#include <bitset>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 namespace vivengine {
 class MvBlock;
-}
+class MvClipList;
+} // namespace vivengine
 
 // Where one block lies on its timeline, in timeline ms: it starts at the previous block's end
 // (0 for the first) plus its mSlide and occupies mLength - mStart.
@@ -56,3 +63,74 @@ void mvPlayHit(const std::vector<vivengine::MvBlock*>& blocks, const MvTimelineH
 // else nothing. A block's end is sampled with the cycle offset of the previous walk, as the
 // chain is always rerun after an edit. Uses the clip player's node table.
 void mvPlaceBlocks(const std::vector<vivengine::MvBlock*>& blocks);
+
+// What the placement chain and the trajectory take from one block, compared bit for bit: equal
+// inputs give equal results. The clip's data is taken as fixed while its list stays the same
+// object with the same chunks (a reloaded or grown list counts as a change).
+struct MvBlockInputs
+{
+    const vivengine::MvClipList* list;
+    uint64_t chunkCount;
+    int32_t handle;
+    int32_t clipDuration;
+    int32_t duration;
+    uint32_t flags;
+    float speed;
+    int32_t start;
+    int32_t length;
+    int32_t blendIn;
+    int32_t internalBlend;
+    int32_t slide;
+    float posOffset[3];
+    float facingOffset;
+    float placement[7];
+    float cycleOffset[3];
+    uint32_t mirror;
+
+    // Every byte set (padding too), so two can be compared as memory.
+    static MvBlockInputs of(const vivengine::MvBlock& b);
+    bool operator==(const MvBlockInputs& o) const;
+    bool operator!=(const MvBlockInputs& o) const { return !(*this == o); }
+};
+
+// The placement chain of one timeline, run again after an edit only from the first block whose
+// inputs changed since its last run (a block's placement depends only on the blocks before it).
+// Each run leaves the same placements, cycle offsets and node table as mvPlaceBlocks of the
+// whole timeline would:
+//  - a block whose walk changed its cycle offset counts as changed at the next run, as its end
+//    was sampled with the old one;
+//  - the walk samples every clip into the node table, and whatever a later evaluation does not
+//    overwrite stays there. A shorter walk is taken only when the blocks it samples write every
+//    node value (position and rotation, mirrored partners included) that the blocks left out
+//    would have written, so the table ends the same; otherwise, and when a clip without hip keys
+//    makes a sample depend on what came before it, the whole chain is walked.
+class MvPlacementChain
+{
+public:
+    // Places the blocks; returns the index of the first block walked (blocks.size() never: the
+    // last block is always walked, so the node table ends as a full walk leaves it).
+    size_t place(const std::vector<vivengine::MvBlock*>& blocks);
+    // The next run walks the whole chain.
+    void forget();
+
+private:
+    // The node values a clip's samples write: positions and rotations, by node index.
+    struct Writes
+    {
+        std::bitset<vivengine::kMaxNodes> pos;
+        std::bitset<vivengine::kMaxNodes> rot;
+        bool hipComplete = false; // the hip's position and rotation are both written
+    };
+    struct Seen
+    {
+        MvBlockInputs inputs;   // as the walk left them, with the cycle offset it sampled with
+        float end[7];           // the end sample the next block starts from
+        const Writes* writes;   // null: the clip writes nothing (no list)
+    };
+    const Writes* writesOf(const vivengine::MvBlock& b);
+
+    std::vector<Seen> m_seen;
+    int m_nodeCount = -1;
+    // By list, chunk count and mirror; made again when the node table grows (new partners).
+    std::map<std::tuple<const void*, uint64_t, bool>, std::unique_ptr<Writes>> m_writes;
+};

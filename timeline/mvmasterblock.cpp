@@ -30,11 +30,19 @@ MvMasterBlock::MvMasterBlock(MvMasterLayout* layout, std::unique_ptr<MvBlock> bl
     setFocusPolicy(Qt::StrongFocus);
     updateSize();
     mvSetOnlineHelp(this, mvBlockHelpText(QString::fromStdString(m_block->mName)));
-    m_menu = new QMenu(this);
-    m_menu->addAction(QStringLiteral("Properties"), this, &MvMasterBlock::properties);
 }
 
 MvMasterBlock::~MvMasterBlock() = default;
+
+QMenu* MvMasterBlock::contextMenu() const
+{
+    if (!m_menu) {
+        auto* self = const_cast<MvMasterBlock*>(this);
+        m_menu = new QMenu(self);
+        m_menu->addAction(QStringLiteral("Properties"), self, &MvMasterBlock::properties);
+    }
+    return m_menu;
+}
 
 MvMasterBlock* MvMasterBlock::fromDragSource(QObject* source)
 {
@@ -104,7 +112,7 @@ void MvMasterBlock::release(bool addToSelection, bool showMenu, const QPoint& gl
     m_layout->setActiveBlock(this);
     m_layout->addToSelection(this);
     if (showMenu)
-        m_menu->popup(globalPos);
+        contextMenu()->popup(globalPos);
 }
 
 void MvMasterBlock::setSlide(int ms)

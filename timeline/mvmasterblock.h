@@ -47,7 +47,9 @@ public:
     int duration() const;
     // Gives the widget its fixed size from the block's timing.
     void updateSize();
-    QMenu* contextMenu() const { return m_menu; }
+    // The menu with its one entry "Properties", made the first time it is wanted (a timeline of
+    // a thousand blocks would make a thousand menus nobody opens).
+    QMenu* contextMenu() const;
     bool isPressed() const { return m_pressed; }
 
     // The pointer operations the event handlers call (block coordinates).
@@ -86,7 +88,7 @@ private:
     bool m_pressed = false;
     QPoint m_pressPos;
     int m_pressOrigin = 0; // contents x where the block's gap began at the press
-    QMenu* m_menu;
+    mutable QMenu* m_menu = nullptr;
     bool m_dragging = false;
     bool m_disposed = false;
 };

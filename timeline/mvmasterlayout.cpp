@@ -22,6 +22,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 
@@ -180,12 +181,24 @@ void MvMasterLayout::resizeEvent(QResizeEvent* event)
 
 void MvMasterLayout::keyPressEvent(QKeyEvent*) {}
 
-void MvMasterLayout::moveBlocksToTheirStarts()
+void MvMasterLayout::moveBlocksToTheirStarts(int from)
 {
-    const std::vector<MvBlockSpan> spans = mvBlockSpans(models());
-    for (int i = 0; i < m_blocks.size(); ++i) {
+    // Blocks before `from` keep their starts; the walk only sums their lengths.
+    int64_t end = 0;
+    for (int i = 0; i < from && i < m_blocks.size(); ++i) {
+        const MvBlock* m = m_blocks[i]->block();
+        end += int64_t(m->mSlide) + m->mLength - m->mStart;
+    }
+    moveBlocksToTheirStarts(from, end);
+}
+
+void MvMasterLayout::moveBlocksToTheirStarts(int from, int64_t end)
+{
+    for (int i = from; i < m_blocks.size(); ++i) {
         MvMasterBlock* b = m_blocks[i];
-        const int64_t start = spans[static_cast<size_t>(i)].start;
+        const MvBlock* m = b->block();
+        const int64_t start = end + m->mSlide;
+        end = start + int64_t(m->mLength) - m->mStart;
         b->move(mvMsToPx(static_cast<int>(std::clamp<int64_t>(start, INT32_MIN, INT32_MAX))),
                 b->y());
     }
@@ -227,7 +240,7 @@ void MvMasterLayout::placeBlocks()
 {
     if (m_placingHeld)
         return;
-    mvPlaceBlocks(models());
+    m_chain.place(models());
     m_master->askForTrim();
     m_master->announceBlocksPlaced(this);
     // Every edit ends here: the next tick poses the figures again at the panel's position, so
@@ -269,13 +282,18 @@ MvMasterBlock* MvMasterLayout::insertBlock(int dropX, int dropY, const MvBlock& 
                                            bool noPreview)
 {
     Q_UNUSED(dropY);
-    std::vector<int> xs;
-    std::vector<int> widths;
-    for (const MvMasterBlock* b : std::as_const(m_blocks)) {
-        xs.push_back(b->x());
-        widths.push_back(b->width());
+    // Nothing lies past the largest x: such a drop (a scene being read, a script's append) goes
+    // after the last block without a look at every block.
+    int index = static_cast<int>(m_blocks.size());
+    if (dropX != INT_MAX) {
+        std::vector<int> xs;
+        std::vector<int> widths;
+        for (const MvMasterBlock* b : std::as_const(m_blocks)) {
+            xs.push_back(b->x());
+            widths.push_back(b->width());
+        }
+        index = mvInsertIndex(xs, widths, dropX);
     }
-    const int index = mvInsertIndex(xs, widths, dropX);
     int64_t before = 0;
     for (int i = 0; i < index; ++i) {
         const MvBlock* b = m_blocks[i]->block();
@@ -290,7 +308,7 @@ MvMasterBlock* MvMasterLayout::insertBlock(int dropX, int dropY, const MvBlock& 
     }
     m_blocks.insert(index, block);
     block->move(0, kBlockY);
-    moveBlocksToTheirStarts();
+    moveBlocksToTheirStarts(index, before);
     block->show();
 
     const int total = mvTotalLength(models());

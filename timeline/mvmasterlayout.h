@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dztime.h"
+#include "mvblockchain.h"
 
 #include <QList>
 #include <QScrollArea>
@@ -193,7 +194,9 @@ protected:
 
 private:
     void placeHandles();
-    void moveBlocksToTheirStarts();
+    void moveBlocksToTheirStarts(int from = 0);
+    // The same, given where the block before `from` ends (ms).
+    void moveBlocksToTheirStarts(int from, int64_t end);
     void fitTrackHeight();
 
     MvMaster* m_master;
@@ -208,6 +211,8 @@ private:
     MvMasterRAdjuster* m_right = nullptr;
     bool m_adjusting = false;
     bool m_placingHeld = false;
+    // The placement chain, walked again from the first block an edit changed.
+    MvPlacementChain m_chain;
     mutable QList<MvMasterBlock*> m_modelsOf; // the blocks m_models was made from
     mutable std::vector<vivengine::MvBlock*> m_models;
     bool m_scrubbing = false;

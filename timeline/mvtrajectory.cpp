@@ -7,6 +7,7 @@
 #include "nodetable.h"
 #include "sampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -158,71 +159,68 @@ struct BlockPlay
     int32_t startOffset = 0;     // clip ms of the in-point, where a cued blend-in begins
     MvWidePlacement placement;
     wide loopOffset[3] = {0, 0, 0};
+    MvPlacementTurn turn; // the placement, worked out once for all its positions
     HipPose end; // the end pose evaluation cues for the next block's blend-in (position only)
 };
 
 class Sampler
 {
 public:
-    explicit Sampler(const std::vector<MvBlock*>& blocks) : m_blocks(blocks)
+    explicit Sampler(const std::vector<MvBlock*>& blocks)
+        : m_blocks(blocks), m_plays(blocks.size()), m_made(blocks.size(), false)
+    {
+    }
+
+    // Works out every block's play now, in block order (as a whole path needs them all).
+    void makeAll()
+    {
+        for (size_t i = 0; i < m_blocks.size(); ++i)
+            play(static_cast<int>(i));
+    }
+
+    // Whether the clip of every loaded block drives the hip's position: without it a sample
+    // would keep whatever the one before left.
+    static bool drivesHip(const MvBlock* b)
     {
         const MvNodeEntry* hip = nodeEntry(kHipNode);
-        std::unordered_map<int, size_t> byHandle;
-        m_plays.resize(blocks.size());
-        for (size_t i = 0; i < blocks.size(); ++i) {
-            const MvBlock* b = blocks[i];
-            BlockPlay& p = m_plays[i];
-            p.block = b;
-            if (!hip || !clipList(b->mHandle))
-                continue;
-            auto found = byHandle.find(b->mHandle);
-            if (found == byHandle.end()) {
-                found = byHandle.emplace(b->mHandle, m_tracks.size()).first;
-                m_tracks.push_back(std::make_unique<HipTracks>(b->mHandle, hip));
-            }
-            p.tracks = m_tracks[found->second].get();
-            const float speed = b->mSpeed;
-            p.passLength = clipDuration(b->mHandle);
-            p.blendIn = truncToInt(static_cast<float>(b->mBlendIn) * speed);
-            p.internalBlend = truncToInt(static_cast<float>(b->mInternalBlend) * speed);
-            p.startOffset = truncToInt(static_cast<float>(b->mStart) * speed);
-            p.placement = widePlacement(b->mPlacement);
-            for (int j = 0; j < 3; ++j)
-                p.loopOffset[j] = fxWideFromFloat(b->mCycleOffset[j]);
-            p.end = cuedEnd(p);
+        if (!hip || !clipList(b->mHandle))
+            return true;
+        for (const MvChunk* c = clipListHead(b->mHandle); c; c = c->next) {
+            if (c->nodeRef == hip && c->chunkType == kPositionTrack && trackHasKeys(*c))
+                return true;
         }
+        return false;
     }
 
     // The hip where evaluation at timeline time t leaves it. False where evaluation poses
     // nothing.
-    bool hipAt(int t, HipPose* out)
+    bool hipAt(const MvTimelineHit& hit, HipPose* out)
     {
-        const MvTimelineHit hit = mvFindBlockAt(m_blocks, t);
         if (hit.kind == MvTimelineHit::None)
             return false;
-        const BlockPlay& p = m_plays[static_cast<size_t>(hit.block)];
+        const BlockPlay& p = play(hit.block);
         if (!p.tracks)
             return false;
         const Clock c = clockOf(p, hit.blockTime);
-        const bool cued = hit.kind == MvTimelineHit::Inside && hit.previous >= 0 &&
-                          m_plays[static_cast<size_t>(hit.previous)].tracks;
+        const bool cued =
+            hit.kind == MvTimelineHit::Inside && hit.previous >= 0 && play(hit.previous).tracks;
 
         // The player's fades, as advancePlayer(0) runs them after evaluation's start and cue.
         HipPose source;
         bool fading = false;
         int64_t w = 0;
         if (c.k >= 1 && c.phase < p.internalBlend) {
-            source = sample(p, p.passLength, c.k - 1, false);
+            source = samplePosition(p, p.passLength, c.k - 1);
             w = int64_t(c.phase) * 65536 / p.internalBlend;
             fading = true;
         } else if (c.k == 0 && cued && int64_t(c.phase) - p.startOffset < p.blendIn) {
-            source = m_plays[static_cast<size_t>(hit.previous)].end;
+            source = play(hit.previous).end;
             if (p.blendIn >= 1) {
                 w = (int64_t(c.time) - p.startOffset) * 65536 / p.blendIn;
                 fading = true;
             }
         }
-        *out = sample(p, c.phase, c.k, false);
+        *out = samplePosition(p, c.phase, c.k);
         if (!fading)
             return true;
         if (w < 0)
@@ -241,7 +239,7 @@ public:
     // cross-fade), with the hip's rotation. False when its clip is not loaded.
     bool ownPose(int block, int blockTime, HipPose* out)
     {
-        const BlockPlay& p = m_plays[static_cast<size_t>(block)];
+        const BlockPlay& p = play(block);
         if (!p.tracks)
             return false;
         const Clock c = clockOf(p, blockTime);
@@ -257,6 +255,38 @@ public:
     }
 
 private:
+    // What evaluation takes from block i, worked out the first time it is needed.
+    const BlockPlay& play(int i)
+    {
+        const size_t k = static_cast<size_t>(i);
+        if (m_made[k])
+            return m_plays[k];
+        m_made[k] = true;
+        const MvNodeEntry* hip = nodeEntry(kHipNode);
+        const MvBlock* b = m_blocks[k];
+        BlockPlay& p = m_plays[k];
+        p.block = b;
+        if (!hip || !clipList(b->mHandle))
+            return p;
+        auto found = m_byHandle.find(b->mHandle);
+        if (found == m_byHandle.end()) {
+            found = m_byHandle.emplace(b->mHandle, m_tracks.size()).first;
+            m_tracks.push_back(std::make_unique<HipTracks>(b->mHandle, hip));
+        }
+        p.tracks = m_tracks[found->second].get();
+        const float speed = b->mSpeed;
+        p.passLength = clipDuration(b->mHandle);
+        p.blendIn = truncToInt(static_cast<float>(b->mBlendIn) * speed);
+        p.internalBlend = truncToInt(static_cast<float>(b->mInternalBlend) * speed);
+        p.startOffset = truncToInt(static_cast<float>(b->mStart) * speed);
+        p.placement = widePlacement(b->mPlacement);
+        for (int j = 0; j < 3; ++j)
+            p.loopOffset[j] = fxWideFromFloat(b->mCycleOffset[j]);
+        p.turn = placementTurn(p.placement);
+        p.end = cuedEnd(p);
+        return p;
+    }
+
     // The clip time MvBlock::play starts a block at, and the player's pass and phase there.
     struct Clock
     {
@@ -283,6 +313,28 @@ private:
     {
         sampleClipList(p.tracks->chain(withRotation), time);
         return placed(p.block->mMirror, p.loopOffset, k, p.placement);
+    }
+
+    // The hip's position alone as sample(p, time, k, false) leaves it: mirroring turns the hip
+    // as mirrorPose does (it has no partner), and the placement's turn is worked out once.
+    HipPose samplePosition(const BlockPlay& p, int32_t time, int32_t k)
+    {
+        sampleClipList(p.tracks->chain(false), time);
+        HipPose pose;
+        MvNodeEntry* hip = nodeEntry(kHipNode);
+        if (!hip)
+            return pose;
+        if (p.block->mMirror)
+            setEntryPosition(*hip, 0, -entryPosition(*hip, 0));
+        MvWidePlacement loop;
+        for (int i = 0; i < 3; ++i)
+            loop.pos[i] = mulWide(p.loopOffset[i], k);
+        loop.axis[1] = kFixedOne;
+        placeHipPosition(placementTurn(loop));
+        placeHipPosition(p.turn);
+        for (int i = 0; i < 3; ++i)
+            pose.pos[i] = entryPosition(*hip, i);
+        return pose;
     }
 
     // The pose MvBlock::cueEnd makes the source of the next block's blend-in.
@@ -327,8 +379,51 @@ private:
     }
 
     const std::vector<MvBlock*>& m_blocks;
+    std::unordered_map<int, size_t> m_byHandle;
     std::vector<std::unique_ptr<HipTracks>> m_tracks;
     std::vector<BlockPlay> m_plays;
+    std::vector<bool> m_made;
+};
+
+// What covers each time of a rising series, by position in the placed order: a block passed
+// for one time (it starts at or before it and ends at or before it) is passed for every later
+// one, so the search goes on from where the last one stopped. Gives what mvFindBlockAt gives.
+class Locator
+{
+public:
+    explicit Locator(const std::vector<MvBlock*>& blocks)
+        : m_blocks(blocks), m_spans(mvBlockSpans(blocks))
+    {
+    }
+    const std::vector<MvBlockSpan>& spans() const { return m_spans; }
+
+    MvTimelineHit at(int64_t t)
+    {
+        const size_t n = m_spans.size();
+        while (m_next < n && m_spans[m_next].start <= t && t >= m_spans[m_next].stop)
+            ++m_next;
+        MvTimelineHit hit;
+        if (m_next == n)
+            return hit;
+        const int i = static_cast<int>(m_next);
+        const MvBlockSpan& s = m_spans[m_next];
+        if (s.start > t) {
+            hit.kind = MvTimelineHit::Gap;
+            hit.block = i == 0 ? 0 : i - 1;
+            hit.blockTime = i == 0 ? 0 : m_blocks[m_next - 1]->mLength;
+            return hit;
+        }
+        hit.kind = MvTimelineHit::Inside;
+        hit.block = i;
+        hit.previous = i - 1;
+        hit.blockTime = static_cast<int>(t - s.start);
+        return hit;
+    }
+
+private:
+    const std::vector<MvBlock*>& m_blocks;
+    std::vector<MvBlockSpan> m_spans;
+    size_t m_next = 0;
 };
 
 // The hip's facing on the ground as the host shows it: the engine rotation is the host's about
@@ -365,44 +460,142 @@ MvTrajectoryMark markOf(const HipPose& pose, MvTrajectoryMark::Kind kind, int bl
 
 } // namespace
 
-MvTrajectory mvComputeTrajectory(const std::vector<MvBlock*>& blocks,
-                                 const MvTrajectoryFigure& figure)
+namespace {
+
+// The points from the first sample at or after keepUntil on, and the marks from block
+// `fromBlock` on (with the End mark), appended to what `out` holds before them.
+void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& figure,
+                 int64_t keepUntil, size_t fromBlock, MvTrajectory* out)
 {
-    MvTrajectory out;
     const int total = mvTotalLength(blocks);
     if (total <= 0)
-        return out;
+        return;
     const NodeTableKeeper keeper;
     Sampler sampler(blocks);
+    if (fromBlock == 0)
+        sampler.makeAll();
+    Locator locator(blocks);
 
-    out.points.reserve(static_cast<size_t>(int64_t(total) * kTrajectoryRate / 1000 + 1));
-    for (int64_t i = 0;; ++i) {
+    int64_t i = std::max<int64_t>(0, keepUntil) * kTrajectoryRate / 1000;
+    while (i * 1000 / kTrajectoryRate < keepUntil)
+        ++i;
+    out->points.reserve(static_cast<size_t>(int64_t(total) * kTrajectoryRate / 1000 + 1));
+    for (;; ++i) {
         const int64_t t = i * 1000 / kTrajectoryRate;
         if (t >= total)
             break;
         HipPose pose;
-        if (!sampler.hipAt(static_cast<int>(t), &pose))
+        if (!sampler.hipAt(locator.at(t), &pose))
             continue;
-        out.points.push_back(MvTrajectoryPoint{static_cast<int>(t),
-                                               fxWideToFloat(pose.pos[0]) * figure.scale,
-                                               fxWideToFloat(pose.pos[2]) * figure.scale});
+        out->points.push_back(MvTrajectoryPoint{static_cast<int>(t),
+                                                fxWideToFloat(pose.pos[0]) * figure.scale,
+                                                fxWideToFloat(pose.pos[2]) * figure.scale});
     }
 
-    const std::vector<MvBlockSpan> spans = mvBlockSpans(blocks);
-    for (size_t i = 0; i < spans.size(); ++i) {
-        if (spans[i].stop <= spans[i].start || spans[i].start > std::numeric_limits<int>::max())
+    const std::vector<MvBlockSpan>& spans = locator.spans();
+    for (size_t b = fromBlock; b < spans.size(); ++b) {
+        if (spans[b].stop <= spans[b].start || spans[b].start > std::numeric_limits<int>::max())
             continue;
         HipPose pose;
-        if (sampler.ownPose(static_cast<int>(i), 0, &pose))
-            out.marks.push_back(markOf(pose, MvTrajectoryMark::BlockStart, static_cast<int>(i),
-                                       static_cast<int>(spans[i].start), figure));
+        if (sampler.ownPose(static_cast<int>(b), 0, &pose))
+            out->marks.push_back(markOf(pose, MvTrajectoryMark::BlockStart, static_cast<int>(b),
+                                        static_cast<int>(spans[b].start), figure));
     }
-    if (!out.points.empty()) {
-        const int t = out.points.back().time;
+    if (!out->points.empty()) {
+        const int t = out->points.back().time;
         const MvTimelineHit hit = mvFindBlockAt(blocks, t);
         HipPose pose;
         if (hit.kind != MvTimelineHit::None && sampler.ownPose(hit.block, hit.blockTime, &pose))
-            out.marks.push_back(markOf(pose, MvTrajectoryMark::End, hit.block, t, figure));
+            out->marks.push_back(markOf(pose, MvTrajectoryMark::End, hit.block, t, figure));
     }
+}
+
+bool sameFigure(const MvTrajectoryFigure& a, const MvTrajectoryFigure& b)
+{
+    return std::memcmp(&a.scale, &b.scale, sizeof a.scale) == 0 && a.hipOffset == b.hipOffset;
+}
+
+} // namespace
+
+MvTrajectory mvComputeTrajectory(const std::vector<MvBlock*>& blocks,
+                                 const MvTrajectoryFigure& figure)
+{
+    MvTrajectory out;
+    computeFrom(blocks, figure, 0, 0, &out);
     return out;
+}
+
+void MvTrajectoryKeeper::forget()
+{
+    m_valid = false;
+    m_keptPoints = 0;
+    m_starts.clear();
+    m_inputs.clear();
+    m_drivesHip.clear();
+    m_trajectory = MvTrajectory();
+}
+
+const MvTrajectory& MvTrajectoryKeeper::update(const std::vector<MvBlock*>& blocks,
+                                               const MvTrajectoryFigure& figure)
+{
+    const size_t n = blocks.size();
+    size_t from = 0;
+    if (m_valid && sameFigure(figure, m_figure)) {
+        const size_t kept = std::min(n, m_inputs.size());
+        while (from < kept && MvBlockInputs::of(*blocks[from]) == m_inputs[from])
+            ++from;
+    }
+    if (from == n && n == m_inputs.size()) {
+        m_keptPoints = m_trajectory.points.size();
+        return m_trajectory;
+    }
+
+    m_inputs.resize(n);
+    m_drivesHip.resize(n);
+    bool steady = true;
+    for (size_t i = 0; i < n; ++i) {
+        if (i >= from) {
+            m_inputs[i] = MvBlockInputs::of(*blocks[i]);
+            m_drivesHip[i] = Sampler::drivesHip(blocks[i]);
+        }
+        steady = steady && m_drivesHip[i];
+    }
+    // A clip without hip positions keeps the sample before it: the whole path is worked out.
+    if (!steady)
+        from = 0;
+
+    const int oldTotal = m_total;
+    m_total = mvTotalLength(blocks);
+    std::vector<int64_t> oldStarts = std::move(m_starts);
+    m_starts.clear();
+    for (const MvBlockSpan& span : mvBlockSpans(blocks))
+        m_starts.push_back(span.start);
+    m_figure = figure;
+    m_valid = true;
+    if (from == 0) {
+        m_keptPoints = 0;
+        m_trajectory = mvComputeTrajectory(blocks, figure);
+        return m_trajectory;
+    }
+    // Times before the first changed block's start, where it starts now and where it started
+    // before, are covered by the blocks before it as they were, and so are their marks; the
+    // times that lay past the old end had no points.
+    int64_t keepUntil = from < n ? m_starts[from] : m_total;
+    if (from < oldStarts.size())
+        keepUntil = std::min(keepUntil, oldStarts[from]);
+    keepUntil = std::min<int64_t>(keepUntil, oldTotal);
+    std::vector<MvTrajectoryPoint>& points = m_trajectory.points;
+    points.erase(std::lower_bound(points.begin(), points.end(), keepUntil,
+                                  [](const MvTrajectoryPoint& p, int64_t t) { return p.time < t; }),
+                 points.end());
+    m_keptPoints = points.size();
+    std::vector<MvTrajectoryMark>& marks = m_trajectory.marks;
+    marks.erase(std::remove_if(marks.begin(), marks.end(),
+                               [from](const MvTrajectoryMark& m) {
+                                   return m.kind == MvTrajectoryMark::End ||
+                                          m.block >= static_cast<int>(from);
+                               }),
+                marks.end());
+    computeFrom(blocks, figure, keepUntil, from, &m_trajectory);
+    return m_trajectory;
 }

@@ -23,6 +23,7 @@
 // been.
 
 #include "dzquat.h"
+#include "mvblockchain.h"
 
 #include <vector>
 
@@ -84,3 +85,27 @@ struct MvTrajectoryFigure
 // chain). Empty for an empty timeline.
 MvTrajectory mvComputeTrajectory(const std::vector<vivengine::MvBlock*>& blocks,
                                  const MvTrajectoryFigure& figure);
+
+// A timeline's trajectory kept from one edit to the next: worked out again only from the first
+// block whose inputs (timing, placement, cycle offset, clip) changed, as the points before that
+// block's start and the marks of the blocks before it stay what they were. Gives what
+// mvComputeTrajectory gives.
+class MvTrajectoryKeeper
+{
+public:
+    const MvTrajectory& update(const std::vector<vivengine::MvBlock*>& blocks,
+                               const MvTrajectoryFigure& figure);
+    void forget();
+    // How many points at the front the last update left as they were (0 after a whole path).
+    size_t keptPoints() const { return m_keptPoints; }
+
+private:
+    bool m_valid = false;
+    size_t m_keptPoints = 0;
+    MvTrajectoryFigure m_figure;
+    int m_total = 0;
+    std::vector<MvBlockInputs> m_inputs;
+    std::vector<int64_t> m_starts; // where each block started at the last update
+    std::vector<bool> m_drivesHip;
+    MvTrajectory m_trajectory;
+};

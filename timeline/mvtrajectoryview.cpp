@@ -44,19 +44,90 @@ MvTrajectoryView::~MvTrajectoryView()
         m_mgr->removeOverlay(kKind);
 }
 
+namespace {
+MvTrajectoryFigure figureOf(const MvNode& record, DzNode* figure)
+{
+    DzNode* hip = hipOf(figure);
+    MvTrajectoryFigure f;
+    // As the evaluation works the scale out.
+    f.scale = static_cast<float>(hip->getOrigin().y() / kHipRestHeight);
+    f.hipOffset = record.rotOffsets.value(hip, DzQuat());
+    return f;
+}
+} // namespace
+
 MvTrajectory MvTrajectoryView::trajectoryOf(const MvNode& record,
                                             const std::vector<MvBlock*>& blocks)
 {
     DzNode* figure = record.figure.data();
     if (!figure)
         return MvTrajectory();
-    DzNode* hip = hipOf(figure);
-    MvTrajectoryFigure f;
-    // As the evaluation works the scale out.
-    f.scale = static_cast<float>(hip->getOrigin().y() / kHipRestHeight);
-    f.hipOffset = record.rotOffsets.value(hip, DzQuat());
-    return mvComputeTrajectory(blocks, f);
+    return mvComputeTrajectory(blocks, figureOf(record, figure));
 }
+
+namespace {
+
+// The hip's translate is relative to its rest origin, which sits in the figure's frame.
+DzVec3 restOf(const DzNode* figure)
+{
+    const DzNode* hip = hipOf(const_cast<DzNode*>(figure));
+    return hip == figure ? DzVec3(0.0f, 0.0f, 0.0f) : hip->getOrigin() - figure->getOrigin();
+}
+
+DzVec3 onGround(const DzVec3& rest, float x, float z)
+{
+    return DzVec3(rest.x() + x, 0.0f, rest.z() + z);
+}
+
+// The points from `from` on added to the overlay's polylines, which hold those before it: one
+// polyline for each run of joined samples.
+void extendPath(DzViewOverlay& overlay, const std::vector<MvTrajectoryPoint>& points, size_t from,
+                const DzVec3& rest)
+{
+    for (size_t i = from; i < points.size();) {
+        const bool joins = i > 0 && !overlay.polylines.empty() &&
+                           points[i].time - points[i - 1].time <= kJoinGap;
+        size_t j = i + 1;
+        while (j < points.size() && points[j].time - points[j - 1].time <= kJoinGap)
+            ++j;
+        std::vector<DzVec3>& line = joins ? overlay.polylines.back() : overlay.polylines.emplace_back();
+        line.reserve(line.size() + (j - i));
+        for (size_t k = i; k < j; ++k)
+            line.push_back(onGround(rest, points[k].x, points[k].z));
+        i = j;
+    }
+}
+
+// Drops the path's points from `count` on.
+void cutPath(DzViewOverlay& overlay, size_t count)
+{
+    size_t total = 0;
+    for (const std::vector<DzVec3>& line : overlay.polylines)
+        total += line.size();
+    while (!overlay.polylines.empty() && total - overlay.polylines.back().size() >= count) {
+        total -= overlay.polylines.back().size();
+        overlay.polylines.pop_back();
+    }
+    if (total > count)
+        overlay.polylines.back().resize(overlay.polylines.back().size() - (total - count));
+}
+
+void setMarks(DzViewOverlay& overlay, const std::vector<MvTrajectoryMark>& marks,
+              const DzVec3& rest, float figureScale)
+{
+    overlay.markers.clear();
+    overlay.arrows.clear();
+    const float arrow = MvTrajectoryView::kArrowLength * figureScale;
+    for (const MvTrajectoryMark& m : marks) {
+        const DzVec3 at = onGround(rest, m.x, m.z);
+        overlay.markers.push_back(at);
+        if (m.facingX != 0 || m.facingZ != 0)
+            overlay.arrows.push_back(
+                {at, DzVec3(at.x() + m.facingX * arrow, 0.0f, at.z() + m.facingZ * arrow)});
+    }
+}
+
+} // namespace
 
 DzViewOverlay MvTrajectoryView::overlayOf(const MvTrajectory& trajectory, const DzNode* figure,
                                           float figureScale)
@@ -65,26 +136,9 @@ DzViewOverlay MvTrajectoryView::overlayOf(const MvTrajectory& trajectory, const 
     overlay.colour = kPathColour;
     if (!figure)
         return overlay;
-    // The hip's translate is relative to its rest origin, which sits in the figure's frame.
-    const DzNode* hip = hipOf(const_cast<DzNode*>(figure));
-    const DzVec3 rest =
-        hip == figure ? DzVec3(0.0f, 0.0f, 0.0f) : hip->getOrigin() - figure->getOrigin();
-    auto ground = [&rest](float x, float z) { return DzVec3(rest.x() + x, 0.0f, rest.z() + z); };
-    int last = -kJoinGap - 1;
-    for (const MvTrajectoryPoint& p : trajectory.points) {
-        if (p.time - last > kJoinGap || overlay.polylines.empty())
-            overlay.polylines.emplace_back();
-        overlay.polylines.back().push_back(ground(p.x, p.z));
-        last = p.time;
-    }
-    const float arrow = kArrowLength * figureScale;
-    for (const MvTrajectoryMark& m : trajectory.marks) {
-        const DzVec3 at = ground(m.x, m.z);
-        overlay.markers.push_back(at);
-        if (m.facingX != 0 || m.facingZ != 0)
-            overlay.arrows.push_back(
-                {at, DzVec3(at.x() + m.facingX * arrow, 0.0f, at.z() + m.facingZ * arrow)});
-    }
+    const DzVec3 rest = restOf(figure);
+    extendPath(overlay, trajectory.points, 0, rest);
+    setMarks(overlay, trajectory.marks, rest, figureScale);
     return overlay;
 }
 
@@ -96,9 +150,28 @@ void MvTrajectoryView::layoutPlaced(MvMasterLayout* layout)
     DzNode* figure = record ? record->figure.data() : nullptr;
     if (!figure)
         return;
-    const MvTrajectory t = trajectoryOf(*record, layout->models());
+    auto found = m_kept.find(layout);
+    if (found == m_kept.end()) {
+        found = m_kept.emplace(layout, Kept()).first;
+        connect(layout, &QObject::destroyed, this, [this, layout] { m_kept.erase(layout); });
+    }
+    Kept& kept = found->second;
+    const MvTrajectory& t = kept.keeper.update(layout->models(), figureOf(*record, figure));
     const float scale = static_cast<float>(hipOf(figure)->getOrigin().y() / kHipRestHeight);
-    m_mgr->setOverlay(kKind, figure, overlayOf(t, figure, scale));
+    const DzVec3 rest = restOf(figure);
+    // The overlay keeps the stretch of path the edit left as it was.
+    size_t from = kept.keeper.keptPoints();
+    if (!kept.built || !(rest == kept.rest)) {
+        kept.overlay = DzViewOverlay();
+        kept.overlay.colour = kPathColour;
+        from = 0;
+    }
+    cutPath(kept.overlay, from);
+    extendPath(kept.overlay, t.points, from, rest);
+    setMarks(kept.overlay, t.marks, rest, scale);
+    kept.rest = rest;
+    kept.built = true;
+    m_mgr->setOverlay(kKind, figure, kept.overlay);
 }
 
 void MvTrajectoryView::shownChanged(const QString& kind, bool shown)
@@ -107,6 +180,8 @@ void MvTrajectoryView::shownChanged(const QString& kind, bool shown)
         return;
     if (!shown) {
         m_mgr->removeOverlay(kKind);
+        for (auto& kept : m_kept)
+            kept.second = Kept();
         return;
     }
     for (int i = 1; i < m_master->figureCount(); ++i) {

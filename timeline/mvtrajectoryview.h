@@ -1,11 +1,14 @@
 #pragma once
 
+#include "dzviewoverlay.h"
 #include "dzviewportmgr.h"
 #include "mvtrajectory.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <unordered_map>
 
 class DzNode;
 class MvMaster;
@@ -51,4 +54,14 @@ private:
 
     MvMaster* m_master;
     QPointer<DzViewportMgr> m_mgr;
+    // Each layout's trajectory and overlay as last handed over, so an edit works out only what
+    // it changed.
+    struct Kept
+    {
+        MvTrajectoryKeeper keeper;
+        DzViewOverlay overlay;
+        DzVec3 rest;
+        bool built = false;
+    };
+    std::unordered_map<const MvMasterLayout*, Kept> m_kept;
 };

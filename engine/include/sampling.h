@@ -54,6 +54,18 @@ struct MvWidePlacement
     fixed axis[3] = {0, 0, 0};
 };
 void applyPlacement(const MvWidePlacement& placement);
+
+// applyPlacement's position part in two steps, for many hip positions under one placement: the
+// placement's translation and turn worked out once, then the hip's position placed by them (its
+// rotation left as it is), with applyPlacement's own arithmetic.
+struct MvPlacementTurn
+{
+    bool turns = false; // the angle is not 0
+    double p[3] = {0, 0, 0};
+    double r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+MvPlacementTurn placementTurn(const MvWidePlacement& placement);
+void placeHipPosition(const MvPlacementTurn& turn);
 // From floats (x, y, z, angle, axis x, y, z), as every float placement enters the engine.
 MvWidePlacement widePlacement(const float placement[7]);
 

@@ -78,7 +78,78 @@ void walk(double u0, double v0, double u1, double v1, int uSize, int vSize, Plot
     }
 }
 
+// Walks a wide segment along its major axis u over the pixel centres in [u0, u1), and covers
+// the pixels across it that the width spans, each in proportion.
+template <typename Plot>
+void walkWide(double u0, double v0, double u1, double v1, double halfWidth, int uSize, int vSize,
+              Plot plot)
+{
+    const double du = u1 - u0;
+    if (du == 0.0)
+        return;
+    const double slope = (v1 - v0) / du;
+    // Across the major axis the width spans more, the steeper the segment.
+    const double half = halfWidth * std::sqrt(1.0 + slope * slope);
+    const double lo = std::min(u0, u1);
+    const double hi = std::max(u0, u1);
+    // Centres c = u + 0.5 with lo <= c < hi, or hi < c <= lo walking backwards: the segment's
+    // own first centre is taken, its last left to the next.
+    int first, last;
+    if (du > 0) {
+        first = static_cast<int>(std::ceil(lo - 0.5));
+        last = static_cast<int>(std::ceil(hi - 0.5)) - 1;
+    } else {
+        first = static_cast<int>(std::floor(lo - 0.5)) + 1;
+        last = static_cast<int>(std::floor(hi - 0.5));
+    }
+    first = std::max(first, 0);
+    last = std::min(last, uSize - 1);
+    for (int u = first; u <= last; ++u) {
+        const double v = v0 + slope * (u + 0.5 - u0);
+        const double top = v - half;
+        const double bottom = v + half;
+        const int j0 = std::max(0, static_cast<int>(std::floor(top)));
+        const int j1 = std::min(vSize - 1, static_cast<int>(std::floor(bottom)));
+        for (int j = j0; j <= j1; ++j) {
+            const double cover = std::min(bottom, j + 1.0) - std::max(top, double(j));
+            const uint32_t a = static_cast<uint32_t>(std::clamp(cover, 0.0, 1.0) * 256.0 + 0.5);
+            if (a > 0)
+                plot(u, j, a);
+        }
+    }
+}
+
 } // namespace
+
+bool dzDrawPolylineAA(QImage* image, const QPointF* points, int count, QRgb colour, double width)
+{
+    if (image->format() != QImage::Format_RGB32 &&
+        image->format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const int w = image->width();
+    const int h = image->height();
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const uint32_t src = colour | 0xff000000u;
+    const double half = std::max(width, 1.0) * 0.5;
+    auto pixel = [&](int x, int y) { return reinterpret_cast<uint32_t*>(bits + y * stride) + x; };
+    for (int k = 1; k < count; ++k) {
+        double x0 = points[k - 1].x(), y0 = points[k - 1].y();
+        double x1 = points[k].x(), y1 = points[k].y();
+        if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+            continue;
+        // Cut to the image with a margin the width reaches over.
+        if (!clip(&x0, &y0, &x1, &y1, w + 1.0 + half, h + 1.0 + half))
+            continue;
+        if (std::abs(x1 - x0) >= std::abs(y1 - y0))
+            walkWide(x0, y0, x1, y1, half, w, h,
+                     [&](int x, int y, uint32_t a) { blend(pixel(x, y), src, a); });
+        else
+            walkWide(y0, x0, y1, x1, half, h, w,
+                     [&](int y, int x, uint32_t a) { blend(pixel(x, y), src, a); });
+    }
+    return true;
+}
 
 bool dzDrawLinesAA(QImage* image, const QLineF* lines, int count, QRgb colour)
 {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QLineF>
+#include <QPointF>
 #include <QRgb>
 
 // Antialiased one-pixel lines drawn straight into an image. The toolkit's antialiased cosmetic
@@ -15,3 +16,12 @@
 // left out. Works on Format_RGB32 and Format_ARGB32_Premultiplied images (false, and nothing
 // drawn, for any other format); the colour is taken as opaque.
 bool dzDrawLinesAA(QImage* image, const QLineF* lines, int count, QRgb colour);
+
+// An antialiased polyline of a width in pixels (at least 1) drawn straight into an image, for
+// paths of thousands of points that the toolkit's stroker takes milliseconds over. Each segment
+// covers the columns (or rows, when steep) whose centres lie in its span, the first one's
+// included and the last one's left to the next segment, so the segments of a polyline meet
+// without covering a pixel twice where they run the same way; across that axis each pixel gets
+// the colour in proportion to how much of it the line's width covers. Points that are not
+// finite break the line there. Same image formats as dzDrawLinesAA.
+bool dzDrawPolylineAA(QImage* image, const QPointF* points, int count, QRgb colour, double width);

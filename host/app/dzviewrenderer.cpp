@@ -38,7 +38,6 @@ constexpr double kArrowHead = 9.0;
 constexpr double kArrowHeadAngle = 0.45; // radians
 // Points of a polyline closer than this on screen (pixels) are drawn as one.
 constexpr double kLineStep = 0.75;
-constexpr int kLinePiece = 32;
 
 } // namespace
 
@@ -95,21 +94,19 @@ void DzViewRenderer::paint(QPainter& painter, const QSize& size, const DzViewCam
         m_groundKey = key;
     }
     // So are the overlays, which change with an edit, not with the time. While the camera
-    // moves they are drawn over the ground each frame: a kept picture would serve no other.
+    // moves the ground picture is drawn anew each frame anyway, and the overlays go straight
+    // into it: a kept picture would serve no other frame.
     if (overlays.empty()) {
         painter.drawImage(0, 0, m_ground);
     } else if (moving) {
+        paintOverlays(&m_ground, projector, overlays);
         painter.drawImage(0, 0, m_ground);
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        paintOverlays(painter, projector, overlays);
-        painter.restore();
+        // The picture holds the overlays now: the ground is drawn again for the next frame.
+        m_groundKey.clear();
     } else {
         if (m_underlayKey != key || m_underlay.size() != size || m_underlayOverlays != overlays) {
             m_underlay = m_ground.copy();
-            QPainter under(&m_underlay);
-            under.setRenderHint(QPainter::Antialiasing, true);
-            paintOverlays(under, projector, overlays);
+            paintOverlays(&m_underlay, projector, overlays);
             m_underlayKey = key;
             m_underlayOverlays = overlays;
         }
@@ -119,19 +116,15 @@ void DzViewRenderer::paint(QPainter& painter, const QSize& size, const DzViewCam
     paintFigures(painter, projector, poses, selection);
 }
 
-void DzViewRenderer::paintOverlays(QPainter& painter, const DzViewProjector& projector,
+void DzViewRenderer::paintOverlays(QImage* target, const DzViewProjector& projector,
                                    const std::vector<Overlay>& overlays)
 {
-    painter.save();
+    // The paths straight into the picture (see dzlineraster.h): the toolkit's stroker took
+    // milliseconds over a path of thousands of points, every frame of a camera move.
     for (const Overlay& o : overlays) {
         const DzViewOverlay& ov = *o.overlay;
         auto scene = [&o](const DzVec3& p) { return o.origin + o.rotation.multVec(p); };
-        QPen pen(ov.colour, kOverlayWidth);
-        pen.setCosmetic(true);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
+        const QRgb colour = ov.colour.rgb();
         // Runs of segments that survive the near-plane cut go out as one polyline each; points
         // that land on nearly the same pixel as the one before are passed over.
         for (const std::vector<DzVec3>& line : ov.polylines) {
@@ -140,7 +133,8 @@ void DzViewRenderer::paintOverlays(QPainter& painter, const DzViewProjector& pro
                 if (!m_line.isEmpty() && m_line.back() != end)
                     m_line.append(end);
                 if (m_line.size() > 1)
-                    painter.drawPolyline(m_line);
+                    dzDrawPolylineAA(target, m_line.constData(), int(m_line.size()), colour,
+                                     kOverlayWidth);
                 m_line.clear();
             };
             for (size_t i = 1; i < line.size(); ++i) {
@@ -157,17 +151,16 @@ void DzViewRenderer::paintOverlays(QPainter& painter, const DzViewProjector& pro
                 const QPointF step = b - m_line.back();
                 if (std::abs(step.x()) + std::abs(step.y()) >= kLineStep)
                     m_line.append(b);
-                // Long runs go out in pieces (round caps join them): stroking one wide line
-                // costs more than its pieces do.
-                if (m_line.size() >= kLinePiece) {
-                    painter.drawPolyline(m_line);
-                    const QPointF last = m_line.back();
-                    m_line.clear();
-                    m_line.append(last);
-                }
             }
             flush();
         }
+    }
+    // Arrows go the same way; the rings are one picture each colour, drawn at every marker.
+    QPainter painter(target);
+    for (const Overlay& o : overlays) {
+        const DzViewOverlay& ov = *o.overlay;
+        auto scene = [&o](const DzVec3& p) { return o.origin + o.rotation.multVec(p); };
+        const QRgb colour = ov.colour.rgb();
         for (const DzViewOverlay::Arrow& arrow : ov.arrows) {
             QPointF a, b;
             if (!projector.projectSegment(scene(arrow.from), scene(arrow.to), &a, &b))
@@ -176,22 +169,46 @@ void DzViewRenderer::paintOverlays(QPainter& painter, const DzViewProjector& pro
             const double length = std::sqrt(QPointF::dotProduct(along, along));
             if (length < 1e-6)
                 continue;
-            painter.drawLine(a, b);
             const double angle = std::atan2(along.y(), along.x());
             const double head = std::min(kArrowHead, length * 0.6);
-            for (double side : {-1.0, 1.0}) {
-                const double t = angle + M_PI + side * kArrowHeadAngle;
-                painter.drawLine(b, b + QPointF(std::cos(t), std::sin(t)) * head);
+            QPointF barb[2];
+            for (int side = 0; side < 2; ++side) {
+                const double t = angle + M_PI + (side == 0 ? -1.0 : 1.0) * kArrowHeadAngle;
+                barb[side] = b + QPointF(std::cos(t), std::sin(t)) * head;
             }
+            const QPointF shape[4] = {a, b, barb[0], b};
+            dzDrawPolylineAA(target, shape, 4, colour, kOverlayWidth);
+            const QPointF other[2] = {b, barb[1]};
+            dzDrawPolylineAA(target, other, 2, colour, kOverlayWidth);
         }
-        painter.setBrush(ov.colour.darker(250));
+        const QImage& ring = ringOf(ov.colour);
+        const QPointF centre(ring.width() * 0.5, ring.height() * 0.5);
         for (const DzVec3& m : ov.markers) {
             QPointF p;
-            if (projector.project(scene(m), &p))
-                painter.drawEllipse(p, kMarkerRadius, kMarkerRadius);
+            if (projector.project(scene(m), &p) && std::isfinite(p.x()) && std::isfinite(p.y()))
+                painter.drawImage(QPointF(std::round(p.x() - centre.x()),
+                                          std::round(p.y() - centre.y())),
+                                  ring);
         }
     }
-    painter.restore();
+}
+
+const QImage& DzViewRenderer::ringOf(const QColor& colour)
+{
+    if (m_ring.isNull() || m_ringColour != colour) {
+        const int size = int(std::ceil(2 * (kMarkerRadius + kOverlayWidth))) + 2;
+        m_ring = QImage(size, size, QImage::Format_ARGB32_Premultiplied);
+        m_ring.fill(Qt::transparent);
+        QPainter p(&m_ring);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        QPen pen(colour, kOverlayWidth);
+        pen.setCosmetic(true);
+        p.setPen(pen);
+        p.setBrush(colour.darker(250));
+        p.drawEllipse(QPointF(size * 0.5, size * 0.5), kMarkerRadius, kMarkerRadius);
+        m_ringColour = colour;
+    }
+    return m_ring;
 }
 
 void DzViewRenderer::paintGround(QImage* ground, const DzViewProjector& projector)

@@ -4,6 +4,7 @@
 #include "dzquat.h"
 #include "dzviewcamera.h"
 
+#include <QColor>
 #include <QImage>
 #include <QLineF>
 #include <QPointF>
@@ -74,8 +75,11 @@ private:
     };
     // The grid and axes into the ground picture (already filled with the background).
     void paintGround(QImage* ground, const DzViewProjector& projector);
-    void paintOverlays(QPainter& painter, const DzViewProjector& projector,
+    // Onto the picture (the ground or the ground's copy).
+    void paintOverlays(QImage* target, const DzViewProjector& projector,
                        const std::vector<Overlay>& overlays);
+    // A marker's ring in a colour, centred in its picture (kept for the last colour asked).
+    const QImage& ringOf(const QColor& colour);
     void paintFigures(QPainter& painter, const DzViewProjector& projector,
                       const std::vector<DzFigurePose>& poses, const Selection& selection);
 
@@ -86,6 +90,8 @@ private:
     std::vector<int> m_dotColours;
     std::vector<DzFigurePose> m_poses;
     QPolygonF m_line;
+    QImage m_ring;
+    QColor m_ringColour;
     std::vector<QLineF> m_groundLines; // the ground's lines of one colour
     // The camera of the last paint: a different one means it is moving.
     QString m_lastKey;

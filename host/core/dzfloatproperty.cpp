@@ -12,9 +12,30 @@
 class DzFloatPropertyUndo : public DzUndoItem
 {
 public:
-    enum Kind { SetKey, SetUnkeyed, DeleteKeys, ReplaceKeys };
+    enum Kind { SetKey, SetUnkeyed, DeleteKeys, ReplaceKeys, SetKeys };
 
     DzFloatPropertyUndo(DzFloatProperty* prop, Kind kind) : m_prop(prop), m_kind(kind) {}
+
+    // Pushes the item, remembered by its channel as the channel's latest.
+    static void pushFor(DzFloatProperty* p, DzFloatPropertyUndo* item)
+    {
+        p->m_lastUndo = item;
+        p->m_lastUndoSerial = dzUndoStack->openSerial();
+        dzUndoStack->push(item);
+    }
+
+    // Another key at the time of the channel's latest item, while that item is still in the
+    // open hold: the item takes the new value (its old one is the value from before them
+    // both), so a key written over and over in one step is one item. True when it did.
+    static bool amendSetKey(DzFloatProperty* p, DzTime t, float newValue)
+    {
+        DzFloatPropertyUndo* last = p->m_lastUndo;
+        if (!last || p->m_lastUndoSerial != dzUndoStack->openSerial() || last->m_kind != SetKey ||
+            last->m_time != t)
+            return false;
+        last->m_new = newValue;
+        return true;
+    }
 
     static void setKey(DzFloatProperty* p, DzTime t, bool hadOld, float oldValue, float newValue)
     {
@@ -23,14 +44,14 @@ public:
         item->m_hadOld = hadOld;
         item->m_old = oldValue;
         item->m_new = newValue;
-        dzUndoStack->push(item);
+        pushFor(p, item);
     }
     static void setUnkeyed(DzFloatProperty* p, float oldValue, float newValue)
     {
         auto* item = new DzFloatPropertyUndo(p, SetUnkeyed);
         item->m_old = oldValue;
         item->m_new = newValue;
-        dzUndoStack->push(item);
+        pushFor(p, item);
     }
     static void deleteKeys(DzFloatProperty* p, const DzTimeRange& range,
                            std::vector<DzFloatKey> removed)
@@ -38,7 +59,7 @@ public:
         auto* item = new DzFloatPropertyUndo(p, DeleteKeys);
         item->m_range = range;
         item->m_oldKeys = std::move(removed);
-        dzUndoStack->push(item);
+        pushFor(p, item);
     }
     static void replaceKeys(DzFloatProperty* p, std::vector<DzFloatKey> oldKeys,
                             std::vector<DzFloatKey> newKeys)
@@ -46,7 +67,17 @@ public:
         auto* item = new DzFloatPropertyUndo(p, ReplaceKeys);
         item->m_oldKeys = std::move(oldKeys);
         item->m_newKeys = std::move(newKeys);
-        dzUndoStack->push(item);
+        pushFor(p, item);
+    }
+
+    // Keys written at once: the new ones, and the ones they replaced (both in time order).
+    static void setKeys(DzFloatProperty* p, std::vector<DzFloatKey> replaced,
+                        std::vector<DzFloatKey> written)
+    {
+        auto* item = new DzFloatPropertyUndo(p, SetKeys);
+        item->m_oldKeys = std::move(replaced);
+        item->m_newKeys = std::move(written);
+        pushFor(p, item);
     }
 
     void undo() override
@@ -74,6 +105,20 @@ public:
         case ReplaceKeys:
             p->rawSetKeys(m_oldKeys);
             break;
+        case SetKeys: {
+            // Each written key goes back to the one it replaced, or away.
+            auto old = m_oldKeys.begin();
+            for (const DzFloatKey& k : m_newKeys) {
+                while (old != m_oldKeys.end() && old->time < k.time)
+                    ++old;
+                if (old != m_oldKeys.end() && old->time == k.time)
+                    p->m_keys.set(k.time, old->value);
+                else
+                    p->m_keys.remove(k.time);
+            }
+            p->changed(true);
+            break;
+        }
         }
     }
 
@@ -97,6 +142,11 @@ public:
             break;
         case ReplaceKeys:
             p->rawSetKeys(m_newKeys);
+            break;
+        case SetKeys:
+            for (const DzFloatKey& k : m_newKeys)
+                p->m_keys.set(k.time, k.value);
+            p->changed(true);
             break;
         }
     }
@@ -175,7 +225,7 @@ void DzFloatProperty::setValue(DzTime t, float v)
         return;
     }
     const float nv = static_cast<float>(constrain(v));
-    if (dzUndoStack->canPushItems()) {
+    if (dzUndoStack->canPushItems() && !DzFloatPropertyUndo::amendSetKey(this, t, nv)) {
         const int i = getKeyIndex(t);
         DzFloatPropertyUndo::setKey(this, t, i >= 0, i >= 0 ? m_keys.at(i).value : 0.0f, nv);
     }
@@ -262,6 +312,46 @@ bool DzFloatProperty::setKeys(const std::vector<DzFloatKey>& keys)
         DzFloatPropertyUndo::replaceKeys(this, m_keys.toVector(), keys);
     }
     rawSetKeys(keys);
+    return true;
+}
+
+bool DzFloatProperty::setValues(const std::vector<DzFloatKey>& keys)
+{
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (keys[i].time < keys[i - 1].time) {
+            return false;
+        }
+    }
+    if (keys.empty()) {
+        return true;
+    }
+    if (!canAnimate()) {
+        for (const DzFloatKey& k : keys) {
+            setValue(k.time, k.value);
+        }
+        return true;
+    }
+    // Of keys that share a time the last is the one that stays.
+    std::vector<DzFloatKey> written;
+    written.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i + 1 < keys.size() && keys[i + 1].time == keys[i].time) {
+            continue;
+        }
+        written.push_back(DzFloatKey{keys[i].time, static_cast<float>(constrain(keys[i].value))});
+    }
+    const bool recorded = dzUndoStack->canPushItems();
+    std::vector<DzFloatKey> replaced;
+    for (const DzFloatKey& k : written) {
+        float old = 0.0f;
+        if (m_keys.set(k.time, k.value, &old) && recorded) {
+            replaced.push_back(DzFloatKey{k.time, old});
+        }
+    }
+    if (recorded) {
+        DzFloatPropertyUndo::setKeys(this, std::move(replaced), std::move(written));
+    }
+    changed(true);
     return true;
 }
 

@@ -16,6 +16,8 @@
 // stack accepts them (DzUndoStack::canPushItems). Appending a key after the last key is amortised
 // O(1); reading at a time, and writing or deleting one key anywhere, is O(log n) (see
 // DzFloatKeyList), so a channel holding a long animation costs no more to write than a short one.
+class DzFloatPropertyUndo;
+
 class DzFloatProperty : public DzNumericProperty
 {
     Q_OBJECT
@@ -69,6 +71,11 @@ public:
     // Replaces every key. keys must be sorted by strictly increasing time; otherwise nothing
     // changes and the result is false. Values are taken as they are (no clamping).
     bool setKeys(const std::vector<DzFloatKey>& keys);
+    // Keys in time order, written as setValue(t, v) for each in turn writes them (clamped the
+    // same way, replacing a key already there; of keys of one time the last stays), recorded as
+    // one undo item for them all and announced once. Times out of order: nothing changes and
+    // the result is false.
+    bool setValues(const std::vector<DzFloatKey>& keys);
     // Room for n keys, so that a long run of appends does not reallocate.
     void reserveKeys(int n);
 
@@ -93,6 +100,9 @@ private:
     void changed(bool keys);
 
     DzFloatKeyList m_keys;
+    // The undo item this channel pushed last, and the undo stack's open serial then.
+    DzFloatPropertyUndo* m_lastUndo = nullptr;
+    quint64 m_lastUndoSerial = 0;
     float m_value = 0.0f;
     float m_default = 0.0f;
     // Connections to either signal made less those removed, never below the true number.

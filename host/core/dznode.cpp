@@ -291,16 +291,59 @@ void DzNode::setRotChannels(const DzVec3& deg, bool timed, DzTime t)
     }
 }
 
-void DzNode::setLocalRot(const DzQuat& rot)
+DzVec3 DzNode::rotChannelsOf(const DzQuat& rot) const
 {
     const DzVec3 rad = rot.getValue(m_rotationOrder);
-    setRotChannels(DzVec3(rad.m_x * kRadToDeg, rad.m_y * kRadToDeg, rad.m_z * kRadToDeg), false, 0);
+    return DzVec3(rad.m_x * kRadToDeg, rad.m_y * kRadToDeg, rad.m_z * kRadToDeg);
+}
+
+void DzNode::setLocalRot(const DzQuat& rot)
+{
+    setRotChannels(rotChannelsOf(rot), false, 0);
 }
 
 void DzNode::setLocalRot(DzTime t, const DzQuat& rot)
 {
-    const DzVec3 rad = rot.getValue(m_rotationOrder);
-    setRotChannels(DzVec3(rad.m_x * kRadToDeg, rad.m_y * kRadToDeg, rad.m_z * kRadToDeg), true, t);
+    setRotChannels(rotChannelsOf(rot), true, t);
+}
+
+namespace {
+// Fills three channels' keys from values of each time, and writes each channel at once.
+template <typename Value>
+void writeChannels(DzFloatProperty* const channels[3], const std::vector<DzTime>& times,
+                   const std::vector<Value>& values, double (*component)(const Value&, int))
+{
+    const size_t n = std::min(times.size(), values.size());
+    std::vector<DzFloatKey> keys(n);
+    for (int c = 0; c < 3; ++c) {
+        for (size_t i = 0; i < n; ++i)
+            keys[i] = DzFloatKey{times[i], static_cast<float>(component(values[i], c))};
+        channels[c]->setValues(keys);
+    }
+}
+} // namespace
+
+void DzNode::setLocalPositions(const std::vector<DzTime>& times,
+                               const std::vector<DzVec3>& positions)
+{
+    TransformBatch batch(this);
+    DzFloatProperty* const channels[3] = {m_xPos, m_yPos, m_zPos};
+    writeChannels<DzVec3>(channels, times, positions,
+                          [](const DzVec3& p, int c) { return double(p[c]); });
+}
+
+void DzNode::setLocalRotations(const std::vector<DzTime>& times,
+                               const std::vector<DzQuat>& rotations)
+{
+    // The degrees setLocalRot(t, rot) gives each channel.
+    std::vector<DzVec3> degrees;
+    degrees.reserve(rotations.size());
+    for (const DzQuat& rot : rotations)
+        degrees.push_back(rotChannelsOf(rot));
+    TransformBatch batch(this);
+    DzFloatProperty* const channels[3] = {m_xRot, m_yRot, m_zRot};
+    writeChannels<DzVec3>(channels, times, degrees,
+                          [](const DzVec3& d, int c) { return double(d[c]); });
 }
 
 void DzNode::setLocalScale(const DzVec3& scale)

@@ -8,6 +8,8 @@
 
 #include <QList>
 
+#include <vector>
+
 class DzFloatProperty;
 class DzObject;
 class DzScene;
@@ -107,6 +109,11 @@ public:
     // channels.
     void setLocalRot(const DzQuat& rot);
     void setLocalRot(DzTime t, const DzQuat& rot);
+    // Keys of many times at once (times in order, one value each): each time gets
+    // what setLocalPos(t, pos) or setLocalRot(t, rot) writes, every channel recording one undo
+    // item for all its keys. A long recording is written this way.
+    void setLocalPositions(const std::vector<DzTime>& times, const std::vector<DzVec3>& positions);
+    void setLocalRotations(const std::vector<DzTime>& times, const std::vector<DzQuat>& rotations);
     void setLocalScale(const DzVec3& scale);
     // Position and rotation as above, the X/Y/Z scale channels from the diagonal of scale, and
     // the general scale; all now.
@@ -148,6 +155,8 @@ private:
     class TransformBatch;
     DzFloatProperty* makeChannel(const QString& name, const QString& label, int interest,
                                  float value);
+    // The rotate channels' values (Euler degrees in the rotation order) of a rotation.
+    DzVec3 rotChannelsOf(const DzQuat& rot) const;
     void setRotChannels(const DzVec3& degrees, bool timed, DzTime t);
 
     QList<DzNode*> m_children;

@@ -70,6 +70,7 @@ void DzUndoStack::closeOutermost(bool keep, bool undoItems, const QString& capti
 {
     std::vector<std::unique_ptr<DzUndoItem>> items;
     items.swap(m_open);
+    ++m_openSerial;
     if (undoItems) {
         m_undoing = true;
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -172,6 +173,7 @@ void DzUndoStack::clear()
     m_undo.clear();
     m_redo.clear();
     m_open.clear();
+    ++m_openSerial;
     m_holdDepth = 0;
     ++m_generation;
     emit stackChanged();

@@ -81,6 +81,10 @@ public:
     void clear();
     // Changes with every clear(): a hold opened before a clear must not close a later one.
     quint64 generation() const { return m_generation; }
+    // Changes whenever the items pushed so far leave the open hold (its outermost level closes,
+    // or a clear): while it reads the same, an item pushed earlier is still there, unchanged in
+    // its place, and may still be amended.
+    quint64 openSerial() const { return m_openSerial; }
 
 signals:
     // Steps were added, undone, redone or dropped, or a hold opened or closed.
@@ -103,6 +107,7 @@ private:
     std::vector<std::unique_ptr<DzUndoItem>> m_open;
     int m_holdDepth = 0;
     quint64 m_generation = 0;
+    quint64 m_openSerial = 0;
     int m_maxSteps = 1000;
     bool m_undoing = false;
     bool m_redoing = false;

@@ -2,6 +2,8 @@
 
 #include "dznode.h"
 
+#include <utility>
+
 DzViewportMgr::DzViewportMgr(QObject* parent) : QObject(parent) {}
 
 DzViewportMgr::~DzViewportMgr() = default;
@@ -72,6 +74,11 @@ void DzViewportMgr::setOverlayShown(const QString& kind, bool shown)
 
 void DzViewportMgr::setOverlay(const QString& kind, DzNode* node, const DzViewOverlay& overlay)
 {
+    setOverlay(kind, node, DzViewOverlay(overlay));
+}
+
+void DzViewportMgr::setOverlay(const QString& kind, DzNode* node, DzViewOverlay&& overlay)
+{
     auto it = m_kinds.find(kind);
     if (it == m_kinds.end() || !node)
         return;
@@ -79,7 +86,7 @@ void DzViewportMgr::setOverlay(const QString& kind, DzNode* node, const DzViewOv
         removeOverlay(kind, node);
         return;
     }
-    it->overlays.insert(node, Entry{node, overlay});
+    it->overlays[node] = Entry{node, std::move(overlay)};
     connect(node, &QObject::destroyed, this, &DzViewportMgr::forgetNode, Qt::UniqueConnection);
     changed();
 }

@@ -55,6 +55,8 @@ public:
     // Replaces the kind's overlay of node (an empty overlay removes it). Ignored for an unknown
     // kind or a null node.
     void setOverlay(const QString& kind, DzNode* node, const DzViewOverlay& overlay);
+    // The same, taking the overlay's points over instead of copying them.
+    void setOverlay(const QString& kind, DzNode* node, DzViewOverlay&& overlay);
     // Removes the kind's overlay of node; with a null node, every overlay of the kind.
     void removeOverlay(const QString& kind, DzNode* node = nullptr);
     // The kind's overlay of node, or null. The pointer is valid until the overlays change.

@@ -126,3 +126,55 @@ TEST(LineRaster, LinesOffTheImageOrNotFiniteDrawNothingAndOtherFormatsAreRefused
     EXPECT_FALSE(dzDrawLinesAA(&rgb888, lines + 4, 1, kWhite));
     EXPECT_EQ(rgb888, before);
 }
+
+// A polyline of a width: across it each column takes the width in coverage; the segments of a
+// straight run meet without covering a pixel twice, so many short ones draw what one long one
+// draws; a steep run covers rows the same way.
+TEST(PolylineRaster, CoversItsWidthOnceAlongARunOfSegments)
+{
+    QImage one = blank(40, 20);
+    const QPointF ends[2] = {QPointF(2.0, 10.3), QPointF(38.0, 10.3)};
+    ASSERT_TRUE(dzDrawPolylineAA(&one, ends, 2, kWhite, 2.0));
+    for (int x = 3; x < 37; ++x)
+        EXPECT_NEAR(columnSum(one, x), 2.0, 0.02) << x;
+    // 9.3 .. 11.3: row 9 takes 0.7, row 10 all of it, row 11 0.3.
+    EXPECT_NEAR(cover(one, 20, 9), 0.7, 0.01);
+    EXPECT_NEAR(cover(one, 20, 10), 1.0, 0.01);
+    EXPECT_NEAR(cover(one, 20, 11), 0.3, 0.01);
+    EXPECT_EQ(cover(one, 20, 12), 0.0);
+
+    QImage many = blank(40, 20);
+    std::vector<QPointF> points;
+    for (double x = 2.0; x <= 38.0; x += 1.7)
+        points.push_back(QPointF(x, 10.3));
+    points.push_back(QPointF(38.0, 10.3));
+    ASSERT_TRUE(dzDrawPolylineAA(&many, points.data(), int(points.size()), kWhite, 2.0));
+    EXPECT_TRUE(many == one);
+
+    QImage steep = blank(20, 40);
+    const QPointF down[3] = {QPointF(10.3, 2.0), QPointF(10.3, 20.0), QPointF(10.3, 38.0)};
+    ASSERT_TRUE(dzDrawPolylineAA(&steep, down, 3, kWhite, 2.0));
+    for (int y = 3; y < 37; ++y) {
+        double sum = 0;
+        for (int x = 0; x < 20; ++x)
+            sum += cover(steep, x, y);
+        EXPECT_NEAR(sum, 2.0, 0.02) << y;
+    }
+    // A diagonal keeps its width across the line, not along the column.
+    QImage diagonal = blank(40, 40);
+    const QPointF slant[2] = {QPointF(2.0, 2.0), QPointF(38.0, 38.0)};
+    ASSERT_TRUE(dzDrawPolylineAA(&diagonal, slant, 2, kWhite, 2.0));
+    EXPECT_NEAR(columnSum(diagonal, 20), 2.0 * std::sqrt(2.0), 0.05);
+}
+
+TEST(PolylineRaster, PointsOffTheImageOrNotFiniteDrawNothingThereAndOtherFormatsAreRefused)
+{
+    QImage image = blank(20, 20);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QPointF points[4] = {QPointF(-50, -50), QPointF(-10, -30), QPointF(nan, 5),
+                               QPointF(5, 5)};
+    ASSERT_TRUE(dzDrawPolylineAA(&image, points, 4, kWhite, 2.0));
+    EXPECT_TRUE(image == blank(20, 20));
+    QImage indexed(10, 10, QImage::Format_Indexed8);
+    EXPECT_FALSE(dzDrawPolylineAA(&indexed, points, 4, kWhite, 2.0));
+}

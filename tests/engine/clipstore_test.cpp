@@ -1,6 +1,7 @@
 #include "clipfile.h"
 #include "clipload.h"
 #include "clipstore.h"
+#include "clipstoreimpl.h"
 #include "nodetable.h"
 
 #include "cliptestutil.h"
@@ -515,6 +516,44 @@ TEST_F(ClipLoad, AFailedSaveLeavesTheCacheNamingTheFileOnDisk)
     EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(clipDuration(placed->mHandle), 900) << "the new clip stays in memory";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("library")), {}), 1);
+}
+
+// Lookups by path among many clips: every clip is found as the first cached block of its path,
+// also a new clip that got its path after the cache held it, one saved over another's path, and
+// after a clip whose file could not be read was forgotten.
+TEST_F(ClipLoad, LookupsByPathFindTheFirstBlockOfEachPath)
+{
+    std::vector<std::string> paths;
+    std::vector<MvBlock*> blocks;
+    for (int i = 0; i < 300; ++i) {
+        paths.push_back(writeClip("many/clip" + std::to_string(i) + ".mva"));
+        blocks.push_back(findOrLoadClip(paths.back()));
+        ASSERT_NE(blocks.back(), nullptr);
+        if (i % 50 == 0) {
+            EXPECT_EQ(findOrLoadClip(dir.file("many/missing.mva")), nullptr);
+        }
+    }
+    EXPECT_EQ(clipCacheSize(), 300);
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(findCachedClip(paths[i]), blocks[i]) << i;
+    EXPECT_EQ(findCachedClip(dir.file("many/missing.mva")), nullptr);
+
+    // A clip from keys: made first, named after.
+    MvBlock* made = newClip();
+    EXPECT_EQ(findCachedClip("made.mva"), nullptr);
+    made->mPath = "made.mva";
+    EXPECT_EQ(findCachedClip("made.mva"), made);
+
+    // Saved under a clip's path: the first block of that path is the saved one now.
+    MvBlock* over = newClip();
+    over->mPath = paths[7];
+    over->addPositionKey("hip", 0, 0, 0, 0);
+    over->addPositionKey("hip", 500, 1, 0, 0);
+    ASSERT_TRUE(saveClip(over));
+    EXPECT_EQ(findCachedClip(paths[7]), over);
+    EXPECT_EQ(clipCacheAt(7), over);
+    for (size_t i = 8; i < paths.size(); ++i)
+        EXPECT_EQ(findCachedClip(paths[i]), blocks[i]) << i;
 }
 
 TEST_F(ClipStore, CloneCopiesEveryFieldAndSharesTheHandle)

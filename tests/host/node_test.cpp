@@ -8,6 +8,7 @@
 #include "dzstandardfigure.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -357,4 +358,42 @@ TEST_F(Node, TransformChangedOnceForEachWriteOfItsChannels)
     const DzQuat q(DzVec3(0.3f, 0.5f, 0.8f), 1.1);
     node.setLocalRot(q);
     EXPECT_TRUE(seen.sameRotation(q, 1e-5));
+}
+
+// A node's keys written for many times at once are those setLocalRot and setLocalPos write one
+// time after the other, bit for bit, with one change of its transform announced.
+TEST_F(Node, KeysOfManyTimesAtOnceAreThoseOfOneTimeAfterTheOther)
+{
+    DzNode oneByOne(QStringLiteral("a"));
+    DzNode atOnce(QStringLiteral("b"));
+    for (DzNode* n : {&oneByOne, &atOnce})
+        n->setRotationOrder(DzRotationOrder::ZXY);
+    std::vector<DzTime> times;
+    std::vector<DzQuat> rotations;
+    std::vector<DzVec3> positions;
+    for (int i = 0; i < 40; ++i) {
+        times.push_back(DzTime(i * 160));
+        rotations.push_back(DzQuat(DzVec3(0.3f, 1.0f, -0.2f).normalized(), 0.11 * i - 1.5));
+        positions.push_back(DzVec3(0.5f * i, 99.0f - i, -2.25f * i));
+    }
+    times[1] = times[0]; // a step of 0 ms: the later frame's key stays
+    for (size_t i = 0; i < times.size(); ++i) {
+        oneByOne.setLocalRot(times[i], rotations[i]);
+        oneByOne.setLocalPos(times[i], positions[i]);
+    }
+    QSignalSpy changed(&atOnce, &DzNode::transformChanged);
+    atOnce.setLocalRotations(times, rotations);
+    atOnce.setLocalPositions(times, positions);
+    EXPECT_EQ(changed.count(), 2);
+    auto keys = [](const DzNode& n) {
+        std::vector<DzFloatKey> all;
+        for (DzFloatProperty* p : {n.getXRotControl(), n.getYRotControl(), n.getZRotControl(),
+                                   n.getXPosControl(), n.getYPosControl(), n.getZPosControl()}) {
+            const std::vector<DzFloatKey> k = p->getKeys();
+            all.insert(all.end(), k.begin(), k.end());
+        }
+        return all;
+    };
+    EXPECT_EQ(keys(atOnce), keys(oneByOne));
+    EXPECT_EQ(atOnce.getXRotControl()->getNumKeys(), 39);
 }

@@ -288,3 +288,89 @@ TEST_F(Undo, AHoldThatOutlivesAClearClosesNothingLater)
         dzUndoStack->clear();
     }
 }
+
+// Many keys written at once end as writing them one by one would, with or without a hold, and
+// come back as they were in one undo: keys they replaced get their values back, new ones go.
+// Of keys sharing a time the last stays; times out of order change nothing.
+TEST_F(Undo, KeysWrittenAtOnceAreKeysWrittenOneByOne)
+{
+    auto start = [](DzFloatProperty* p) { p->setKeys({{0, 1.0f}, {320, 2.0f}, {800, 3.0f}}); };
+    const std::vector<DzFloatKey> writes = {{160, 4.0f}, {320, 5.0f}, {480, 6.0f},
+                                            {480, 6.5f}, {640, 7.0f}};
+    DzFloatProperty oneByOne(QStringLiteral("a"));
+    DzFloatProperty atOnce(QStringLiteral("b"));
+    start(&oneByOne);
+    start(&atOnce);
+    const auto before = keysOf(&atOnce);
+    {
+        DzUndoStackHold hold;
+        for (const DzFloatKey& k : writes)
+            oneByOne.setValue(k.time, k.value);
+        hold.accept(QStringLiteral("One by one"));
+    }
+    {
+        DzUndoStackHold hold;
+        EXPECT_TRUE(atOnce.setValues(writes));
+        hold.accept(QStringLiteral("At once"));
+    }
+    const auto after = keysOf(&atOnce);
+    EXPECT_EQ(after, keysOf(&oneByOne));
+    EXPECT_EQ(atOnce.getValue(480), 6.5f);
+    ASSERT_TRUE(dzUndoStack->undo());
+    EXPECT_EQ(keysOf(&atOnce), before);
+    ASSERT_TRUE(dzUndoStack->redo());
+    EXPECT_EQ(keysOf(&atOnce), after);
+
+    EXPECT_FALSE(atOnce.setValues({{900, 1.0f}, {850, 2.0f}}));
+    EXPECT_EQ(keysOf(&atOnce), after);
+    // Outside a hold: written, nothing recorded.
+    EXPECT_TRUE(atOnce.setValues({{1000, 8.0f}}));
+    EXPECT_EQ(atOnce.getValue(1000), 8.0f);
+    EXPECT_EQ(dzUndoStack->getUndoCaption(), QStringLiteral("At once"));
+}
+
+// A key written again and again at one time inside one step (a live recording keys the pose at
+// the scene's time every frame) is one undo item, and undo and redo still give what the writes
+// gave, also when other edits of the channel come between them.
+TEST_F(Undo, AKeyRewrittenInOneStepIsOneItemThatStillUndoesAndRedoesRight)
+{
+    DzFloatProperty p(QStringLiteral("p"));
+    p.setKeys({{160, 1.0f}});
+    {
+        DzUndoStackHold hold;
+        for (int i = 0; i < 1000; ++i)
+            p.setValue(160, float(i));
+        p.setValue(320, 5.0f);
+        hold.accept(QStringLiteral("Rewrite"));
+    }
+    EXPECT_EQ(p.getValue(160), 999.0f);
+    ASSERT_TRUE(dzUndoStack->undo());
+    EXPECT_EQ(keysOf(&p), (std::vector<DzFloatKey>{{160, 1.0f}}));
+    ASSERT_TRUE(dzUndoStack->redo());
+    EXPECT_EQ(keysOf(&p), (std::vector<DzFloatKey>{{160, 999.0f}, {320, 5.0f}}));
+
+    // Write, delete, write again at the same time: redo must end with the last write.
+    {
+        DzUndoStackHold hold;
+        p.setValue(480, 1.0f);
+        p.deleteKeys(DzTimeRange(400, 500));
+        p.setValue(480, 2.0f);
+        p.setValue(480, 3.0f);
+        hold.accept(QStringLiteral("Interleaved"));
+    }
+    const auto after = keysOf(&p);
+    ASSERT_TRUE(dzUndoStack->undo());
+    EXPECT_EQ(keysOf(&p), (std::vector<DzFloatKey>{{160, 999.0f}, {320, 5.0f}}));
+    ASSERT_TRUE(dzUndoStack->redo());
+    EXPECT_EQ(keysOf(&p), after);
+    EXPECT_EQ(p.getValue(480), 3.0f);
+
+    // A write in the next step is that step's own.
+    {
+        DzUndoStackHold hold;
+        p.setValue(480, 4.0f);
+        hold.accept(QStringLiteral("Next"));
+    }
+    ASSERT_TRUE(dzUndoStack->undo());
+    EXPECT_EQ(p.getValue(480), 3.0f);
+}

@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -369,4 +370,39 @@ TEST_F(TilesOnPane, ABlockDroppedOnTheViewLeavesItsTimeline)
     EXPECT_EQ(MvMasterBlock::fromDragSource(first), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
+}
+
+// A folder of many clips shows the tiles in view and near it, their clips read; scrolling
+// brings the others into view, shown and read then. Every tile is there from the start.
+TEST_F(Tiles, ManyTilesAreShownAsTheyComeIntoView)
+{
+    for (int i = 0; i < 200; ++i)
+        writeClip(QStringLiteral("clips/c%1.mva").arg(i, 3, 10, QChar('0')));
+    MvFinderView* view = viewOfHeight(200);
+    finder->resize(400, 230);
+    QCoreApplication::processEvents();
+    view->setFolder(folder);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->tiles().size(), 200);
+    EXPECT_TRUE(view->tiles().front()->isVisible());
+    EXPECT_NE(view->tiles().front()->clip(), nullptr);
+    EXPECT_FALSE(view->tiles().back()->isVisible());
+    EXPECT_EQ(view->tiles().back()->clip(), nullptr) << "not read before it is near";
+    const int cached = clipCacheSize();
+    EXPECT_LT(cached, 100);
+    QScrollBar* bar = view->scrollArea()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(view->tiles().back()->isVisible());
+    ASSERT_NE(view->tiles().back()->clip(), nullptr);
+    EXPECT_EQ(QString::fromStdString(view->tiles().back()->clip()->mName), QStringLiteral("c199"));
+    EXPECT_GT(clipCacheSize(), cached);
+    // Every tile in view is shown.
+    const QRect inView(bar->value(), 0, view->scrollArea()->viewport()->width(), 200);
+    for (const MvFinderBlock* t : view->tiles()) {
+        if (t->geometry().intersects(inView)) {
+            EXPECT_TRUE(t->isVisible()) << qPrintable(t->label());
+            EXPECT_NE(t->clip(), nullptr) << qPrintable(t->label());
+        }
+    }
 }

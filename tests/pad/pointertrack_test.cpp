@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -218,4 +219,30 @@ TEST(SimpleArray, BadGrowSizeAndBadIndexes)
     } catch (const DzTSimpleArrayError& e) {
         EXPECT_STREQ(e.what(), "Illegal array index in DzTSimpleArray::at()");
     }
+}
+
+// A long track written in time order, with keys out of order among them: each key lands where
+// it belongs, the pointer between keys follows the two around it, and a range removed from the
+// middle takes exactly its keys.
+TEST_F(PointTrack, ALongTrackInAnyOrderStaysSortedAndFindsItsNeighbours)
+{
+    DzPointControl0 track;
+    for (int i = 0; i < 2000; ++i)
+        track.insertKey(new DzPointKey0(float(i), float(-i), DzTime(i * 160)));
+    for (DzTime t : {DzTime(80), DzTime(-160), DzTime(160 * 1999 + 80), DzTime(160 * 700 + 40)})
+        track.insertKey(new DzPointKey0(1000.0f, 1000.0f, t));
+    std::vector<DzTime> sorted = times(track);
+    ASSERT_EQ(sorted.size(), 2004u);
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+    EXPECT_EQ(track.getKeys().first()->time, -160);
+
+    track.valueAt(160 * 1200 + 40); // a quarter of the way from key 1200 to key 1201
+    EXPECT_FLOAT_EQ(track.getX(), 1200.25f);
+    EXPECT_FLOAT_EQ(track.getY(), -1200.25f);
+
+    track.removeKeys(DzTimeRange(160 * 700, 160 * 701));
+    EXPECT_EQ(track.getKeys().count(), 2001);
+    EXPECT_EQ(track.keyAt(160 * 700 + 40), nullptr);
+    EXPECT_NE(track.keyAt(160 * 699), nullptr);
+    EXPECT_NE(track.keyAt(160 * 702), nullptr);
 }
