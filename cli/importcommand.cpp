@@ -8,8 +8,11 @@
 #include "clipstore.h"
 #include "fidelity.h"
 #include "figuretarget.h"
+#include "mocapaxes.h"
+#include "mocapchecks.h"
 #include "mocapimport.h"
 #include "mocapreader.h"
+#include "shapematch.h"
 
 #include <cerrno>
 #include <climits>
@@ -21,20 +24,28 @@
 using namespace vivengine;
 
 const char kImportUsage[] =
-    "  import SOURCE OUT [--map NAME|FILE.json] [--fps N] [--frames A-B] [--take N]\n"
+    "  import SOURCE OUT [--map NAME|FILE.json] [--fps N] [--frames A-B] [--take N] [--up AXIS]\n"
+    "         [--keep-rest-frame]\n"
     "      Reads skeletal animation (BVH, FBX, glTF/GLB, Collada, ...) and writes a clip for the\n"
     "      standard figure: each mapped bone turned so its segment points where the source's\n"
-    "      does, the hip's travel scaled to the figure, resampled at N frames a second (30).\n"
-    "      --map picks a built-in bone map (segments, joints) or reads a JSON map file\n"
-    "      {\"Hips\": \"hip\", \"LeftUpLeg\": \"lThigh\", ...}; without it the built-in map that\n"
-    "      fits the joint names is used. --frames takes source frames A to B (from 0),\n"
-    "      --take the file's take N (from 0).\n"
+    "      does, the hip's travel scaled to the figure, a key at every source frame (--fps N\n"
+    "      resamples at N frames a second instead).\n"
+    "      --map picks a built-in bone map (segments, joints, biped, directx, halflife, shape)\n"
+    "      or reads a JSON map file {\"Hips\": \"hip\", \"LeftUpLeg\": \"lThigh\", ...}; without\n"
+    "      it the built-in map that fits the joint names is used, else one matched by the\n"
+    "      hierarchy's shape (shape). --frames takes source frames A to B (from 0), --take the\n"
+    "      file's take N (from 0). --up gives the source's up axis (x, y, z, -x, -y, -z) where\n"
+    "      the file does not say it and the rest pose shows it wrongly. A first frame that\n"
+    "      jumps to the second faster than a body moves (a calibration pose) is left out\n"
+    "      unless --keep-rest-frame or --frames is given.\n"
     "  import --list SOURCE [--map ...] [--take N]\n"
     "      The source's takes and joints and the bone each joint drives.\n"
-    "  import --check SOURCE CLIP [--map ...] [--frames A-B] [--take N]\n"
+    "  import --check SOURCE CLIP [--map ...] [--frames A-B] [--take N] [--up AXIS]\n"
+    "         [--keep-rest-frame]\n"
     "      Poses the standard figure from the clip at every source frame and prints how far\n"
-    "      each mapped segment's direction is from the source's (meanDeg, maxDeg, the worst\n"
-    "      segment and frame). Give the options the clip was imported with.\n";
+    "      each mapped segment's direction, in the figure's world, is from the source's stood\n"
+    "      up (meanDeg, maxDeg, the worst segment and frame). Give the options the clip was\n"
+    "      imported with.\n";
 
 namespace {
 
@@ -49,6 +60,8 @@ struct Call
     int take = 0;
     bool framesGiven = false;
     bool fpsGiven = false;
+    bool keepRestFrame = false;
+    std::string up; // "" unless --up
 };
 
 bool parseWhole(const std::string& text, long lo, long hi, long* out)
@@ -105,6 +118,11 @@ std::string parseCall(const std::vector<std::string>& args, Call* call)
             if (call->options.lastFrame < call->options.firstFrame)
                 return "--frames " + v + ": the last frame lies before the first";
             call->framesGiven = true;
+        } else if (a == "--keep-rest-frame") {
+            call->keepRestFrame = true;
+        } else if (a == "--up") {
+            if (!value(&v) || !parseUpAxis(v, &call->up))
+                return "--up takes an axis: x, y, z, -x, -y or -z";
         } else if (a == "--take") {
             long take = 0;
             if (!value(&v) || !parseWhole(v, 0, INT_MAX, &take))
@@ -134,6 +152,9 @@ std::string parseCall(const std::vector<std::string>& args, Call* call)
         return "--frames does not go with --list";
     if (call->mode != Mode::Import && call->fpsGiven)
         return "--fps only goes with an import";
+    if (call->mode == Mode::List && call->keepRestFrame)
+        return "--keep-rest-frame does not go with --list";
+    call->options.sourceTimes = !call->fpsGiven;
     return std::string();
 }
 
@@ -154,6 +175,8 @@ struct Loaded
     const MvBoneMap* map = nullptr; // nullptr: no map fits (only --list goes on then)
     MvBoneMap fileMap;
     MvBinding binding;
+    std::string up = "y";          // the source's up axis, turned onto the figure's
+    std::string upFrom = "default"; // "option", "file", "detected" or "default"
 };
 
 std::string sourceProblem(const std::string& path)
@@ -190,6 +213,8 @@ bool load(const Call& call, Loaded* l, std::string* error)
     l->keyed = animatedJoints(l->source, *l->take);
     if (call.mode != Mode::List) {
         why = takeProblem(l->source, *l->take);
+        if (why.empty())
+            why = hierarchyProblem(l->source, *l->take);
         if (!why.empty()) {
             *error = path + ": take " + std::to_string(call.take) + ": " + why;
             return false;
@@ -197,6 +222,15 @@ bool load(const Call& call, Loaded* l, std::string* error)
     }
     if (call.map.empty()) {
         l->map = chooseBoneMap(l->source, l->keyed);
+        if (!l->map && matchByShape(l->source, l->keyed, &l->fileMap))
+            l->map = &l->fileMap;
+    } else if (call.map == "shape") {
+        if (!matchByShape(l->source, l->keyed, &l->fileMap)) {
+            *error = "the shape of " + path +
+                     "'s hierarchy shows no pair of legs below a spine with a pair of arms";
+            return false;
+        }
+        l->map = &l->fileMap;
     } else if ((l->map = findBuiltInBoneMap(call.map)) == nullptr) {
         std::error_code ec;
         if (call.map.find('.') == std::string::npos && !std::filesystem::exists(call.map, ec)) {
@@ -204,7 +238,7 @@ bool load(const Call& call, Loaded* l, std::string* error)
             for (const MvBoneMap& m : builtInBoneMaps())
                 names += (names.empty() ? "" : ", ") + m.name;
             *error = "there is no bone map " + call.map + " (built in: " + names +
-                     "; or give a .json map file)";
+                     ", shape; or give a .json map file)";
             return false;
         }
         if (!readBoneMapFile(call.map, &l->fileMap, error))
@@ -213,13 +247,30 @@ bool load(const Call& call, Loaded* l, std::string* error)
     }
     if (l->map)
         l->binding = bindBoneMap(*l->map, l->source, l->keyed);
+    // Up: as given, else as the file says, else as the rest pose stands.
+    if (!call.up.empty()) {
+        l->up = call.up;
+        l->upFrom = "option";
+    } else if (!l->source.fileUpAxis.empty()) {
+        l->up = l->source.fileUpAxis;
+        l->upFrom = "file";
+    } else if (l->map) {
+        const std::string found = detectUpAxis(l->source, l->binding);
+        if (!found.empty()) {
+            l->up = found;
+            l->upFrom = "detected";
+        }
+    }
+    if (l->up != "y")
+        turnSource(&l->source, uprightRotation(l->up));
     if (call.mode == Mode::List)
         return true;
     if (!l->map) {
         const std::string first = l->keyed.empty() ? "Hips" : l->source.joints[l->keyed[0]].name;
         *error = "no built-in bone map fits " + path + "; its joints are " +
                  joinedNames(l->source, l->keyed) +
-                 ". Write a map file, a JSON object from joint to standard bone such as {\"" +
+                 ", and their hierarchy shows no pair of legs and arms to match by its shape. "
+                 "Write a map file, a JSON object from joint to standard bone such as {\"" +
                  first +
                  "\": \"hip\", ...}, and give it with --map FILE.json ('vivclip import "
                  "--list " +
@@ -273,13 +324,57 @@ int runList(const Loaded& l)
     return 0;
 }
 
-bool makeRig(const Loaded& l, const MvTargetSkeleton& target, MvRig* rig, std::string* error)
+// The rig and the span of source frames an import or a check covers, after every refusal: the
+// figure's size, the leading rest frame left out, bones that never turn.
+struct Prepared
 {
-    if (!buildRig(l.source, l.binding, target, rig, error)) {
+    MvRig rig;
+    MvFrameSpan span;
+    MvRestFrame restFrame;
+    bool restFrameDropped = false;
+};
+
+bool prepare(const Call& call, const Loaded& l, const MvTargetSkeleton& target, Prepared* p,
+             std::string* error)
+{
+    if (!buildRig(l.source, l.binding, target, &p->rig, error)) {
         *error = "the bone map " + l.map->name + ": " + *error;
         return false;
     }
+    followSlidingSegments(&p->rig, l.source, *l.take);
+    const std::string& path = call.files[0];
+    std::string why = sizeProblem(l.source, p->rig);
+    if (!why.empty()) {
+        *error = path + ": " + why;
+        return false;
+    }
+    long first = call.options.firstFrame;
+    if (!call.framesGiven) {
+        p->restFrame = leadingRestFrame(l.source, *l.take, p->rig);
+        p->restFrameDropped = p->restFrame.found && !call.keepRestFrame;
+        if (p->restFrameDropped)
+            first = 1;
+    }
+    if (!frameSpan(*l.take, first, call.options.lastFrame, &p->span, error)) {
+        *error = path + ": " + *error;
+        return false;
+    }
+    why = stillBonesProblem(l.source, *l.take, p->rig, p->span);
+    if (!why.empty()) {
+        *error = path + ": " + why;
+        return false;
+    }
     return true;
+}
+
+std::string restFrameJson(const Prepared& p, const MvTargetSkeleton& target)
+{
+    if (!p.restFrame.found)
+        return "null";
+    return "{\"dropped\": " + std::string(p.restFrameDropped ? "true" : "false") +
+           ", \"frame\": 0, \"jumpDeg\": " + jsonNumber(p.restFrame.jumpDeg, 4) +
+           ", \"segment\": " + jsonString(p.rig.segments[p.restFrame.segment].label(target)) +
+           "}";
 }
 
 int runImportClip(const Call& call, const Loaded& l)
@@ -289,15 +384,19 @@ int runImportClip(const Call& call, const Loaded& l)
     if (target.empty())
         return failed("path too long: " + out);
     const MvTargetSkeleton figure = standardFigureTarget();
-    MvRig rig;
+    Prepared prepared;
     std::string error;
-    if (!makeRig(l, figure, &rig, &error))
+    if (!prepare(call, l, figure, &prepared, &error))
         return failed(error);
+    const MvRig& rig = prepared.rig;
     MvBlock* block = newClip();
     if (!block)
         return failed("no clip handle left");
+    MvImportOptions options = call.options;
+    options.firstFrame = prepared.span.first;
+    options.lastFrame = prepared.span.last;
     MvImportSummary summary;
-    if (!importTake(l.source, *l.take, rig, figure, call.options, block->mHandle, &summary, &error))
+    if (!importTake(l.source, *l.take, rig, figure, options, block->mHandle, &summary, &error))
         return failed(call.files[0] + ": " + error);
     block->mPath = out;
     std::string why;
@@ -327,7 +426,11 @@ int runImportClip(const Call& call, const Loaded& l)
         "{\"ok\": true, \"path\": " + jsonString(target) +
         ", \"frames\": " + std::to_string(summary.samples) +
         ", \"duration\": " + std::to_string(summary.duration) +
-        ", \"fps\": " + std::to_string(call.options.fps) +
+        ", \"fps\": " + (options.sourceTimes ? std::string("null") : std::to_string(options.fps)) +
+        ", \"keyTimes\": " + jsonString(options.sourceTimes ? "source" : "resampled") +
+        ", \"firstFrame\": " + std::to_string(prepared.span.first) +
+        ", \"restFrame\": " + restFrameJson(prepared, figure) + ", \"up\": " + jsonString(l.up) +
+        ", \"upFrom\": " + jsonString(l.upFrom) +
         ", \"take\": " + std::to_string(call.take) + ", \"takeName\": " + jsonString(l.take->name) +
         ", \"sourceFrames\": " + std::to_string(summary.sourceFrames) +
         ", \"sourceFps\": " + jsonNumber(summary.sourceFps) + ", \"map\": " + mapName(l) +
@@ -343,16 +446,15 @@ int runImportClip(const Call& call, const Loaded& l)
 int runCheck(const Call& call, const Loaded& l)
 {
     const MvTargetSkeleton figure = standardFigureTarget();
-    MvRig rig;
+    Prepared prepared;
     std::string error;
-    if (!makeRig(l, figure, &rig, &error))
+    if (!prepare(call, l, figure, &prepared, &error))
         return failed(error);
+    const MvRig& rig = prepared.rig;
+    const MvFrameSpan& span = prepared.span;
     const int handle = loadClipOrFail(call.files[1], &error);
     if (handle < 0)
         return failed(error);
-    MvFrameSpan span;
-    if (!frameSpan(*l.take, call.options.firstFrame, call.options.lastFrame, &span, &error))
-        return failed(call.files[0] + ": " + error);
 
     MvFigureStage stage;
     MvFidelityMeter meter(rig, figure);
@@ -360,8 +462,7 @@ int runCheck(const Call& call, const Loaded& l)
     std::vector<MvVec> bones;
     for (long f = span.first; f <= span.last; ++f) {
         // Both at the clip's whole millisecond, so the two are compared at one instant.
-        const int32_t ms =
-            static_cast<int32_t>((l.take->frameTimes[f] - span.start) * 1000.0 + 1e-6);
+        const int32_t ms = clipMs(l.take->frameTimes[f], span);
         takePose(l.source, *l.take, span.start + ms / 1000.0, pose);
         stage.pose(handle, ms);
         stage.bonePositions(&bones);
@@ -388,6 +489,9 @@ int runCheck(const Call& call, const Loaded& l)
                              ", \"worstFrame\": " + std::to_string(r.worstFrame) +
                              ", \"frames\": " + std::to_string(r.frames) +
                              ", \"comparisons\": " + std::to_string(r.comparisons) +
+                             ", \"firstFrame\": " + std::to_string(span.first) +
+                             ", \"up\": " + jsonString(l.up) +
+                             ", \"upFrom\": " + jsonString(l.upFrom) +
                              ", \"map\": " + mapName(l) + ", \"segments\": " + segments + "]}\n";
     std::fputs(text.c_str(), stdout);
     return 0;

@@ -14,6 +14,7 @@ constexpr int kMaxImportFps = 1000; // clip times are whole milliseconds
 
 struct MvImportOptions
 {
+    bool sourceTimes = false; // a key at each source frame (fps unused)
     int fps = 30;
     long firstFrame = 0; // source frames, counted from 0
     long lastFrame = -1; // -1: the take's last frame
@@ -41,6 +42,14 @@ struct MvSampleTime
 // last one at the span's end (rounded to the ms), so the clip lasts as long as the frames. Each
 // sample shows the source at its clip time exactly.
 std::vector<MvSampleTime> sampleTimes(const MvFrameSpan& span, int fps);
+
+// A key at every source frame of the span: each at the frame's clip time truncated to the
+// millisecond (the instant the fidelity check compares at), frames that fall on one millisecond
+// taking one key.
+std::vector<MvSampleTime> sourceFrameTimes(const MvTake& take, const MvFrameSpan& span);
+
+// Clip time of a source time: whole milliseconds from the span's start, truncated.
+int32_t clipMs(double seconds, const MvFrameSpan& span);
 
 struct MvImportSummary
 {
