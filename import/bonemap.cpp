@@ -172,6 +172,15 @@ MvBoneMap halfLifeMap()
     return m;
 }
 
+// The standard figure's own bone names (a file exported from it).
+MvBoneMap standardMap()
+{
+    MvBoneMap m{"standard", {}, {}};
+    for (const char* bone : kStandardBoneNames)
+        m.entries.emplace_back(bone, bone);
+    return m;
+}
+
 // The comparable form of a joint name: lower case, without a namespace prefix up to the last
 // ':', without spaces, '_', '-' and '.', and without a leading Biped character name ("bip01").
 std::string jointKey(const std::string& name)
@@ -202,7 +211,7 @@ std::string joined(const std::vector<std::string>& names)
 
 const std::vector<MvBoneMap>& builtInBoneMaps()
 {
-    static const std::vector<MvBoneMap> maps = {segmentsMap(),    jointsMap(),
+    static const std::vector<MvBoneMap> maps = {standardMap(),     segmentsMap(), jointsMap(),
                                                 englishBipedMap(), germanBipedMap(),
                                                 directXMap(),     halfLifeMap()};
     return maps;
@@ -266,7 +275,12 @@ MvBinding bindBoneMap(const MvBoneMap& map, const MvMocapSource& source,
         if (bound.count(bone))
             continue; // an entry, or an earlier fallback, holds the bone
         const std::string key = jointKey(joint);
+        // A joint the take keys first: a file of several figures names their joints alike
+        // ("Figure 2:hip"), each take keying its own.
         int found = -1;
+        for (int j : keyed)
+            if (found < 0 && b.boneOfJoint[j].empty() && jointKey(source.joints[j].name) == key)
+                found = j;
         for (size_t j = 0; j < source.joints.size() && found < 0; ++j)
             if (b.boneOfJoint[j].empty() && jointKey(source.joints[j].name) == key)
                 found = static_cast<int>(j);

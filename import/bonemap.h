@@ -21,6 +21,7 @@ struct MvBoneMap
     std::vector<std::pair<std::string, std::string>> fallbacks;
 };
 
+// "standard": hip, abdomen, chest, lThigh, ... (the standard figure's own, as exported).
 // "segments": Hips, Spine, Spine1, Neck, Head, LeftShoulder, LeftArm, LeftForeArm, LeftHand,
 //             LeftUpLeg, LeftLeg, LeftFoot, LeftToeBase, LeftHandThumb1 ... (joints named after
 //             the body segment they turn).
@@ -53,7 +54,7 @@ struct MvBinding
 };
 
 // Binds a map to the source; `keyed` are the take's keyed joints (animatedJoints). A map entry
-// binds the first node whose name matches; nodes the take does not key may be bound too (they
+// binds the first keyed node whose name matches, else the first node; nodes the take does not key may be bound too (they
 // keep their rest pose).
 MvBinding bindBoneMap(const MvBoneMap& map, const MvMocapSource& source,
                       const std::vector<int>& keyed);

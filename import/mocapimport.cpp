@@ -63,7 +63,8 @@ std::vector<MvSampleTime> sampleTimes(const MvFrameSpan& span, int fps)
 
 int32_t clipMs(double seconds, const MvFrameSpan& span)
 {
-    return static_cast<int32_t>((seconds - span.start) * 1000.0 + 1e-6);
+    // Rounded: frame times written to a few decimals (1/30 as 0.03333333) land a hair early.
+    return static_cast<int32_t>(std::llround((seconds - span.start) * 1000.0));
 }
 
 std::vector<MvSampleTime> sourceFrameTimes(const MvTake& take, const MvFrameSpan& span)

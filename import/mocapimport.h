@@ -43,12 +43,12 @@ struct MvSampleTime
 // sample shows the source at its clip time exactly.
 std::vector<MvSampleTime> sampleTimes(const MvFrameSpan& span, int fps);
 
-// A key at every source frame of the span: each at the frame's clip time truncated to the
+// A key at every source frame of the span: each at the frame's clip time rounded to the
 // millisecond (the instant the fidelity check compares at), frames that fall on one millisecond
 // taking one key.
 std::vector<MvSampleTime> sourceFrameTimes(const MvTake& take, const MvFrameSpan& span);
 
-// Clip time of a source time: whole milliseconds from the span's start, truncated.
+// Clip time of a source time: whole milliseconds from the span's start, rounded.
 int32_t clipMs(double seconds, const MvFrameSpan& span);
 
 struct MvImportSummary

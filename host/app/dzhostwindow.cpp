@@ -2,6 +2,7 @@
 
 #include "dzaction.h"
 #include "dzactionmgr.h"
+#include "dzanimationexport.h"
 #include "dzapp.h"
 #include "dzappsettings.h"
 #include "dzaudioimport.h"
@@ -99,6 +100,8 @@ void DzHostWindow::buildMenus()
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(tr("Import &Audio..."), this, &DzHostWindow::chooseImportAudio)
         ->setObjectName(QStringLiteral("FileImportAudio"));
+    m_fileMenu->addAction(tr("&Export Animation..."), this, &DzHostWindow::chooseExportAnimation)
+        ->setObjectName(QStringLiteral("FileExportAnimation"));
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close)
         ->setObjectName(QStringLiteral("FileQuit"));
@@ -512,6 +515,57 @@ bool DzHostWindow::importAudio(const QString& path)
         return false;
     }
     statusBar()->showMessage(tr("Audio: %1").arg(QFileInfo(path).fileName()));
+    return true;
+}
+
+bool DzHostWindow::chooseExportAnimation()
+{
+    const QString dir = m_exportPath.isEmpty()
+                            ? (m_scenePath.isEmpty() ? QString() : QFileInfo(m_scenePath).path())
+                            : m_exportPath;
+    QString path = dzPrompts()->saveFileName(
+        tr("Export Animation"), dir,
+        tr("glTF 2.0 binary (*.glb);;glTF 2.0 (*.gltf);;BVH motion capture (*.bvh)"));
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".glb");
+    m_exportPath = path;
+    return exportAnimationTo(path);
+}
+
+bool DzHostWindow::exportAnimationTo(const QString& path)
+{
+    DzAnimationExport job;
+    job.path = path;
+    job.useAnimationRange();
+    const int total = job.last - job.first + 1;
+    std::unique_ptr<QProgressDialog> dialog;
+    if (isVisible()) {
+        dialog = std::make_unique<QProgressDialog>(
+            tr("Exporting %n frame(s)...", nullptr, total), tr("Cancel"), 0, total, this);
+        dialog->setWindowTitle(tr("Export Animation"));
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(300);
+    }
+    QString error;
+    const bool written = job.run(&error, [&](int done, int) {
+        if (!dialog)
+            return true;
+        dialog->setValue(done);
+        return !dialog->wasCanceled();
+    });
+    dialog.reset();
+    if (!written) {
+        if (error.isEmpty()) {
+            statusBar()->showMessage(tr("Export cancelled; nothing was written"));
+            return false;
+        }
+        reportFailure(tr("Export Animation"), error);
+        return false;
+    }
+    statusBar()->showMessage(tr("Exported %n frame(s) to %1", nullptr, total)
+                                 .arg(QDir::toNativeSeparators(path)));
     return true;
 }
 

@@ -124,6 +124,13 @@ public slots:
     // the scene stays as it was. False when cancelled or refused.
     bool chooseImportAudio();
     bool importAudio(const QString& path);
+    // File > Export Animation...: asks for a .glb, .gltf or .bvh file through the prompts (a
+    // name without an extension gets ".glb") and writes every figure's motion over the
+    // animation range (DzAnimationExport), with a cancellable progress while the window is
+    // shown. A refusal: a warning says why and nothing is written. False when cancelled or
+    // refused.
+    bool chooseExportAnimation();
+    bool exportAnimationTo(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -160,6 +167,7 @@ private:
     QDockWidget* m_parametersDock = nullptr;
     QString m_scenePath;
     QString m_renderPath;
+    QString m_exportPath;
     QString m_lastError;
     DzSceneChanges* m_changes = nullptr;
     DzAudioOutput* m_audioOutput = nullptr;

@@ -99,7 +99,7 @@ TEST_F(ImportKeeps, ACmuCaptureWithNoOptionsKeepsEveryFrameAndLeavesTheTPoseOut)
     EXPECT_EQ(o["frames"].toInt(), 2751); // frames 1 to 2751, a key each
     EXPECT_EQ(o["sourceFrames"].toInt(), 2751);
     EXPECT_EQ(o["firstFrame"].toInt(), 1);
-    EXPECT_EQ(o["duration"].toInt(), 22916);
+    EXPECT_EQ(o["duration"].toInt(), 22917);
     const QJsonObject rest = o["restFrame"].toObject();
     EXPECT_TRUE(rest["dropped"].toBool());
     EXPECT_GT(rest["jumpDeg"].toDouble(), 90) << r.out;

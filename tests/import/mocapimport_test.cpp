@@ -67,14 +67,14 @@ TEST(MocapImport, SamplesRunFromTheSpanStartToItsEnd)
 
 TEST(MocapImport, SourceFrameTimesGiveAKeyAtEachFrameOfTheSpan)
 {
-    // 120 frames a second: 8.33 ms apart, each key at its frame's truncated millisecond.
+    // 120 frames a second: 8.33 ms apart, each key at its frame's nearest millisecond.
     const MvTake take = takeOfFrames(10, 120);
     MvFrameSpan span;
     std::string error;
     ASSERT_TRUE(frameSpan(take, 1, 9, &span, &error)) << error;
     const std::vector<MvSampleTime> t = sourceFrameTimes(take, span);
     ASSERT_EQ(t.size(), 9u);
-    const int32_t ms[] = {0, 8, 16, 25, 33, 41, 50, 58, 66};
+    const int32_t ms[] = {0, 8, 17, 25, 33, 42, 50, 58, 67};
     for (size_t i = 0; i < t.size(); ++i) {
         EXPECT_EQ(t[i].ms, ms[i]) << i;
         EXPECT_DOUBLE_EQ(t[i].seconds, span.start + ms[i] / 1000.0);
