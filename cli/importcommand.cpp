@@ -1,7 +1,6 @@
 #include "importcommand.h"
 
 #include "bonemap.h"
-#include "bonemapfile.h"
 #include "cliout.h"
 #include "clipfile.h"
 #include "clipinput.h"
@@ -9,10 +8,8 @@
 #include "fidelity.h"
 #include "figuretarget.h"
 #include "mocapaxes.h"
-#include "mocapchecks.h"
 #include "mocapimport.h"
-#include "mocapreader.h"
-#include "shapematch.h"
+#include "mocapsession.h"
 
 #include <cerrno>
 #include <climits>
@@ -49,20 +46,10 @@ const char kImportUsage[] =
 
 namespace {
 
-enum class Mode { Import, List, Check };
-
-struct Call
-{
-    Mode mode = Mode::Import;
-    std::vector<std::string> files;
-    std::string map;
-    MvImportOptions options;
-    int take = 0;
-    bool framesGiven = false;
-    bool fpsGiven = false;
-    bool keepRestFrame = false;
-    std::string up; // "" unless --up
-};
+using Mode = MvImportMode;
+using Call = MvImportCall;
+using Loaded = MvLoadedCapture;
+using Prepared = MvPreparedImport;
 
 bool parseWhole(const std::string& text, long lo, long hi, long* out)
 {
@@ -158,133 +145,6 @@ std::string parseCall(const std::vector<std::string>& args, Call* call)
     return std::string();
 }
 
-std::string joinedNames(const MvMocapSource& source, const std::vector<int>& joints)
-{
-    std::string out;
-    for (int j : joints)
-        out += (out.empty() ? "" : ", ") + source.joints[j].name;
-    return out;
-}
-
-// Everything the three modes share: the source, its take and the map laid over it.
-struct Loaded
-{
-    MvMocapSource source;
-    const MvTake* take = nullptr;
-    std::vector<int> keyed;
-    const MvBoneMap* map = nullptr; // nullptr: no map fits (only --list goes on then)
-    MvBoneMap fileMap;
-    MvBinding binding;
-    std::string up = "y";          // the source's up axis, turned onto the figure's
-    std::string upFrom = "default"; // "option", "file", "detected" or "default"
-};
-
-std::string sourceProblem(const std::string& path)
-{
-    std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(st))
-        return "cannot read " + path + ": there is no such file";
-    if (std::filesystem::is_directory(st))
-        return "cannot read " + path + ": it is a folder";
-    if (std::filesystem::is_regular_file(st) && std::filesystem::file_size(path, ec) == 0)
-        return "cannot read " + path + ": the file is empty";
-    return std::string();
-}
-
-bool load(const Call& call, Loaded* l, std::string* error)
-{
-    const std::string& path = call.files[0];
-    *error = sourceProblem(path);
-    if (!error->empty())
-        return false;
-    std::string why;
-    if (!readMocapFile(path, &l->source, &why)) {
-        *error = path + ": " + why;
-        return false;
-    }
-    if (call.take >= static_cast<int>(l->source.takes.size())) {
-        const size_t n = l->source.takes.size();
-        *error = path + " has " + std::to_string(n) +
-                 (n == 1 ? " take (0)" : " takes (0 to " + std::to_string(n - 1) + ")");
-        return false;
-    }
-    l->take = &l->source.takes[call.take];
-    l->keyed = animatedJoints(l->source, *l->take);
-    if (call.mode != Mode::List) {
-        why = takeProblem(l->source, *l->take);
-        if (why.empty())
-            why = hierarchyProblem(l->source, *l->take);
-        if (!why.empty()) {
-            *error = path + ": take " + std::to_string(call.take) + ": " + why;
-            return false;
-        }
-    }
-    if (call.map.empty()) {
-        l->map = chooseBoneMap(l->source, l->keyed);
-        if (!l->map && matchByShape(l->source, l->keyed, &l->fileMap))
-            l->map = &l->fileMap;
-    } else if (call.map == "shape") {
-        if (!matchByShape(l->source, l->keyed, &l->fileMap)) {
-            *error = "the shape of " + path +
-                     "'s hierarchy shows no pair of legs below a spine with a pair of arms";
-            return false;
-        }
-        l->map = &l->fileMap;
-    } else if ((l->map = findBuiltInBoneMap(call.map)) == nullptr) {
-        std::error_code ec;
-        if (call.map.find('.') == std::string::npos && !std::filesystem::exists(call.map, ec)) {
-            std::string names;
-            for (const MvBoneMap& m : builtInBoneMaps())
-                names += (names.empty() ? "" : ", ") + m.name;
-            *error = "there is no bone map " + call.map + " (built in: " + names +
-                     ", shape; or give a .json map file)";
-            return false;
-        }
-        if (!readBoneMapFile(call.map, &l->fileMap, error))
-            return false;
-        l->map = &l->fileMap;
-    }
-    if (l->map)
-        l->binding = bindBoneMap(*l->map, l->source, l->keyed);
-    // Up: as given, else as the file says, else as the rest pose stands.
-    if (!call.up.empty()) {
-        l->up = call.up;
-        l->upFrom = "option";
-    } else if (!l->source.fileUpAxis.empty()) {
-        l->up = l->source.fileUpAxis;
-        l->upFrom = "file";
-    } else if (l->map) {
-        const std::string found = detectUpAxis(l->source, l->binding);
-        if (!found.empty()) {
-            l->up = found;
-            l->upFrom = "detected";
-        }
-    }
-    if (l->up != "y")
-        turnSource(&l->source, uprightRotation(l->up));
-    if (call.mode == Mode::List)
-        return true;
-    if (!l->map) {
-        const std::string first = l->keyed.empty() ? "Hips" : l->source.joints[l->keyed[0]].name;
-        *error = "no built-in bone map fits " + path + "; its joints are " +
-                 joinedNames(l->source, l->keyed) +
-                 ", and their hierarchy shows no pair of legs and arms to match by its shape. "
-                 "Write a map file, a JSON object from joint to standard bone such as {\"" +
-                 first +
-                 "\": \"hip\", ...}, and give it with --map FILE.json ('vivclip import "
-                 "--list " +
-                 path + "' shows the joints)";
-        return false;
-    }
-    if (l->binding.hipJoint < 0) {
-        *error = "the bone map " + l->map->name + " finds no joint for the hip in " + path +
-                 " (its joints are " + joinedNames(l->source, l->keyed) + ")";
-        return false;
-    }
-    return true;
-}
-
 std::string takesJson(const MvMocapSource& source)
 {
     std::string out = "[";
@@ -324,49 +184,6 @@ int runList(const Loaded& l)
     return 0;
 }
 
-// The rig and the span of source frames an import or a check covers, after every refusal: the
-// figure's size, the leading rest frame left out, bones that never turn.
-struct Prepared
-{
-    MvRig rig;
-    MvFrameSpan span;
-    MvRestFrame restFrame;
-    bool restFrameDropped = false;
-};
-
-bool prepare(const Call& call, const Loaded& l, const MvTargetSkeleton& target, Prepared* p,
-             std::string* error)
-{
-    if (!buildRig(l.source, l.binding, target, &p->rig, error)) {
-        *error = "the bone map " + l.map->name + ": " + *error;
-        return false;
-    }
-    followSlidingSegments(&p->rig, l.source, *l.take);
-    const std::string& path = call.files[0];
-    std::string why = sizeProblem(l.source, p->rig);
-    if (!why.empty()) {
-        *error = path + ": " + why;
-        return false;
-    }
-    long first = call.options.firstFrame;
-    if (!call.framesGiven) {
-        p->restFrame = leadingRestFrame(l.source, *l.take, p->rig);
-        p->restFrameDropped = p->restFrame.found && !call.keepRestFrame;
-        if (p->restFrameDropped)
-            first = 1;
-    }
-    if (!frameSpan(*l.take, first, call.options.lastFrame, &p->span, error)) {
-        *error = path + ": " + *error;
-        return false;
-    }
-    why = stillBonesProblem(l.source, *l.take, p->rig, p->span);
-    if (!why.empty()) {
-        *error = path + ": " + why;
-        return false;
-    }
-    return true;
-}
-
 std::string restFrameJson(const Prepared& p, const MvTargetSkeleton& target)
 {
     if (!p.restFrame.found)
@@ -386,7 +203,7 @@ int runImportClip(const Call& call, const Loaded& l)
     const MvTargetSkeleton figure = standardFigureTarget();
     Prepared prepared;
     std::string error;
-    if (!prepare(call, l, figure, &prepared, &error))
+    if (!prepareImport(call, l, figure, &prepared, &error))
         return failed(error);
     const MvRig& rig = prepared.rig;
     MvBlock* block = newClip();
@@ -448,7 +265,7 @@ int runCheck(const Call& call, const Loaded& l)
     const MvTargetSkeleton figure = standardFigureTarget();
     Prepared prepared;
     std::string error;
-    if (!prepare(call, l, figure, &prepared, &error))
+    if (!prepareImport(call, l, figure, &prepared, &error))
         return failed(error);
     const MvRig& rig = prepared.rig;
     const MvFrameSpan& span = prepared.span;
@@ -507,7 +324,7 @@ int runImport(const std::vector<std::string>& args)
         return usageError(wrong);
     Loaded loaded;
     std::string error;
-    if (!load(call, &loaded, &error))
+    if (!loadCapture(call, &loaded, &error))
         return failed(error);
     switch (call.mode) {
     case Mode::List:

@@ -93,7 +93,7 @@ void clipRotationKey(const DzQuat& q, float* angle, float axis[3])
 
 bool importTake(const MvMocapSource& source, const MvTake& take, const MvRig& rig,
                 const MvTargetSkeleton& target, const MvImportOptions& options, int handle,
-                MvImportSummary* summary, std::string* error)
+                MvImportSummary* summary, std::string* error, const MvImportProgress& progress)
 {
     MvFrameSpan span;
     if (!frameSpan(take, options.firstFrame, options.lastFrame, &span, error))
@@ -127,7 +127,12 @@ bool importTake(const MvMocapSource& source, const MvTake& take, const MvRig& ri
     takePose(source, take, times.front().seconds, pose);
     const MvVec startHip = pose[rig.hipJoint].pos;
     MvFigureFrame frame;
+    size_t done = 0;
     for (const MvSampleTime& t : times) {
+        if (progress && !progress(done++, times.size())) {
+            error->clear();
+            return false;
+        }
         takePose(source, take, t.seconds, pose);
         const MvVec hip = hipPosition(rig, pose[rig.hipJoint].pos, startHip, floor);
         if (!(std::fabs(hip.x) < kMaxClipUnits && std::fabs(hip.y) < kMaxClipUnits &&

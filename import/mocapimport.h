@@ -6,6 +6,7 @@
 #include "retarget.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,13 @@ struct MvImportSummary
 // rotation track per mapped figure bone, in figure order. False with *error (nothing useful in
 // the handle then) when the clip would hold more keys than a track takes or the hip would
 // travel beyond the clip's number range.
+// `progress`, when given, hears after each key frame how many are done of how many; returning
+// false stops the import (false, *error empty).
+using MvImportProgress = std::function<bool(size_t done, size_t total)>;
 bool importTake(const MvMocapSource& source, const MvTake& take, const MvRig& rig,
                 const MvTargetSkeleton& target, const MvImportOptions& options, int handle,
-                MvImportSummary* summary, std::string* error);
+                MvImportSummary* summary, std::string* error,
+                const MvImportProgress& progress = MvImportProgress());
 
 // The clip key of an import rotation q (a turn v -> q v q*, as the import's math reads it): its
 // angle in degrees and its axis, the engine's own sense. The timeline shows it as the host
