@@ -1,11 +1,15 @@
 // The files say what the host shows: a bone bent in the host is bent the same way in the world
-// of the exported file as the asset library reads it, whatever the host's own rotation sense.
+// of the exported file as the asset library reads it, whatever the host's own rotation sense;
+// and a file that cannot be written leaves nothing behind.
 
 #include "dzbone.h"
 #include "dzskeleton.h"
 #include "dzstandardfigure.h"
 #include "figuremotion.h"
 #include "mocapreader.h"
+#include "readonlyfolder.h"
+
+#include <QDir>
 
 #include <QTemporaryDir>
 
@@ -52,6 +56,31 @@ TEST(ExportSense, ABoneTurnedInTheHostPointsTheSameWayInTheFile)
         EXPECT_GT(fileDir("lForeArm", "lHand").dot(forearm), 0.9999);
         EXPECT_GT(fileDir("lShin", "lFoot").dot(shin), 0.9999);
         EXPECT_GT(fileDir("lShin", "lFoot").z, 0.5); // forward, as the host showed it
+    }
+}
+
+TEST(ExportFile, AFolderThatCannotBeWrittenIntoIsRefusedAndNothingIsLeft)
+{
+    std::unique_ptr<DzSkeleton> figure(dzCreateStandardFigure(1.0, QStringLiteral("Figure")));
+    MvExportTake take = figureTake(figure.get(), 30);
+    addFigureFrame(figure.get(), 0, &take);
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"x.glb", "x.gltf", "x.bvh"}) {
+        SCOPED_TRACE(name);
+        const std::string path = QDir(folder).filePath(QString::fromLatin1(name)).toStdString();
+        std::string error;
+        {
+            ReadOnlyFolder locked(folder.toStdString());
+            if (!locked.works())
+                GTEST_SKIP() << "this machine lets the test write into a read-only folder";
+            EXPECT_FALSE(writeMotionFile({take}, path, &error));
+        }
+        EXPECT_NE(error.find("cannot be written: the folder is not writable"), std::string::npos)
+            << error;
+        EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty());
     }
 }
 
