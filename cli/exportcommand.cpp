@@ -14,11 +14,10 @@ using namespace vivengine;
 
 const char kExportUsage[] =
     "  export CLIP OUT\n"
-    "      Plays the clip on the standard figure and writes its motion, a key at each frame of\n"
-    "      30 a second from 0 to the clip's end (the last frame shows the end), with the\n"
-    "      figure's skeleton: OUT.glb or\n"
-    "      OUT.gltf (glTF 2.0, metres) or OUT.bvh (y up, Z X Y channels, centimetres). Nothing\n"
-    "      is written when it cannot be written whole.\n";
+    "      Plays the clip on the standard figure and writes its motion with the figure's\n"
+    "      skeleton, a key at each frame of 30 a second from 0 to the clip's end (the last\n"
+    "      frame shows the end): OUT.glb or OUT.gltf (glTF 2.0, metres) or OUT.bvh (y up,\n"
+    "      Z X Y channels, centimetres). Nothing is written when it cannot be written whole.\n";
 
 namespace {
 

@@ -65,12 +65,9 @@ std::string motionFileProblem(const std::vector<MvExportTake>& takes, const std:
     const std::string ext = extensionOf(path);
     if (takes.empty())
         return "there is no figure to export";
-    for (const MvExportTake& t : takes) {
+    for (const MvExportTake& t : takes)
         if (t.bones.empty())
             return "the figure " + t.name + " has no bones";
-        if (t.frames.empty())
-            return "there are no frames to export";
-    }
     if (ext == ".bvh" && takes.size() > 1)
         return "a BVH file holds one figure and there are " + std::to_string(takes.size()) +
                "; choose one (--figure NAME) or export to .glb";

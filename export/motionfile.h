@@ -48,8 +48,8 @@ std::string motionFileTypeProblem(const std::string& path);
 // The same, and a target that is a folder or lies in a folder that does not exist.
 std::string motionFileTargetProblem(const std::string& path);
 
-// Why the takes cannot go to that file, or "": no take, an unknown extension, a BVH file for
-// more than one figure or for a figure of more than one root, a take without frames.
+// Why the takes cannot go to that file, or "": an unknown extension, no take, a figure without
+// bones, a BVH file for more than one figure. (The frames may still be to come.)
 std::string motionFileProblem(const std::vector<MvExportTake>& takes, const std::string& path);
 
 // Writes the file whole or not at all: into a temporary name beside it, then renamed over the

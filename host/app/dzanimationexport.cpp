@@ -25,6 +25,14 @@ QList<DzSkeleton*> sceneFigures()
     return out;
 }
 
+// One of the export library's reasons as a sentence of the host's.
+QString sentence(std::string why)
+{
+    if (!why.empty())
+        why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    return QString::fromStdString(why) + QLatin1Char('.');
+}
+
 int fail(const QString& sentence)
 {
     std::fprintf(stderr, "dzhost: %s\n", qPrintable(sentence));
@@ -47,8 +55,7 @@ bool DzAnimationExport::run(QString* error, const Progress& progress) const
     // What no motion could mend is told before the time moves.
     std::string why = motionFileTargetProblem(file);
     if (!why.empty()) {
-        why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
-        *error = QString::fromStdString(why) + '.';
+        *error = sentence(why);
         return false;
     }
     QList<DzSkeleton*> figures = sceneFigures();
@@ -83,9 +90,8 @@ bool DzAnimationExport::run(QString* error, const Progress& progress) const
     for (DzSkeleton* f : figures)
         takes.push_back(figureTake(f, fps));
     why = motionFileProblem(takes, file);
-    if (!why.empty() && why != "there are no frames to export") {
-        why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
-        *error = QString::fromStdString(why) + '.';
+    if (!why.empty()) {
+        *error = sentence(why);
         return false;
     }
 
@@ -103,8 +109,7 @@ bool DzAnimationExport::run(QString* error, const Progress& progress) const
     if (cancelled)
         return false;
     if (!writeMotionFile(takes, file, &why)) {
-        why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
-        *error = QString::fromStdString(why) + '.';
+        *error = sentence(why);
         return false;
     }
     return true;
@@ -120,11 +125,9 @@ int dzRunHeadlessExport(DzHostWindow* window, const DzHostOptions& options)
         return fail(QObject::tr("--frames wants FIRST-LAST in whole frames, like 0-89, not "
                                 "\"%1\".")
                         .arg(options.exportFrames));
-    std::string type = motionFileTargetProblem(options.exportOut.toStdString());
-    if (!type.empty()) {
-        type[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
-        return fail(QString::fromStdString(type) + '.');
-    }
+    const std::string type = motionFileTargetProblem(options.exportOut.toStdString());
+    if (!type.empty())
+        return fail(sentence(type));
     // The window tells what went wrong with the scene itself.
     if (!window->openScene(options.exportScene))
         return 1;
