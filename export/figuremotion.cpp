@@ -48,7 +48,11 @@ MvExportTake figureTake(const DzSkeleton* figure, double fps)
     for (DzBone* b : bones) {
         MvExportBone bone;
         bone.name = b->getName().toStdString();
-        bone.parent = static_cast<int>(bones.indexOf(static_cast<DzBone*>(b->getNodeParent())));
+        // The root's parent is the figure, no bone of the list.
+        const DzNode* parent = b->getNodeParent();
+        for (int i = 0; i < bones.size() && bone.parent < 0; ++i)
+            if (bones[i] == parent)
+                bone.parent = i;
         const DzVec3 origin = b->getOrigin();
         bone.offset = bone.parent >= 0 ? vec(origin - bones[bone.parent]->getOrigin()) : vec(origin);
         take.bones.push_back(bone);
