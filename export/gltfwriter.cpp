@@ -44,7 +44,7 @@ aiMesh* stickFigure(const MvExportTake& take, bool several)
     mesh->mName = take.name + " bones";
     mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
     std::vector<aiVector3D> vertices;
-    std::vector<aiFace> faces;
+    std::vector<unsigned> corners; // three a triangle
     std::vector<std::vector<aiVertexWeight>> weights(n);
     for (size_t c = 1; c < n; ++c) {
         const size_t p = static_cast<size_t>(take.bones[c].parent);
@@ -61,24 +61,21 @@ aiMesh* stickFigure(const MvExportTake& take, bool several)
         for (const aiVector3D& side : {u, v, -u, -v})
             vertices.push_back(rest[p] + along * 0.1f + side * r);
         vertices.push_back(rest[c]);
-        for (unsigned k = 0; k < 4; ++k) {
-            aiFace f;
-            f.mNumIndices = 3;
-            f.mIndices = new unsigned[3]{first + k, first + (k + 1) % 4, first + 4};
-            faces.push_back(f);
-        }
+        for (unsigned k = 0; k < 4; ++k)
+            corners.insert(corners.end(), {first + k, first + (k + 1) % 4, first + 4});
         for (unsigned k = 0; k < 5; ++k)
             weights[p].emplace_back(first + k, 1.0f);
     }
     mesh->mNumVertices = static_cast<unsigned>(vertices.size());
     mesh->mVertices = new aiVector3D[vertices.size()];
     std::copy(vertices.begin(), vertices.end(), mesh->mVertices);
-    mesh->mNumFaces = static_cast<unsigned>(faces.size());
-    mesh->mFaces = new aiFace[faces.size()];
-    for (size_t f = 0; f < faces.size(); ++f) {
-        mesh->mFaces[f] = faces[f];
-        faces[f].mIndices = nullptr; // now the mesh's
-        faces[f].mNumIndices = 0;
+    const size_t triangles = corners.size() / 3;
+    mesh->mNumFaces = static_cast<unsigned>(triangles);
+    mesh->mFaces = new aiFace[triangles];
+    for (size_t f = 0; f < triangles; ++f) {
+        mesh->mFaces[f].mNumIndices = 3;
+        mesh->mFaces[f].mIndices = new unsigned[3]{corners[3 * f], corners[3 * f + 1],
+                                                   corners[3 * f + 2]};
     }
     std::vector<aiBone*> bones;
     for (size_t b = 0; b < n; ++b) {
