@@ -54,8 +54,11 @@ std::string hierarchyProblem(const MvMocapSource& source, const MvTake& take)
         return std::string();
     int top = source.joints[keyed.front()].parent;
     const std::string under = top >= 0 ? source.joints[top].name : source.joints[keyed[0]].name;
-    return "the take has no hierarchy: its " + std::to_string(keyed.size()) +
-           " keyed nodes hang side by side from " + (under.empty() ? "the file's top" : under) +
+    const std::string from = under.empty() ? "the file's top" : under;
+    return "the take has no hierarchy: " +
+           (keyed.size() == 1 ? "its one keyed node hangs from " + from
+                              : "its " + std::to_string(keyed.size()) +
+                                    " keyed nodes hang side by side from " + from) +
            " (a marker cloud or a flattened export), so there are no limbs to follow; export "
            "the skeleton with its joint hierarchy";
 }
