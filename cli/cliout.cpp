@@ -1,5 +1,10 @@
 #include "cliout.h"
 
+#include <QByteArrayView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringDecoder>
+
 #include <cmath>
 #include <cstdio>
 
@@ -18,20 +23,15 @@ int failed(const std::string& reason)
 
 std::string jsonString(const std::string& s)
 {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
+    // Text that is not UTF-8 (a path or a name in an older file's Latin-1) is taken as Latin-1,
+    // so the output is valid UTF-8 whatever the bytes.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
+    if (utf8.hasError())
+        text = QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    // "[...]" around the one string.
+    return std::string(array.constData() + 1, static_cast<size_t>(array.size() - 2));
 }
 
 std::string jsonFloat(float v)

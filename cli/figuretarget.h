@@ -27,6 +27,8 @@ public:
     void pose(int handle, int32_t ms);
     // World positions of the bones, in the order of standardFigureTarget().
     void bonePositions(std::vector<MvVec>* out) const;
+    // The posed figure.
+    const DzSkeleton* figure() const { return m_figure.get(); }
 
 private:
     std::unique_ptr<DzSkeleton> m_figure;

@@ -1,15 +1,15 @@
 #include "importcommand.h"
 
 #include "bonemap.h"
-#include "bonemapfile.h"
 #include "cliout.h"
 #include "clipfile.h"
 #include "clipinput.h"
 #include "clipstore.h"
 #include "fidelity.h"
 #include "figuretarget.h"
+#include "mocapaxes.h"
 #include "mocapimport.h"
-#include "mocapreader.h"
+#include "mocapsession.h"
 
 #include <cerrno>
 #include <climits>
@@ -21,35 +21,35 @@
 using namespace vivengine;
 
 const char kImportUsage[] =
-    "  import SOURCE OUT [--map NAME|FILE.json] [--fps N] [--frames A-B] [--take N]\n"
+    "  import SOURCE OUT [--map NAME|FILE.json] [--fps N] [--frames A-B] [--take N] [--up AXIS]\n"
+    "         [--keep-rest-frame]\n"
     "      Reads skeletal animation (BVH, FBX, glTF/GLB, Collada, ...) and writes a clip for the\n"
     "      standard figure: each mapped bone turned so its segment points where the source's\n"
-    "      does, the hip's travel scaled to the figure, resampled at N frames a second (30).\n"
-    "      --map picks a built-in bone map (segments, joints) or reads a JSON map file\n"
-    "      {\"Hips\": \"hip\", \"LeftUpLeg\": \"lThigh\", ...}; without it the built-in map that\n"
-    "      fits the joint names is used. --frames takes source frames A to B (from 0),\n"
-    "      --take the file's take N (from 0).\n"
+    "      does, the hip's travel scaled to the figure, a key at every source frame (--fps N\n"
+    "      resamples at N frames a second instead).\n"
+    "      --map picks a built-in bone map (standard, segments, joints, biped, biped-de,\n"
+    "      directx, halflife, shape) or reads a JSON map file {\"Hips\": \"hip\", ...}; without\n"
+    "      it the built-in map that fits the joint names is used, else one matched by the\n"
+    "      hierarchy's shape (shape). --frames takes source frames A to B (from 0), --take the\n"
+    "      file's take N (from 0). --up gives the source's up axis (x, y, z, -x, -y, -z) where\n"
+    "      the file does not say it and the rest pose shows it wrongly. A first frame that\n"
+    "      jumps to the second faster than a body moves (a calibration pose) is left out\n"
+    "      unless --keep-rest-frame or --frames is given.\n"
     "  import --list SOURCE [--map ...] [--take N]\n"
     "      The source's takes and joints and the bone each joint drives.\n"
-    "  import --check SOURCE CLIP [--map ...] [--frames A-B] [--take N]\n"
+    "  import --check SOURCE CLIP [--map ...] [--frames A-B] [--take N] [--up AXIS]\n"
+    "         [--keep-rest-frame]\n"
     "      Poses the standard figure from the clip at every source frame and prints how far\n"
-    "      each mapped segment's direction is from the source's (meanDeg, maxDeg, the worst\n"
-    "      segment and frame). Give the options the clip was imported with.\n";
+    "      each mapped segment's direction, in the figure's world, is from the source's stood\n"
+    "      up (meanDeg, maxDeg, the worst segment and frame). Give the options the clip was\n"
+    "      imported with.\n";
 
 namespace {
 
-enum class Mode { Import, List, Check };
-
-struct Call
-{
-    Mode mode = Mode::Import;
-    std::vector<std::string> files;
-    std::string map;
-    MvImportOptions options;
-    int take = 0;
-    bool framesGiven = false;
-    bool fpsGiven = false;
-};
+using Mode = MvImportMode;
+using Call = MvImportCall;
+using Loaded = MvLoadedCapture;
+using Prepared = MvPreparedImport;
 
 bool parseWhole(const std::string& text, long lo, long hi, long* out)
 {
@@ -105,6 +105,11 @@ std::string parseCall(const std::vector<std::string>& args, Call* call)
             if (call->options.lastFrame < call->options.firstFrame)
                 return "--frames " + v + ": the last frame lies before the first";
             call->framesGiven = true;
+        } else if (a == "--keep-rest-frame") {
+            call->keepRestFrame = true;
+        } else if (a == "--up") {
+            if (!value(&v) || !parseUpAxis(v, &call->up))
+                return "--up takes an axis: x, y, z, -x, -y or -z";
         } else if (a == "--take") {
             long take = 0;
             if (!value(&v) || !parseWhole(v, 0, INT_MAX, &take))
@@ -134,104 +139,10 @@ std::string parseCall(const std::vector<std::string>& args, Call* call)
         return "--frames does not go with --list";
     if (call->mode != Mode::Import && call->fpsGiven)
         return "--fps only goes with an import";
+    if (call->mode == Mode::List && call->keepRestFrame)
+        return "--keep-rest-frame does not go with --list";
+    call->options.sourceTimes = !call->fpsGiven;
     return std::string();
-}
-
-std::string joinedNames(const MvMocapSource& source, const std::vector<int>& joints)
-{
-    std::string out;
-    for (int j : joints)
-        out += (out.empty() ? "" : ", ") + source.joints[j].name;
-    return out;
-}
-
-// Everything the three modes share: the source, its take and the map laid over it.
-struct Loaded
-{
-    MvMocapSource source;
-    const MvTake* take = nullptr;
-    std::vector<int> keyed;
-    const MvBoneMap* map = nullptr; // nullptr: no map fits (only --list goes on then)
-    MvBoneMap fileMap;
-    MvBinding binding;
-};
-
-std::string sourceProblem(const std::string& path)
-{
-    std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(st))
-        return "cannot read " + path + ": there is no such file";
-    if (std::filesystem::is_directory(st))
-        return "cannot read " + path + ": it is a folder";
-    if (std::filesystem::is_regular_file(st) && std::filesystem::file_size(path, ec) == 0)
-        return "cannot read " + path + ": the file is empty";
-    return std::string();
-}
-
-bool load(const Call& call, Loaded* l, std::string* error)
-{
-    const std::string& path = call.files[0];
-    *error = sourceProblem(path);
-    if (!error->empty())
-        return false;
-    std::string why;
-    if (!readMocapFile(path, &l->source, &why)) {
-        *error = path + ": " + why;
-        return false;
-    }
-    if (call.take >= static_cast<int>(l->source.takes.size())) {
-        const size_t n = l->source.takes.size();
-        *error = path + " has " + std::to_string(n) +
-                 (n == 1 ? " take (0)" : " takes (0 to " + std::to_string(n - 1) + ")");
-        return false;
-    }
-    l->take = &l->source.takes[call.take];
-    l->keyed = animatedJoints(l->source, *l->take);
-    if (call.mode != Mode::List) {
-        why = takeProblem(l->source, *l->take);
-        if (!why.empty()) {
-            *error = path + ": take " + std::to_string(call.take) + ": " + why;
-            return false;
-        }
-    }
-    if (call.map.empty()) {
-        l->map = chooseBoneMap(l->source, l->keyed);
-    } else if ((l->map = findBuiltInBoneMap(call.map)) == nullptr) {
-        std::error_code ec;
-        if (call.map.find('.') == std::string::npos && !std::filesystem::exists(call.map, ec)) {
-            std::string names;
-            for (const MvBoneMap& m : builtInBoneMaps())
-                names += (names.empty() ? "" : ", ") + m.name;
-            *error = "there is no bone map " + call.map + " (built in: " + names +
-                     "; or give a .json map file)";
-            return false;
-        }
-        if (!readBoneMapFile(call.map, &l->fileMap, error))
-            return false;
-        l->map = &l->fileMap;
-    }
-    if (l->map)
-        l->binding = bindBoneMap(*l->map, l->source, l->keyed);
-    if (call.mode == Mode::List)
-        return true;
-    if (!l->map) {
-        const std::string first = l->keyed.empty() ? "Hips" : l->source.joints[l->keyed[0]].name;
-        *error = "no built-in bone map fits " + path + "; its joints are " +
-                 joinedNames(l->source, l->keyed) +
-                 ". Write a map file, a JSON object from joint to standard bone such as {\"" +
-                 first +
-                 "\": \"hip\", ...}, and give it with --map FILE.json ('vivclip import "
-                 "--list " +
-                 path + "' shows the joints)";
-        return false;
-    }
-    if (l->binding.hipJoint < 0) {
-        *error = "the bone map " + l->map->name + " finds no joint for the hip in " + path +
-                 " (its joints are " + joinedNames(l->source, l->keyed) + ")";
-        return false;
-    }
-    return true;
 }
 
 std::string takesJson(const MvMocapSource& source)
@@ -273,13 +184,14 @@ int runList(const Loaded& l)
     return 0;
 }
 
-bool makeRig(const Loaded& l, const MvTargetSkeleton& target, MvRig* rig, std::string* error)
+std::string restFrameJson(const Prepared& p, const MvTargetSkeleton& target)
 {
-    if (!buildRig(l.source, l.binding, target, rig, error)) {
-        *error = "the bone map " + l.map->name + ": " + *error;
-        return false;
-    }
-    return true;
+    if (!p.restFrame.found)
+        return "null";
+    return "{\"dropped\": " + std::string(p.restFrameDropped ? "true" : "false") +
+           ", \"frame\": 0, \"jumpDeg\": " + jsonNumber(p.restFrame.jumpDeg, 4) +
+           ", \"segment\": " + jsonString(p.rig.segments[p.restFrame.segment].label(target)) +
+           "}";
 }
 
 int runImportClip(const Call& call, const Loaded& l)
@@ -289,15 +201,19 @@ int runImportClip(const Call& call, const Loaded& l)
     if (target.empty())
         return failed("path too long: " + out);
     const MvTargetSkeleton figure = standardFigureTarget();
-    MvRig rig;
+    Prepared prepared;
     std::string error;
-    if (!makeRig(l, figure, &rig, &error))
+    if (!prepareImport(call, l, figure, &prepared, &error))
         return failed(error);
+    const MvRig& rig = prepared.rig;
     MvBlock* block = newClip();
     if (!block)
         return failed("no clip handle left");
+    MvImportOptions options = call.options;
+    options.firstFrame = prepared.span.first;
+    options.lastFrame = prepared.span.last;
     MvImportSummary summary;
-    if (!importTake(l.source, *l.take, rig, figure, call.options, block->mHandle, &summary, &error))
+    if (!importTake(l.source, *l.take, rig, figure, options, block->mHandle, &summary, &error))
         return failed(call.files[0] + ": " + error);
     block->mPath = out;
     std::string why;
@@ -327,7 +243,11 @@ int runImportClip(const Call& call, const Loaded& l)
         "{\"ok\": true, \"path\": " + jsonString(target) +
         ", \"frames\": " + std::to_string(summary.samples) +
         ", \"duration\": " + std::to_string(summary.duration) +
-        ", \"fps\": " + std::to_string(call.options.fps) +
+        ", \"fps\": " + (options.sourceTimes ? std::string("null") : std::to_string(options.fps)) +
+        ", \"keyTimes\": " + jsonString(options.sourceTimes ? "source" : "resampled") +
+        ", \"firstFrame\": " + std::to_string(prepared.span.first) +
+        ", \"restFrame\": " + restFrameJson(prepared, figure) + ", \"up\": " + jsonString(l.up) +
+        ", \"upFrom\": " + jsonString(l.upFrom) +
         ", \"take\": " + std::to_string(call.take) + ", \"takeName\": " + jsonString(l.take->name) +
         ", \"sourceFrames\": " + std::to_string(summary.sourceFrames) +
         ", \"sourceFps\": " + jsonNumber(summary.sourceFps) + ", \"map\": " + mapName(l) +
@@ -343,16 +263,15 @@ int runImportClip(const Call& call, const Loaded& l)
 int runCheck(const Call& call, const Loaded& l)
 {
     const MvTargetSkeleton figure = standardFigureTarget();
-    MvRig rig;
+    Prepared prepared;
     std::string error;
-    if (!makeRig(l, figure, &rig, &error))
+    if (!prepareImport(call, l, figure, &prepared, &error))
         return failed(error);
+    const MvRig& rig = prepared.rig;
+    const MvFrameSpan& span = prepared.span;
     const int handle = loadClipOrFail(call.files[1], &error);
     if (handle < 0)
         return failed(error);
-    MvFrameSpan span;
-    if (!frameSpan(*l.take, call.options.firstFrame, call.options.lastFrame, &span, &error))
-        return failed(call.files[0] + ": " + error);
 
     MvFigureStage stage;
     MvFidelityMeter meter(rig, figure);
@@ -360,8 +279,7 @@ int runCheck(const Call& call, const Loaded& l)
     std::vector<MvVec> bones;
     for (long f = span.first; f <= span.last; ++f) {
         // Both at the clip's whole millisecond, so the two are compared at one instant.
-        const int32_t ms =
-            static_cast<int32_t>((l.take->frameTimes[f] - span.start) * 1000.0 + 1e-6);
+        const int32_t ms = clipMs(l.take->frameTimes[f], span);
         takePose(l.source, *l.take, span.start + ms / 1000.0, pose);
         stage.pose(handle, ms);
         stage.bonePositions(&bones);
@@ -388,6 +306,9 @@ int runCheck(const Call& call, const Loaded& l)
                              ", \"worstFrame\": " + std::to_string(r.worstFrame) +
                              ", \"frames\": " + std::to_string(r.frames) +
                              ", \"comparisons\": " + std::to_string(r.comparisons) +
+                             ", \"firstFrame\": " + std::to_string(span.first) +
+                             ", \"up\": " + jsonString(l.up) +
+                             ", \"upFrom\": " + jsonString(l.upFrom) +
                              ", \"map\": " + mapName(l) + ", \"segments\": " + segments + "]}\n";
     std::fputs(text.c_str(), stdout);
     return 0;
@@ -403,7 +324,7 @@ int runImport(const std::vector<std::string>& args)
         return usageError(wrong);
     Loaded loaded;
     std::string error;
-    if (!load(call, &loaded, &error))
+    if (!loadCapture(call, &loaded, &error))
         return failed(error);
     switch (call.mode) {
     case Mode::List:

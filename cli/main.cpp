@@ -1,4 +1,5 @@
-// vivclip: looks into clip files from the command line and imports motion capture into clips.
+// vivclip: looks into clip files from the command line, imports motion capture into clips and
+// exports clips for other programs.
 // Output is JSON on stdout; an input that cannot be read or used gives {"ok": false}, a reason
 // on stderr and status 1; a wrong call status 2.
 
@@ -9,6 +10,7 @@
 #include "clipinput.h"
 #include "clipstore.h"
 #include "fixed.h"
+#include "exportcommand.h"
 #include "importcommand.h"
 #include "nodetable.h"
 #include "sampling.h"
@@ -416,6 +418,7 @@ int main(int argc, char** argv)
     if (help) {
         std::fputs(kUsageCommands, stdout);
         std::fputs(kImportUsage, stdout);
+        std::fputs(kExportUsage, stdout);
         std::fputs(kUsageEnd, stdout);
         return 0;
     }
@@ -432,5 +435,7 @@ int main(int argc, char** argv)
         return runCrop(args);
     if (command == "import")
         return runImport(args);
+    if (command == "export")
+        return runExport(args);
     return usageError("unknown command " + command);
 }

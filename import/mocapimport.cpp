@@ -61,6 +61,25 @@ std::vector<MvSampleTime> sampleTimes(const MvFrameSpan& span, int fps)
     return out;
 }
 
+int32_t clipMs(double seconds, const MvFrameSpan& span)
+{
+    // Rounded: frame times written to a few decimals (1/30 as 0.03333333) land a hair early.
+    return static_cast<int32_t>(std::llround((seconds - span.start) * 1000.0));
+}
+
+std::vector<MvSampleTime> sourceFrameTimes(const MvTake& take, const MvFrameSpan& span)
+{
+    std::vector<MvSampleTime> out;
+    for (long f = span.first; f <= span.last; ++f) {
+        MvSampleTime s;
+        s.ms = clipMs(take.frameTimes[f], span);
+        s.seconds = span.start + s.ms / 1000.0;
+        if (out.empty() || s.ms > out.back().ms)
+            out.push_back(s);
+    }
+    return out;
+}
+
 void clipRotationKey(const DzQuat& q, float* angle, float axis[3])
 {
     DzVec3 a;
@@ -74,20 +93,24 @@ void clipRotationKey(const DzQuat& q, float* angle, float axis[3])
 
 bool importTake(const MvMocapSource& source, const MvTake& take, const MvRig& rig,
                 const MvTargetSkeleton& target, const MvImportOptions& options, int handle,
-                MvImportSummary* summary, std::string* error)
+                MvImportSummary* summary, std::string* error, const MvImportProgress& progress)
 {
     MvFrameSpan span;
     if (!frameSpan(take, options.firstFrame, options.lastFrame, &span, error))
         return false;
-    const std::vector<MvSampleTime> times = sampleTimes(span, options.fps);
+    const std::vector<MvSampleTime> times =
+        options.sourceTimes ? sourceFrameTimes(take, span) : sampleTimes(span, options.fps);
     if (times.size() < 2) {
         *error = "the frames chosen last less than a millisecond";
         return false;
     }
     if (times.size() > kBuiltChunkKeys) {
-        *error = "the take would make " + std::to_string(times.size()) + " frames at " +
-                 std::to_string(options.fps) + " a second; a clip holds at most " +
-                 std::to_string(kBuiltChunkKeys) + " (use --frames or a lower --fps)";
+        *error = "the take would make " + std::to_string(times.size()) + " frames" +
+                 (options.sourceTimes ? std::string(", one a source frame")
+                                      : " at " + std::to_string(options.fps) + " a second") +
+                 "; a clip holds at most " + std::to_string(kBuiltChunkKeys) +
+                 (options.sourceTimes ? " (use --frames, or --fps to resample)"
+                                      : " (use --frames or a lower --fps)");
         return false;
     }
 
@@ -104,7 +127,12 @@ bool importTake(const MvMocapSource& source, const MvTake& take, const MvRig& ri
     takePose(source, take, times.front().seconds, pose);
     const MvVec startHip = pose[rig.hipJoint].pos;
     MvFigureFrame frame;
+    size_t done = 0;
     for (const MvSampleTime& t : times) {
+        if (progress && !progress(done++, times.size())) {
+            error->clear();
+            return false;
+        }
         takePose(source, take, t.seconds, pose);
         const MvVec hip = hipPosition(rig, pose[rig.hipJoint].pos, startHip, floor);
         if (!(std::fabs(hip.x) < kMaxClipUnits && std::fabs(hip.y) < kMaxClipUnits &&

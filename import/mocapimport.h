@@ -6,6 +6,7 @@
 #include "retarget.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ constexpr int kMaxImportFps = 1000; // clip times are whole milliseconds
 
 struct MvImportOptions
 {
+    bool sourceTimes = false; // a key at each source frame (fps unused)
     int fps = 30;
     long firstFrame = 0; // source frames, counted from 0
     long lastFrame = -1; // -1: the take's last frame
@@ -42,6 +44,14 @@ struct MvSampleTime
 // sample shows the source at its clip time exactly.
 std::vector<MvSampleTime> sampleTimes(const MvFrameSpan& span, int fps);
 
+// A key at every source frame of the span: each at the frame's clip time rounded to the
+// millisecond (the instant the fidelity check compares at), frames that fall on one millisecond
+// taking one key.
+std::vector<MvSampleTime> sourceFrameTimes(const MvTake& take, const MvFrameSpan& span);
+
+// Clip time of a source time: whole milliseconds from the span's start, rounded.
+int32_t clipMs(double seconds, const MvFrameSpan& span);
+
 struct MvImportSummary
 {
     int samples = 0;       // clip frames written
@@ -55,9 +65,13 @@ struct MvImportSummary
 // rotation track per mapped figure bone, in figure order. False with *error (nothing useful in
 // the handle then) when the clip would hold more keys than a track takes or the hip would
 // travel beyond the clip's number range.
+// `progress`, when given, hears after each key frame how many are done of how many; returning
+// false stops the import (false, *error empty).
+using MvImportProgress = std::function<bool(size_t done, size_t total)>;
 bool importTake(const MvMocapSource& source, const MvTake& take, const MvRig& rig,
                 const MvTargetSkeleton& target, const MvImportOptions& options, int handle,
-                MvImportSummary* summary, std::string* error);
+                MvImportSummary* summary, std::string* error,
+                const MvImportProgress& progress = MvImportProgress());
 
 // The clip key of an import rotation q (a turn v -> q v q*, as the import's math reads it): its
 // angle in degrees and its axis, the engine's own sense. The timeline shows it as the host

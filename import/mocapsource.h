@@ -61,6 +61,13 @@ struct MvMocapSource
 {
     std::vector<MvSourceJoint> joints;
     std::vector<MvTake> takes;
+    // The up axis where the file's format says it ("y", "z", "-z", ...), "" where it does not.
+    std::string fileUpAxis;
+    // Centimetres a file unit where the format says it (glTF: metres), 0 where it does not.
+    double fileUnitCm = 0;
+    // Up to a few thousand of the model's vertices in the file's world space at rest: the
+    // floor of a figure whose legs have no joint at the ankle.
+    std::vector<MvVec> meshPoints;
 };
 
 // A node's pose in the file's world space: its pivot and its rotation (scale removed).

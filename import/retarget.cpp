@@ -258,8 +258,12 @@ bool buildRig(const MvMocapSource& source, const MvBinding& binding, const MvTar
         rig.figureHipHeight = figureSum / sides;
         rig.figureAnkleHeight = ankleSum / sides;
     } else {
+        // Without ankles the floor is the lowest joint or, for legs of one bone each, the
+        // lowest point of the model's mesh.
         double lowest = rig.sourceRest[rig.hipJoint].pos.y;
         for (const MvVec& p : restPoints)
+            lowest = std::min(lowest, p.y);
+        for (const MvVec& p : source.meshPoints)
             lowest = std::min(lowest, p.y);
         double figureLowest = rig.figureHipRestY;
         for (const MvVec& p : origins)
@@ -270,6 +274,28 @@ bool buildRig(const MvMocapSource& source, const MvBinding& binding, const MvTar
     rig.scale = rig.sourceHipHeight > 0 ? rig.figureHipHeight / rig.sourceHipHeight : 1.0;
     *out = std::move(rig);
     return true;
+}
+
+void followSlidingSegments(MvRig* rig, const MvMocapSource& source, const MvTake& take)
+{
+    std::vector<bool> slides(source.joints.size(), false);
+    for (const MvJointTrack& t : take.tracks) {
+        if (t.joint < 0 || t.joint >= static_cast<int>(slides.size()))
+            continue;
+        for (const MvVecKey& k : t.pos)
+            if ((k.value - t.pos.front().value).length() >
+                1e-6 * std::max(1.0, t.pos.front().value.length()))
+                slides[t.joint] = true;
+    }
+    for (size_t j = 0; j < source.joints.size(); ++j) {
+        const int p = rig->primaryOf[j];
+        if (p < 0)
+            continue;
+        for (int k = rig->segments[p].toJoint; k >= 0 && k != static_cast<int>(j);
+             k = source.joints[k].parent)
+            if (slides[k])
+                rig->foldsPrimary[j] = true;
+    }
 }
 
 double lowestAnkle(const MvRig& rig, const std::vector<MvJointPose>& pose)

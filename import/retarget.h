@@ -86,6 +86,11 @@ struct MvRig
 bool buildRig(const MvMocapSource& source, const MvBinding& binding, const MvTargetSkeleton& target,
               MvRig* rig, std::string* error);
 
+// Marks the primary segments whose far end moves along its parent by keyed positions (a
+// Biped's spine sliding on its pelvis), so the bone turns onto the segment's current direction
+// each frame as it does for segments through unmapped joints.
+void followSlidingSegments(MvRig* rig, const MvMocapSource& source, const MvTake& take);
+
 // The lowest the source's ankles (the joints driving lFoot and rFoot) come over a set of
 // poses, in source units; NAN when the rig drives neither. Anchors the hip's height (see
 // hipPosition).

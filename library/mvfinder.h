@@ -35,10 +35,11 @@ public:
     bool isPopulated() const { return m_populated; }
 
     // Shows the folder that holds filePath in the tile view (the tree is not changed).
-    void showFolderOf(const QString& filePath);
+    // Invokable: the host shows a clip it wrote (an imported capture) through the meta-object.
+    Q_INVOKABLE void showFolderOf(const QString& filePath);
     // The tree's current folder: the root added last or the folder chosen last (null at
-    // first); save dialogs start there.
-    QString currentFolder() const;
+    // first); save dialogs start there, and the host's imports write there.
+    Q_INVOKABLE QString currentFolder() const;
 
     // The default root and start folder under the content folder (null without a host
     // application).

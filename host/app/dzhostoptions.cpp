@@ -19,7 +19,7 @@ QString withHint(const QString& sentence)
 bool DzHostOptions::needsDisplay() const
 {
     return !pluginInfo && !noWindow && renderScene.isEmpty() && bakeScene.isEmpty() &&
-           screenshotPath.isEmpty();
+           exportScene.isEmpty() && screenshotPath.isEmpty();
 }
 
 DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions* options,
@@ -71,23 +71,33 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
     const QCommandLineOption out(
         QStringLiteral("out"),
         QStringLiteral("With --render: the folder for the images; with --bake: the scene file "
-                       "to write."),
+                       "to write; with --export: the animation file to write."),
         QStringLiteral("path"));
     const QCommandLineOption bake(
         QStringLiteral("bake"),
         QStringLiteral("Bake every vivTimeline of the scene into keyframes over its animation "
                        "range and save the result (--out FILE) without a window, then quit."),
         QStringLiteral("scene"));
+    const QCommandLineOption exportAnimation(
+        QStringLiteral("export"),
+        QStringLiteral("Write the figures' motion over the animation range (--out FILE.glb, "
+                       ".gltf or .bvh) without a window, then quit."),
+        QStringLiteral("scene"));
+    const QCommandLineOption figure(
+        QStringLiteral("figure"),
+        QStringLiteral("With --export: only the figure of this name."), QStringLiteral("name"));
     const QCommandLineOption frames(
         QStringLiteral("frames"),
-        QStringLiteral("With --render: the frames to render (default: the play range)."),
+        QStringLiteral("With --render: the frames to render (default: the play range); with "
+                       "--export: the frames to write (default: the animation range)."),
         QStringLiteral("A-B"));
     const QCommandLineOption size(
         QStringLiteral("size"),
         QStringLiteral("With --render: the image size in pixels (default: 1280x720)."),
         QStringLiteral("WxH"));
     parser.addOptions({version, pluginInfo, plugin, settings, content, addFigure, screenshot,
-                       script, noWindow, render, out, frames, size, bake});
+                       script, noWindow, render, out, frames, size, bake, exportAnimation,
+                       figure});
     parser.addPositionalArgument(QStringLiteral("scene"), QStringLiteral("A scene file to open."),
                                  QStringLiteral("[scene]"));
 
@@ -117,7 +127,19 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
         return refuse(QStringLiteral("--render names its scene itself; give no other scene."));
     if (parser.isSet(render) && !parser.isSet(out))
         return refuse(QStringLiteral("--render needs --out FOLDER for the images."));
-    if (parser.isSet(bake)) {
+    if (parser.isSet(exportAnimation)) {
+        if (!positional.isEmpty())
+            return refuse(
+                QStringLiteral("--export names its scene itself; give no other scene."));
+        if (!parser.isSet(out))
+            return refuse(QStringLiteral("--export needs --out FILE (.glb, .gltf or .bvh)."));
+        if (parser.isSet(render) || parser.isSet(bake) || parser.isSet(script) ||
+            parser.isSet(screenshot) || parser.isSet(size) || parser.isSet(noWindow))
+            return refuse(QStringLiteral("--export takes only --out, --figure and --frames (and "
+                                         "--plugin, --settings, --content)."));
+    } else if (parser.isSet(figure)) {
+        return refuse(QStringLiteral("--figure goes with --export."));
+    } else if (parser.isSet(bake)) {
         if (!positional.isEmpty())
             return refuse(QStringLiteral("--bake names its scene itself; give no other scene."));
         if (!parser.isSet(out))
@@ -156,6 +178,14 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
     if (parser.isSet(bake)) {
         options->bakeOut = options->renderOut;
         options->renderOut.clear();
+    }
+    options->exportScene = parser.value(exportAnimation);
+    if (parser.isSet(exportAnimation)) {
+        options->exportOut = options->renderOut;
+        options->exportFrames = options->renderFrames;
+        options->exportFigure = parser.value(figure);
+        options->renderOut.clear();
+        options->renderFrames.clear();
     }
     if (!positional.isEmpty())
         options->scenePath = positional.constFirst();

@@ -36,9 +36,16 @@ struct DzHostOptions
     // scene is saved.
     QString bakeScene;
     QString bakeOut;
+    // --export SCENE --out FILE [--figure NAME] [--frames A-B]: the scene whose figures' motion
+    // is written, the file, the one figure and the frames as given.
+    QString exportScene;
+    QString exportOut;
+    QString exportFigure;
+    QString exportFrames;
 
     // True when the run shows a window that needs a display of its own: not the information, a
-    // headless script, render or bake, nor a picture (which the offscreen platform can make).
+    // headless script, render, bake or export, nor a picture (which the offscreen platform can
+    // make).
     bool needsDisplay() const;
 };
 

@@ -2,6 +2,9 @@
 
 #include "dzaction.h"
 #include "dzactionmgr.h"
+#include "dzanimationexport.h"
+#include "dzcontentmgr.h"
+#include "dzmocapimport.h"
 #include "dzapp.h"
 #include "dzappsettings.h"
 #include "dzaudioimport.h"
@@ -99,6 +102,12 @@ void DzHostWindow::buildMenus()
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(tr("Import &Audio..."), this, &DzHostWindow::chooseImportAudio)
         ->setObjectName(QStringLiteral("FileImportAudio"));
+    m_fileMenu
+        ->addAction(tr("Import &Motion Capture..."), this,
+                    &DzHostWindow::chooseImportMotionCapture)
+        ->setObjectName(QStringLiteral("FileImportMotionCapture"));
+    m_fileMenu->addAction(tr("&Export Animation..."), this, &DzHostWindow::chooseExportAnimation)
+        ->setObjectName(QStringLiteral("FileExportAnimation"));
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close)
         ->setObjectName(QStringLiteral("FileQuit"));
@@ -512,6 +521,110 @@ bool DzHostWindow::importAudio(const QString& path)
         return false;
     }
     statusBar()->showMessage(tr("Audio: %1").arg(QFileInfo(path).fileName()));
+    return true;
+}
+
+QString DzHostWindow::clipFolder() const
+{
+    QString folder;
+    if (QObject* finder = findChild<QObject*>(QStringLiteral("MvFinder")))
+        QMetaObject::invokeMethod(finder, "currentFolder", Qt::DirectConnection,
+                                  Q_RETURN_ARG(QString, folder));
+    if (folder.isEmpty() && dzApp)
+        folder = dzApp->getContentMgr()->getAbsolutePath(QStringLiteral("vivBlocks"), true);
+    return folder;
+}
+
+bool DzHostWindow::chooseImportMotionCapture()
+{
+    const QString path = dzPrompts()->openFileName(
+        tr("Import Motion Capture"), m_capturePath,
+        tr("Motion capture and animated characters (*.bvh *.fbx *.glb *.gltf *.dae *.ase *.x "
+           "*.mdl *.smd *.md5anim);;All files (*)"));
+    if (path.isEmpty())
+        return false;
+    m_capturePath = QFileInfo(path).path();
+    return importMotionCapture(path);
+}
+
+bool DzHostWindow::importMotionCapture(const QString& path, const QString& clipName,
+                                       const QString& folder)
+{
+    DzMocapImportDialog dialog(this);
+    QString into = folder;
+    if (into.isEmpty()) {
+        // The content folder's vivBlocks/ is the user's own; it is made when missing.
+        into = clipFolder();
+        if (!into.isEmpty())
+            QDir().mkpath(into);
+    }
+    dialog.setFolder(into);
+    if (!clipName.isEmpty())
+        dialog.setClipName(clipName);
+    const bool readable = dialog.setSource(path);
+    if (isVisible()) {
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    } else if (!readable || !dialog.importClip()) {
+        reportFailure(tr("Import Motion Capture"), dialog.lastError());
+        return false;
+    }
+    const QString clip = dialog.clipPath();
+    if (QObject* finder = findChild<QObject*>(QStringLiteral("MvFinder")))
+        QMetaObject::invokeMethod(finder, "showFolderOf", Qt::DirectConnection,
+                                  Q_ARG(QString, clip));
+    statusBar()->showMessage(tr("Imported %1").arg(QDir::toNativeSeparators(clip)));
+    return true;
+}
+
+bool DzHostWindow::chooseExportAnimation()
+{
+    const QString dir = m_exportPath.isEmpty()
+                            ? (m_scenePath.isEmpty() ? QString() : QFileInfo(m_scenePath).path())
+                            : m_exportPath;
+    QString path = dzPrompts()->saveFileName(
+        tr("Export Animation"), dir,
+        tr("glTF 2.0 binary (*.glb);;glTF 2.0 (*.gltf);;BVH motion capture (*.bvh)"));
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".glb");
+    m_exportPath = path;
+    return exportAnimationTo(path);
+}
+
+bool DzHostWindow::exportAnimationTo(const QString& path)
+{
+    DzAnimationExport job;
+    job.path = path;
+    job.useAnimationRange();
+    const int total = job.last - job.first + 1;
+    std::unique_ptr<QProgressDialog> dialog;
+    if (isVisible()) {
+        dialog = std::make_unique<QProgressDialog>(
+            tr("Exporting %n frame(s)...", nullptr, total), tr("Cancel"), 0, total, this);
+        dialog->setWindowTitle(tr("Export Animation"));
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(300);
+    }
+    QString error;
+    const bool written = job.run(&error, [&](int done, int) {
+        if (!dialog)
+            return true;
+        dialog->setValue(done);
+        return !dialog->wasCanceled();
+    });
+    dialog.reset();
+    if (!written) {
+        if (error.isEmpty()) {
+            statusBar()->showMessage(tr("Export cancelled; nothing was written"));
+            return false;
+        }
+        reportFailure(tr("Export Animation"), error);
+        return false;
+    }
+    statusBar()->showMessage(tr("Exported %n frame(s) to %1", nullptr, total)
+                                 .arg(QDir::toNativeSeparators(path)));
     return true;
 }
 

@@ -124,6 +124,27 @@ public slots:
     // the scene stays as it was. False when cancelled or refused.
     bool chooseImportAudio();
     bool importAudio(const QString& path);
+    // File > Export Animation...: asks for a .glb, .gltf or .bvh file through the prompts (a
+    // name without an extension gets ".glb") and writes every figure's motion over the
+    // animation range (DzAnimationExport), with a cancellable progress while the window is
+    // shown. A refusal: a warning says why and nothing is written. False when cancelled or
+    // refused.
+    bool chooseExportAnimation();
+    bool exportAnimationTo(const QString& path);
+    // File > Import Motion Capture...: asks for a capture file through the prompts, then shows
+    // the import dialog (DzMocapImportDialog: the file, a summary of the clip it makes, a
+    // progress bar) with the clip library's folder (clipFolder); the clip written, the library
+    // shows its folder with the new tile. While the window is not shown (scripts, tests) the
+    // clip is made at once with the file's name, and a refusal is a warning. False when
+    // cancelled or refused.
+    bool chooseImportMotionCapture();
+    // The clip goes into folder (clipFolder() when empty) under clipName (the file's name when
+    // empty).
+    bool importMotionCapture(const QString& path, const QString& clipName = QString(),
+                             const QString& folder = QString());
+    // Where imported clips go: the folder the plug-in's clip library has current, else the
+    // content folder's vivBlocks/.
+    QString clipFolder() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -160,6 +181,8 @@ private:
     QDockWidget* m_parametersDock = nullptr;
     QString m_scenePath;
     QString m_renderPath;
+    QString m_exportPath;
+    QString m_capturePath;
     QString m_lastError;
     DzSceneChanges* m_changes = nullptr;
     DzAudioOutput* m_audioOutput = nullptr;

@@ -1,6 +1,7 @@
 // dzhost: the host application. Loads the plug-in, shows its panes and actions, and offers the
 // scene commands. With --plugin-info it only reports what the plug-in registers.
 
+#include "dzanimationexport.h"
 #include "dzapp.h"
 #include "dzconsoleprompts.h"
 #include "dzcontentmgr.h"
@@ -174,7 +175,8 @@ int main(int argc, char** argv)
         // A picture or a render has no one to answer a dialog, which would hold it for ever.
         DzConsolePrompts console;
         std::unique_ptr<DzPromptsScope> consoleScope;
-        const bool headless = !options.renderScene.isEmpty() || !options.bakeScene.isEmpty();
+        const bool headless = !options.renderScene.isEmpty() || !options.bakeScene.isEmpty() ||
+                              !options.exportScene.isEmpty();
         if (!options.screenshotPath.isEmpty() || headless || options.noWindow)
             consoleScope = std::make_unique<DzPromptsScope>(&console);
         DzHostWindow window;
@@ -191,8 +193,12 @@ int main(int argc, char** argv)
         }
 
         if (headless) {
-            status = options.bakeScene.isEmpty() ? dzRunHeadlessRender(&window, options)
-                                                 : dzRunHeadlessBake(&window, options);
+            if (!options.exportScene.isEmpty())
+                status = dzRunHeadlessExport(&window, options);
+            else if (!options.bakeScene.isEmpty())
+                status = dzRunHeadlessBake(&window, options);
+            else
+                status = dzRunHeadlessRender(&window, options);
         } else {
             // Shown first, so that a warning about the scene stands over the window.
             if (!options.noWindow)

@@ -92,7 +92,7 @@ TEST_F(VivclipImport, RealCaptureFollowsTheSourceWithinTheGoal)
         GTEST_SKIP() << kCapture << " is missing (Debian package assimp-testmodels)";
     // Frame 0 of the CMU files is the calibration T-pose, 8 ms before the capture proper.
     const std::string clip = dir.file("jumps.mva");
-    const ToolRun r = run({"import", kCapture, clip, "--frames", "1-2751"});
+    const ToolRun r = run({"import", kCapture, clip, "--frames", "1-2751", "--fps", "30"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("{\"ok\": true, \"path\": " + std::string("\"") + clip + "\""), 0u)
         << r.out;
@@ -103,7 +103,8 @@ TEST_F(VivclipImport, RealCaptureFollowsTheSourceWithinTheGoal)
     EXPECT_NE(r.out.find("\"map\": \"segments\""), std::string::npos);
     EXPECT_NE(r.out.find("{\"joint\": \"LeftForeArm\", \"bone\": \"lForeArm\"}"),
               std::string::npos);
-    EXPECT_NE(r.out.find("\"unmapped\": [\"LHipJoint\", \"RHipJoint\", \"LowerBack\", \"Neck1\""),
+    EXPECT_NE(r.out.find("\"unmapped\": [\"LowerBack\", \"Neck1\""), std::string::npos);
+    EXPECT_NE(r.out.find("{\"joint\": \"LHipJoint\", \"bone\": \"lButtock\"}"),
               std::string::npos);
     EXPECT_GT(jsonValue(r.out, "scale"), 5);
     EXPECT_LT(jsonValue(r.out, "scale"), 6);
@@ -184,9 +185,23 @@ TEST_F(VivclipImport, AMapFileDrivesASkeletonOfAnyNames)
     const std::string bvh = dir.file("odd.bvh");
     writeText(bvh, bvhText(joints, 0.02, kneeBends(10)));
 
-    const ToolRun none = run({"import", bvh, dir.file("odd.mva")});
+    // Names nothing knows: the hierarchy's shape gives the map...
+    const ToolRun shaped = run({"import", bvh, dir.file("shaped.mva")});
+    ASSERT_EQ(shaped.status, 0) << shaped.err;
+    EXPECT_NE(shaped.out.find("\"map\": \"shape\""), std::string::npos) << shaped.out;
+    EXPECT_NE(shaped.out.find("{\"joint\": \"b2\", \"bone\": \"lShin\"}"), std::string::npos)
+        << shaped.out;
+    const ToolRun shapedCheck = run({"import", "--check", bvh, dir.file("shaped.mva")});
+    EXPECT_LT(jsonValue(shapedCheck.out, "maxDeg"), 0.1) << shapedCheck.out;
+
+    // ...unless it shows no figure (here the legs are no pair): then a map file is asked for.
+    std::vector<BvhJoint> lopsided = joints;
+    lopsided.push_back({"b13", 6, {0, -1, 1}});
+    const std::string odd = dir.file("lopsided.bvh");
+    writeText(odd, bvhText(lopsided, 0.02, kneeBends(10)));
+    const ToolRun none = run({"import", odd, dir.file("odd.mva")});
     EXPECT_EQ(none.status, 1);
-    EXPECT_NE(none.err.find("no built-in bone map fits " + bvh + "; its joints are b0, b1, b2"),
+    EXPECT_NE(none.err.find("no built-in bone map fits " + odd + "; its joints are b0, b1, b2"),
               std::string::npos)
         << none.err;
     EXPECT_NE(none.err.find("--map FILE.json"), std::string::npos);
@@ -218,6 +233,9 @@ TEST_F(VivclipImport, BadInputGivesOneMessageAndNoFile)
     std::vector<BvhJoint> pelvis = segmentSkeleton();
     pelvis[0].name = "Pelvis";
     writeText(dir.file("pelvis.bvh"), bvhText(pelvis, 0.02, kneeBends(4)));
+    // Names no map knows on legs of two shapes: nothing to match by shape either.
+    pelvis.push_back({"RightToe", 6, {0, -1, 1}});
+    writeText(dir.file("lopsided.bvh"), bvhText(pelvis, 0.02, kneeBends(4)));
     std::filesystem::create_directory(dir.file("folder.bvh"));
     writeText(dir.file("unknown.json"), "{\"Hips\": \"hip\", \"LeftUpLeg\": \"leftThigh\"}");
     writeText(dir.file("broken.json"), "{\"Hips\": \"hip\",");
@@ -227,7 +245,7 @@ TEST_F(VivclipImport, BadInputGivesOneMessageAndNoFile)
     const std::vector<std::string> inputs = {
         "good.bvh",    "empty.bvh",  "notes.txt", "cube.obj",   "one.bvh",
         "fast.bvh",    "still.bvh",  "nan.bvh",   "folder.bvh", "unknown.json",
-        "broken.json", "twice.json", "out.mva",   "pelvis.bvh"};
+        "broken.json", "twice.json", "out.mva",   "pelvis.bvh", "lopsided.bvh"};
 
     const std::string out = dir.file("out.mva");
     struct Case
@@ -257,7 +275,7 @@ TEST_F(VivclipImport, BadInputGivesOneMessageAndNoFile)
         {{dir.file("good.bvh"), out, "--map", dir.file("none.json")}, "cannot read the map"},
         {{dir.file("good.bvh"), out, "--map", "limbs"}, "there is no bone map limbs"},
         {{dir.file("pelvis.bvh"), out, "--map", "segments"}, "finds no joint for the hip"},
-        {{dir.file("pelvis.bvh"), out}, "no built-in bone map fits"},
+        {{dir.file("lopsided.bvh"), out}, "no built-in bone map fits"},
         {{dir.file("good.bvh"), dir.file("no/such/folder/x.mva")}, "cannot write"},
         {{"--check", dir.file("good.bvh"), dir.file("notes.txt")}, "is not a valid clip file"},
     };

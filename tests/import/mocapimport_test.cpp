@@ -65,6 +65,31 @@ TEST(MocapImport, SamplesRunFromTheSpanStartToItsEnd)
     EXPECT_EQ(sampleTimes(span, 30).size(), 61u);
 }
 
+TEST(MocapImport, SourceFrameTimesGiveAKeyAtEachFrameOfTheSpan)
+{
+    // 120 frames a second: 8.33 ms apart, each key at its frame's nearest millisecond.
+    const MvTake take = takeOfFrames(10, 120);
+    MvFrameSpan span;
+    std::string error;
+    ASSERT_TRUE(frameSpan(take, 1, 9, &span, &error)) << error;
+    const std::vector<MvSampleTime> t = sourceFrameTimes(take, span);
+    ASSERT_EQ(t.size(), 9u);
+    const int32_t ms[] = {0, 8, 17, 25, 33, 42, 50, 58, 67};
+    for (size_t i = 0; i < t.size(); ++i) {
+        EXPECT_EQ(t[i].ms, ms[i]) << i;
+        EXPECT_DOUBLE_EQ(t[i].seconds, span.start + ms[i] / 1000.0);
+        EXPECT_EQ(clipMs(take.frameTimes[span.first + i], span), ms[i]);
+    }
+    // Frames closer than a millisecond share one key.
+    const MvTake fast = takeOfFrames(7, 3000);
+    ASSERT_TRUE(frameSpan(fast, 0, 6, &span, &error)) << error;
+    const std::vector<MvSampleTime> f = sourceFrameTimes(fast, span);
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0].ms, 0);
+    EXPECT_EQ(f[1].ms, 1);
+    EXPECT_EQ(f[2].ms, 2);
+}
+
 TEST(MocapImport, FrameSpansMustLieInTheTake)
 {
     const MvTake take = takeOfFrames(100, 120);
@@ -142,7 +167,7 @@ protected:
         std::string error;
         ASSERT_TRUE(readMocapBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
                                    "bvh", &source, &error));
-        MvBoneMap map{"body", {}};
+        MvBoneMap map{"body", {}, {}};
         for (const BvhJoint& j : joints)
             map.entries.emplace_back(j.name, j.name);
         const MvBinding b = bindBoneMap(map, source, animatedJoints(source, source.takes[0]));

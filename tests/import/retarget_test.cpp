@@ -175,7 +175,7 @@ TEST_F(Retarget, HipTravelScalesWithTheLegsAndPlantedFeetMeetTheFloor)
     EXPECT_NEAR(stepped.z, 2, 1e-5);
 
     // Without legs the hip starts at the figure's rest height.
-    MvBoneMap upper{"upper", {{"hip", "hip"}, {"abdomen", "abdomen"}, {"chest", "chest"}}};
+    MvBoneMap upper{"upper", {{"hip", "hip"}, {"abdomen", "abdomen"}, {"chest", "chest"}}, {}};
     frames = {{{0, 30, 0}, {}}, {{0, 32, 0}, {}}};
     source = MvMocapSource();
     load(figureShapedJoints(figure, 0.5), frames, upper);

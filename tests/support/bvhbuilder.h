@@ -104,7 +104,7 @@ inline std::vector<BvhJoint> figureShapedJoints(const MvTargetSkeleton& figure, 
 // The identity map for a figure-shaped source.
 inline MvBoneMap identityMap(const MvTargetSkeleton& figure)
 {
-    MvBoneMap m{"identity", {}};
+    MvBoneMap m{"identity", {}, {}};
     for (const MvTargetBone& b : figure.bones)
         m.entries.emplace_back(b.name, b.name);
     return m;
