@@ -447,7 +447,8 @@ bool SceneLoader::readChannel(DzInFile* in, DzFloatProperty* p, QString* why)
             const int n = in->readInt(&a);
             std::vector<DzFloatKey> keys;
             if (a && n >= 0) {
-                keys.reserve(size_t(std::min(n, 1 << 20)));
+                // A key is an int and a float of 5 bytes each.
+                keys.reserve(size_t(std::min<qsizetype>(n, in->bytesLeftInSection() / 10)));
                 for (int k = 0; k < n && a && b; ++k) {
                     DzFloatKey key;
                     key.time = in->readInt(&a);
