@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 QString writeText(const QString& path, const QByteArray& text)
@@ -142,4 +144,27 @@ TEST(HeadlessBake, BakesTheTimelinesIntoKeysThatPlayWithoutThePlugIn)
         EXPECT_TRUE(bad.out.isEmpty());
     }
     EXPECT_FALSE(QFile::exists(none));
+}
+
+// The frame count of a bake comes from the scene's time step and animation range: a scene of one
+// tick a frame over days is refused in one sentence rather than walked for hours.
+TEST(HeadlessBake, AnAnimationRangeOfMoreFramesThanABakeTakesIsRefused)
+{
+    QTemporaryDir dir;
+    dzScene->clear();
+    dzScene->setTimeStep(1);
+    dzScene->setAnimRange(DzTimeRange(0, INT_MAX));
+    const QString scene = dir.filePath(QStringLiteral("huge.dzs"));
+    QString error;
+    ASSERT_TRUE(dzSaveScene(scene, &error)) << qPrintable(error);
+    dzScene->clear();
+    const QString out = dir.filePath(QStringLiteral("out.dzs"));
+    const HostRun r = runHost({QStringLiteral("--settings"), dir.filePath(QStringLiteral("s.ini")),
+                               QStringLiteral("--bake"), scene, QStringLiteral("--out"), out},
+                              HostDisplay::None, dir.path());
+    EXPECT_EQ(r.status, 1) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("holds 2147483647 frames at its time step of 1 "
+                                              "ticks; a bake takes at most 1000000.")))
+        << qPrintable(r.err);
+    EXPECT_FALSE(QFile::exists(out));
 }

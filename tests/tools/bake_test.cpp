@@ -194,3 +194,28 @@ TEST_F(Bake, TheActionBakesAndTheBakedScenePlaysTheSameKeysWithoutThePlugIn)
     EXPECT_EQ(figureKeys(figure), baked[0]);
     EXPECT_EQ(figureKeys(tall), baked[1]);
 }
+
+TEST_F(Bake, FramesPastTheLongestTimelineAreNotWalked)
+{
+    // One tick a frame over an animation range of days: the frames after the timeline's end get
+    // no keys, so the bake ends with the timeline rather than days of frames later, with the
+    // keys that walking every frame to twice the timeline's length gives.
+    DzSkeleton* figure = selectFigure();
+    timelineOf(figure, walkClip("w", 1000, 100));
+    dzScene->setTimeStep(1);
+    master->goSeek(99999, true, false);
+    for (DzTime t = 0; t < 9600; ++t) {
+        master->goSeek(mvSnapMs(mvTicksToMs(t)), false, false);
+        master->evaluateAll();
+    }
+    const QStringList walked = figureKeys(figure);
+    forEachNode(figure, [](DzNode* n) { n->clearAnimData(DzTimeRange(INT_MIN, INT_MAX)); });
+
+    dzScene->setAnimRange(DzTimeRange(0, INT_MAX));
+    QSignalSpy progress(master, &MvMaster::bakeProgress);
+    master->bakeTimelines();
+    EXPECT_EQ(figureKeys(figure), walked);
+    EXPECT_GT(keyCount(figure), 100);
+    EXPECT_LE(progress.size(), 4803);
+    dzScene->setTimeStep(160);
+}
