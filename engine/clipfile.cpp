@@ -215,6 +215,12 @@ std::unique_ptr<MvClipList> readClipFile(const std::string& path, std::string* w
 {
     std::error_code ec;
     const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    // A name too long for the file system, or a folder that cannot be searched, is not a
+    // missing file: the system's reason says which.
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+        setWhy(why, "it cannot be opened: " + ec.message());
+        return nullptr;
+    }
     if (!std::filesystem::exists(st)) {
         setWhy(why, "there is no such file");
         return nullptr;
