@@ -9,9 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <system_error>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace vivengine {
@@ -102,20 +103,27 @@ bool sizeFits(uint64_t size, std::string* why)
     return true;
 }
 
-// Links the chunks of a whole file held in `buffer`. Every offset and count is checked against
-// the buffer before it is trusted.
-std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, size_t size,
-                                           std::string* why)
+// Whether a chunk type is a track: a clip starts with one (a file of zeros would otherwise read
+// as one carried chunk of no type).
+bool isTrack(uint32_t type)
+{
+    return type == kPositionTrack || type == kAxisAngleTrack || type == kRotationVectorTrack ||
+           type == kPackedRotationTrack;
+}
+
+// Walks and checks the chunks of a whole file held at base, into *read (payloads pointing into
+// base). Every offset and count is checked against the size before it is trusted; only the
+// headers and the packed tracks' stream ends are read, so a file can be checked where it lies.
+bool walkChunks(const uint8_t* base, size_t size, std::vector<MvChunk>* read, std::string* why)
 {
     if (!sizeFits(size, why))
-        return nullptr;
-    uint8_t* base = buffer.get();
-    std::vector<MvChunk> read;
+        return false;
+    read->clear();
     uint64_t offset = 0;
     for (;;) {
         const uint8_t* h = base + offset;
         const auto where = [&] {
-            return "chunk " + std::to_string(read.size() + 1) + " (at byte " +
+            return "chunk " + std::to_string(read->size() + 1) + " (at byte " +
                    std::to_string(offset) + ")";
         };
         MvChunk chunk;
@@ -125,13 +133,18 @@ std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, si
         chunk.cursor = u32(h + 12);
         chunk.refHash = u32(h + 16);
         const uint64_t next = u32(h + 20);
+        if (read->empty() && !isTrack(chunk.chunkType)) {
+            setWhy(why, where() + ": its type " + std::to_string(chunk.chunkType) +
+                            " is no track, and a clip starts with one (type 1, 2, 3 or 5)");
+            return false;
+        }
         // A next header must lie further on and fit whole, so the walk ends and stays inside.
         if (next != 0 && (next <= offset || next + kChunkHeaderSize > size)) {
             setWhy(why, where() + ": the next chunk's offset " + std::to_string(next) +
                             (next <= offset ? " does not lie after it"
                                             : " leaves no room for a chunk header in the " +
                                                   std::to_string(size) + "-byte file"));
-            return nullptr;
+            return false;
         }
         const uint64_t payloadStart = offset + kChunkHeaderSize;
         const uint64_t available = size - payloadStart;
@@ -146,20 +159,36 @@ std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, si
             else
                 setWhy(why, where() + ": its " + std::to_string(chunk.keyCount) + " " +
                                 trackName(chunk.chunkType) + " keys run past the end of the file");
-            return nullptr;
+            return false;
         }
-        chunk.payload = base + payloadStart;
+        chunk.payload = const_cast<uint8_t*>(base) + payloadStart;
         chunk.payloadBytes = static_cast<uint32_t>(length);
         if (!cursorInTrack(chunk)) {
             setWhy(why, where() + ": its stored cursor " + std::to_string(chunk.cursor) +
                             " lies outside its " + trackName(chunk.chunkType) + " track");
-            return nullptr;
+            return false;
         }
-        read.push_back(chunk);
+        // The chunks say how long the clip is; what lies after the last is no part of it.
+        const uint64_t end = payloadStart + length;
+        if (next == 0 && end < size) {
+            setWhy(why, std::to_string(size - end) + " bytes follow its last chunk (" + where() +
+                            ", which ends at byte " + std::to_string(end) + ")");
+            return false;
+        }
+        read->push_back(chunk);
         if (next == 0)
-            break;
+            return true;
         offset = next;
     }
+}
+
+// Links the chunks of a whole file held in `buffer`.
+std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, size_t size,
+                                           std::string* why)
+{
+    std::vector<MvChunk> read;
+    if (!walkChunks(buffer.get(), size, &read, why))
+        return nullptr;
     // Side by side, so that sampling walks them as one run of memory.
     auto list = std::make_unique<MvClipList>();
     list->chunkBlock = std::make_unique<MvChunk[]>(read.size());
@@ -245,22 +274,49 @@ std::unique_ptr<MvClipList> readClipFile(const std::string& path, std::string* w
     if (!sizeFits(fileSize, why))
         return nullptr;
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         setWhy(why, std::string("it cannot be opened: ") +
                         (errno ? std::strerror(errno) : "the system gave no reason"));
         return nullptr;
     }
     const size_t size = static_cast<size_t>(fileSize);
+    // The chunk headers are checked where the file lies, before a buffer of its size is made:
+    // a file the chunks do not account for (a gigabyte of zeros, bytes after the last chunk)
+    // costs no more than the pages of its headers.
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+        std::vector<MvChunk> chunks;
+        const bool sound = walkChunks(static_cast<const uint8_t*>(mapped), size, &chunks, why);
+        ::munmap(mapped, size);
+        if (!sound) {
+            ::close(fd);
+            return nullptr;
+        }
+    }
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
     if (!buffer) {
+        ::close(fd);
         setWhy(why, "there is no memory for " + std::to_string(size) + " bytes");
         return nullptr;
     }
-    in.read(reinterpret_cast<char*>(buffer.get()), static_cast<std::streamsize>(size));
-    if (static_cast<size_t>(in.gcount()) != size) {
-        setWhy(why, "it could not be read whole (" + std::to_string(in.gcount()) + " of " +
-                        std::to_string(size) + " bytes)");
+    size_t done = 0;
+    int error = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, buffer.get() + done, size - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        done += size_t(n);
+    }
+    ::close(fd);
+    if (done != size) {
+        setWhy(why, "it could not be read whole (" + std::to_string(done) + " of " +
+                        std::to_string(size) + " bytes" +
+                        (error ? std::string(": ") + std::strerror(error) : std::string()) + ")");
         return nullptr;
     }
     return linkClipBuffer(std::move(buffer), size, why);

@@ -48,8 +48,18 @@ bool dzLoadScene(const QString& path, QString* error)
     const QString& label = path;
     QFile file(path);
     QByteArray data;
-    if (file.open(QIODevice::ReadOnly))
+    if (file.open(QIODevice::ReadOnly)) {
+        // Read whole only up to the limit: a larger file is no scene of ours.
+        if (file.size() > kDzMaxSceneFileBytes) {
+            if (error)
+                *error = QStringLiteral("Could not open the scene \"%1\": it is larger than "
+                                        "1 GiB (%2 bytes).")
+                             .arg(label)
+                             .arg(file.size());
+            return false;
+        }
         data = file.readAll();
+    }
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = QStringLiteral("Could not open the scene \"%1\": %2.")

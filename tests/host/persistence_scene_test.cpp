@@ -724,6 +724,33 @@ TEST_F(ScenePersistence, DamagedOrForeignFilesAreRefusedAndTheSceneIsKept)
     EXPECT_TRUE(dzScene->findNode("Figure"));
 }
 
+TEST_F(ScenePersistence, AFileLargerThanTheLimitIsRefusedBeforeItIsRead)
+{
+    // A sparse file of a scene's header and a gigabyte more: it takes no disk, but reading it
+    // whole would take its size in memory before the reader could refuse it.
+    buildScene();
+    ASSERT_TRUE(dzSaveScene(path));
+    const int nodes = dzScene->getNumNodes();
+    const QString big = dir.filePath("big.dzs");
+    ASSERT_TRUE(QFile::copy(path, big));
+    ASSERT_TRUE(QFile::resize(big, kDzMaxSceneFileBytes + 1));
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    QString error;
+    EXPECT_FALSE(dzLoadScene(big, &error));
+    EXPECT_EQ(error, QStringLiteral("Could not open the scene \"%1\": it is larger than 1 GiB "
+                                    "(1073741825 bytes).")
+                         .arg(big));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64L * 1024) << "kilobytes";
+    EXPECT_EQ(dzScene->getNumNodes(), nodes);
+    // Below the limit the reader reads it, and refuses what it finds.
+    ASSERT_TRUE(QFile::resize(big, 4096));
+    EXPECT_FALSE(dzLoadScene(big, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("it is truncated"))) << qPrintable(error);
+}
+
 TEST_F(ScenePersistence, FailedSaveLeavesTheExistingFile)
 {
     buildScene();
