@@ -3,9 +3,11 @@
 #include "clipload.h"
 #include "clipstore.h"
 #include "dzprompts.h"
+#include "mvfinder.h"
 #include "mvfinderblock.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
+#include "mvmissingclip.h"
 #include "mvtilelayout.h"
 
 #include <QDir>
@@ -70,6 +72,9 @@ void MvFinderView::setFolder(const QString& path)
         MvBlock* clip = nullptr;
         if (entry.isFile())
             clip = findOrLoadClip(QFile::encodeName(entry.filePath()).toStdString());
+        // A placed block whose clip could not be read takes it back once it can be.
+        if (clip && MvFinder::instance())
+            mvReviveMissingBlocks(MvFinder::instance()->timelinePanel(), clip->mPath, *clip);
         auto* tile = new MvFinderBlock(this, clip, entry.fileName(), m_contents);
         tile->move(layout.positions[static_cast<size_t>(i)]);
         m_tiles.append(tile);

@@ -30,7 +30,8 @@ public:
     QSize contentsSize() const { return m_contentsSize; }
 
     // Shows the "*.mva" entries of the folder (any kind, name order ignoring case), each looked up
-    // in the clip store; entries that are not readable clips get a tile without a clip. A null
+    // in the clip store; entries that are not readable clips get a tile without a clip, and placed
+    // blocks missing a clip that now reads take it back (mvmissingclip.h). A null
     // path changes nothing; a folder that does not exist shows no tiles.
     void setFolder(const QString& path);
 

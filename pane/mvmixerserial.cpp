@@ -10,11 +10,14 @@
 #include "mvmaster.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
+#include "mvmissingclip.h"
 #include "mvmixerpane.h"
+#include "mvhelp.h"
 #include "mvtimescale.h"
 
 #include <QFile>
 #include <QSet>
+#include <QStringList>
 
 #include <climits>
 #include <functional>
@@ -295,6 +298,7 @@ void MvMixerSerial::loadSection(DzInFile* in, int sectionId)
         return;
 
     const int records = static_cast<int>(stored.records.size());
+    QStringList missing;
     master->beginRebuild(records);
     for (auto it = figures.constBegin(); it != figures.constEnd(); ++it) {
         const int index = it.key() - kFigurePointerBase;
@@ -314,11 +318,19 @@ void MvMixerSerial::loadSection(DzInFile* in, int sectionId)
             MvMasterLayout* layout = master->addLayout(i);
             layout->holdPlacing(true);
             for (StoredBlock& b : blocks) {
-                MvBlock* clip = findOrLoadClip(b.path);
                 // Blocks go on the timeline of no figure nowhere, as inserting them would.
-                if (!clip || i == 0)
+                if (i == 0)
                     continue;
-                std::unique_ptr<MvBlock> block = cloneClip(*clip);
+                MvBlock* clip = findOrLoadClip(b.path);
+                // A clip that cannot be read keeps its block, so the next save loses nothing.
+                std::unique_ptr<MvBlock> block =
+                    clip ? cloneClip(*clip)
+                         : std::make_unique<MvBlock>(mvMissingClip(b.name, b.path));
+                if (!clip) {
+                    const QString path = QFile::decodeName(QByteArray::fromStdString(b.path));
+                    if (!missing.contains(path))
+                        missing.append(path);
+                }
                 block->mName = b.name;
                 block->mPath = b.path;
                 visitBlockFields(stored.version, b.values, *block,
@@ -336,6 +348,8 @@ void MvMixerSerial::loadSection(DzInFile* in, int sectionId)
     }
     master->endRebuild();
     master->goSeek(mvSnapMs(mvTicksToMs(sceneTime)), true, true);
+    if (!missing.isEmpty())
+        mvInformation(mvMissingClipsMessage(missing));
 }
 
 void MvMixerSerial::save(DzOutFile* out)

@@ -27,8 +27,9 @@ class DzNode;
 //         3 floats mPosOffset (5+), int mSlide (7+)
 // Older versions lack the fields marked; blocks read from them keep the clip's defaults there.
 //
-// Reading: a section of a later version is ignored whole. A clip that cannot be read is left out
-// without a message (the blocks after it close up, keeping their slides); figure and bone
+// Reading: a section of a later version is ignored whole. A clip that cannot be read keeps its
+// block as a missing stand-in (mvmissingclip.h) with the values read, so saving again loses
+// nothing; once reading is done one message names every such clip; figure and bone
 // pointers that do not resolve give no figure and no offset. Blocks go onto their timeline in
 // stored order, and afterwards the scene time that was current when reading began is restored.
 // A section whose values do not add up (cut short, a negative count, a count the values do not
