@@ -7,6 +7,7 @@
 #include "dzrendermgr.h"
 #include "dzscene.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -52,14 +53,34 @@ bool DzFrameRender::writeImage(const QImage& image, const QString& path, QString
                      .arg(path, QString::fromLatin1(format));
         return false;
     }
-    QSaveFile file(path);
-    QImageWriter writer(&file, format);
+    // Encoded in memory first: an encoder writing straight to a file that fills up only learns
+    // that a write failed, and the reason ("No space left on device") is lost.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
     // zlib's level 2 rather than its default: a third less time for a tenth more bytes, which
     // counts when a render writes hundreds of frames.
     if (format == "png")
         writer.setQuality(70);
-    if (!file.open(QIODevice::WriteOnly) || !writer.write(image) || !file.commit()) {
-        const QString reason = file.errorString().isEmpty() ? QObject::tr("the image writer failed")
+    if (!writer.write(image)) {
+        *error = QObject::tr("The image \"%1\" could not be written: %2.")
+                     .arg(path, writer.errorString().isEmpty() ? QObject::tr("the image writer "
+                                                                             "failed")
+                                                               : writer.errorString());
+        return false;
+    }
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    // A disk that fills part way takes a short write, which Qt reports without an error; writing
+    // the rest brings the reason out.
+    for (qint64 done = 0; ok && done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        ok = n > 0;
+        done += n;
+    }
+    if (!ok || !file.commit()) {
+        const QString reason = file.errorString().isEmpty() ? QObject::tr("the disk refused it")
                                                             : file.errorString();
         *error = QObject::tr("The image \"%1\" could not be written: %2.").arg(path, reason);
         return false;
