@@ -5,6 +5,7 @@
 #include "filewrite.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -398,6 +399,34 @@ std::string temporaryPathFor(const std::string& target, unsigned* serial)
     }
 }
 
+// Temporaries of the writer that a save cut short (the program killed mid-write) left in the
+// folder: ".vivclipN.tmp" and untouched for a minute, so a save running now in another program
+// keeps its own.
+void removeStaleTemporaries(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string prefix = ".vivclip";
+        const std::string suffix = ".tmp";
+        if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string serial =
+            name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (serial.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc))
+            continue;
+        const auto written = std::filesystem::last_write_time(it->path(), fileEc);
+        if (!fileEc && now - written > std::chrono::minutes(1))
+            std::filesystem::remove(it->path(), fileEc);
+    }
+}
+
 } // namespace
 
 bool clipListBytes(const MvChunk* head, std::vector<uint8_t>& out)
@@ -424,6 +453,7 @@ bool writeFileReplacing(const std::string& target, const std::vector<uint8_t>& b
 {
     // The file is written beside the target and renamed over it, so a failed write leaves the
     // file that was there intact.
+    removeStaleTemporaries(std::filesystem::path(target).parent_path());
     const std::string temp = temporaryPathFor(target, serial);
     std::error_code ec;
     if (!writeBytesTo(bytes, temp, error)) {

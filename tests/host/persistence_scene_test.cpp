@@ -15,6 +15,7 @@
 #include "dzskeleton.h"
 #include "dzstandardfigure.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QPointer>
 #include <QStringList>
@@ -749,6 +750,42 @@ TEST_F(ScenePersistence, AFileLargerThanTheLimitIsRefusedBeforeItIsRead)
     ASSERT_TRUE(QFile::resize(big, 4096));
     EXPECT_FALSE(dzLoadScene(big, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("it is truncated"))) << qPrintable(error);
+}
+
+TEST_F(ScenePersistence, SaveAndOpenRemoveTheTemporariesAKilledSaveLeft)
+{
+    // "scene.dzs.XXXXXX" a minute old is a save of this scene that was cut short; a fresh one
+    // may be a save under way, and other names are no one's temporaries.
+    buildScene();
+    ASSERT_TRUE(dzSaveScene(path));
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const struct
+    {
+        const char* name;
+        bool old;
+        bool stays;
+    } files[] = {
+        {"scene.dzs.Ab12Cd", true, false}, {"scene.dzs.zzzzzz", true, false},
+        {"scene.dzs.Qq1234", false, true}, {"scene.dzs.abc", true, true},
+        {"scene.dzs.ab-cde", true, true},  {"other.dzs.Ab12Cd", true, true},
+    };
+    for (bool viaOpen : {false, true}) {
+        SCOPED_TRACE(viaOpen);
+        for (const auto& f : files) {
+            QFile file(dir.filePath(f.name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            file.close();
+            if (f.old) {
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+                file.close();
+            }
+        }
+        ASSERT_TRUE(viaOpen ? dzLoadScene(path) : dzSaveScene(path));
+        for (const auto& f : files)
+            EXPECT_EQ(QFile::exists(dir.filePath(f.name)), f.stays) << f.name;
+    }
 }
 
 TEST_F(ScenePersistence, FailedSaveLeavesTheExistingFile)
