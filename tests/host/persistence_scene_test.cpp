@@ -12,6 +12,7 @@
 #include "dzscene.h"
 #include "dzscenedata.h"
 #include "dzscenefile.h"
+#include "dzsceneformat.h"
 #include "dzskeleton.h"
 #include "dzstandardfigure.h"
 
@@ -723,6 +724,52 @@ TEST_F(ScenePersistence, DamagedOrForeignFilesAreRefusedAndTheSceneIsKept)
     writeAll(path, good);
     EXPECT_TRUE(dzLoadScene(path, &error)) << qPrintable(error);
     EXPECT_TRUE(dzScene->findNode("Figure"));
+}
+
+// A scene file written by hand: the scene's entry, then `nodes` nodes of the host's node class
+// with empty blocks (29 bytes each, where a node the host writes takes more than a kilobyte).
+QByteArray bareNodes(int nodes)
+{
+    dzscene::registerHostFactories();
+    char guid[16];
+    DzClassFactory::findFactory(QStringLiteral("DzNode"))->getGUID().toBytes(guid);
+    QByteArray table;
+    auto entry = [&](char kind, const char* g, const QByteArray& key) {
+        table.append(kind).append(g, 16);
+        char words[8];
+        qToLittleEndian<quint32>(0xFFFFFFFFu, words);
+        qToLittleEndian<quint32>(quint32(key.size()), words + 4);
+        table.append(words, 8).append(key);
+    };
+    const char none[16] = {};
+    entry(1, none, QByteArray());
+    for (int i = 0; i < nodes; ++i)
+        entry(2, guid, "n" + QByteArray::number(i));
+    QByteArray bytes = QByteArray("DZSCN\r\n\x1a", 8) + QByteArray(16, '\0') + table +
+                       QByteArray(4 * (nodes + 1), '\0');
+    qToLittleEndian<quint32>(1, bytes.data() + 8);
+    qToLittleEndian<quint32>(quint32(nodes + 1), bytes.data() + 12);
+    qToLittleEndian<quint32>(quint32(bytes.size() - 24), bytes.data() + 16);
+    reseal(bytes);
+    return bytes;
+}
+
+TEST_F(ScenePersistence, AFileOfMoreNodesThanItsSizeCanDescribeIsRefused)
+{
+    // Ten thousand bare nodes in 330 KB took 67 MB to open (a node and its channels are some
+    // kilobytes); a gigabyte of them would have taken two hundred.
+    buildScene();
+    const int nodesBefore = dzScene->getNumNodes();
+    QString error;
+    EXPECT_FALSE(dzLoadSceneBytes(bareNodes(10000), QStringLiteral("bare.dzs"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("it holds more nodes than its")) &&
+                error.contains(QStringLiteral("10000 nodes, objects and modifiers")))
+        << qPrintable(error);
+    EXPECT_EQ(dzScene->getNumNodes(), nodesBefore);
+    // A few hundred are what any file may hold.
+    ASSERT_TRUE(dzLoadSceneBytes(bareNodes(200), QStringLiteral("few.dzs"), &error))
+        << qPrintable(error);
+    EXPECT_EQ(dzScene->getNumNodes(), 200);
 }
 
 TEST_F(ScenePersistence, AFileLargerThanTheLimitIsRefusedBeforeItIsRead)
