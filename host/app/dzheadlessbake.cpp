@@ -104,7 +104,8 @@ int dzRunHeadlessBake(DzHostWindow* window, const DzHostOptions& options)
     QObject::connect(panel, SIGNAL(bakeProgress(int, int)), &progress, SLOT(progress(int, int)));
     QMetaObject::invokeMethod(panel, "bakeTimelines", Qt::DirectConnection);
     progress.finish();
-    if (progress.stopped) {
+    // Also an interrupt after the last frame: the user asked for no file.
+    if (progress.stopped || dzInterrupted()) {
         std::fprintf(stderr, "dzhost: %s\n",
                      qPrintable(QObject::tr("Stopped by Ctrl+C after %1 frames; \"%2\" was not "
                                             "written.")
