@@ -219,3 +219,32 @@ TEST_F(Bake, FramesPastTheLongestTimelineAreNotWalked)
     EXPECT_LE(progress.size(), 4803);
     dzScene->setTimeStep(160);
 }
+
+TEST_F(Bake, TheActionRefusesMoreFramesThanABakeKeys)
+{
+    // Five minutes of a looping walk at one tick a frame: 1.44 million frames, each keying every
+    // bone. The action says so instead of running for minutes and filling the memory.
+    DzSkeleton* figure = selectFigure();
+    MvBlock* walk = walkClip("w", 1000, 100);
+    timelineOf(figure, walk);
+    master->currentLayout()->blocks()[0]->block()->mLength = 300000;
+    master->currentLayout()->relayout();
+    dzScene->setTimeStep(1);
+    dzScene->setAnimRange(DzTimeRange(0, INT_MAX));
+    DzScriptedPrompts prompts;
+    DzPromptsScope scope(&prompts);
+    QSignalSpy progress(master, &MvMaster::bakeProgress);
+    MvMasterBake action;
+    action.executeAction();
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("Baking would key 1440001 frames at the "
+                                                    "scene's time step of 1 ticks; a bake keys at "
+                                                    "most 1000000."));
+    EXPECT_TRUE(progress.isEmpty());
+    EXPECT_EQ(keyCount(figure), 0);
+    // At a frame rate a scene has, the same timeline bakes.
+    dzScene->setTimeStep(160);
+    action.executeAction();
+    EXPECT_EQ(prompts.asked.size(), 1);
+    EXPECT_GT(keyCount(figure), 1000);
+}
