@@ -161,6 +161,10 @@ bool readTimelines(DzInFile* in, const std::function<DzNode*()>& takeBone, Store
     if (r.ok() && records < 1)
         r.fail(QStringLiteral("no records"));
     const int version = out->version;
+    // Every timeline and block read becomes widgets of kilobytes: the totals are bounded, so a
+    // section of a few bytes a timeline cannot make gigabytes of them.
+    int64_t timelines = 0;
+    int64_t placed = 0;
     for (int i = 0; r.ok() && i < records; ++i) {
         r.setPlace(QStringLiteral("record %1").arg(i));
         StoredRecord record;
@@ -183,9 +187,19 @@ bool readTimelines(DzInFile* in, const std::function<DzNode*()>& takeBone, Store
         }
         const int layouts = r.readCount("timeline");
         for (int l = 0; r.ok() && l < layouts; ++l) {
+            if (++timelines > MvMixerSerial::kMaxTimelines) {
+                r.fail(QStringLiteral("the scene holds more than %1 timelines")
+                           .arg(MvMixerSerial::kMaxTimelines));
+                break;
+            }
             std::vector<StoredBlock> blocks;
             const int count = r.readCount("block");
             for (int b = 0; r.ok() && b < count; ++b) {
+                if (++placed > MvMixerSerial::kMaxBlocks) {
+                    r.fail(QStringLiteral("the scene holds more than %1 blocks")
+                               .arg(MvMixerSerial::kMaxBlocks));
+                    break;
+                }
                 StoredBlock block;
                 block.name = r.readString().toStdString();
                 block.path = QFile::encodeName(r.readString()).toStdString();

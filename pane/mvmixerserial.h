@@ -33,7 +33,8 @@ class DzNode;
 // pointers that do not resolve give no figure and no offset. Blocks go onto their timeline in
 // stored order, and afterwards the scene time that was current when reading began is restored.
 // A section whose values do not add up (cut short, a negative count, a count the values do not
-// fill, values left over) fails checkSection, so the host refuses the whole file.
+// fill, values left over) or that holds more than kMaxTimelines timelines or kMaxBlocks blocks
+// fails checkSection, so the host refuses the whole file.
 class MvMixerSerial : public DzSceneData
 {
     Q_OBJECT
@@ -42,6 +43,10 @@ public:
     static constexpr int kSectionId = 1;
     static constexpr int kFigurePointerBase = 1000;
     static constexpr int kBonePointer = 10;
+    // The most timelines and blocks one scene's section may hold (each is widgets of some
+    // kilobytes); a section of more fails checkSection.
+    static constexpr int kMaxTimelines = 4096;
+    static constexpr int kMaxBlocks = 10000;
 
     MvMixerSerial();
     ~MvMixerSerial() override;

@@ -578,6 +578,23 @@ TEST_F(SceneTimelines, DamagedSectionsRefuseTheFileAndTheOpenSceneStays)
              o->writeInt(0);
          },
          "no records"},
+        // Each timeline and block read is widgets of kilobytes, for a few bytes each here.
+        {"more blocks than a scene holds", [&](DzOutFile* o) { records(o, 10001, 10001); },
+         "the scene holds more than 10000 blocks"},
+        {"more timelines than a scene holds, over three records",
+         [](DzOutFile* o) {
+             o->writeInt(8);
+             o->writeInt(3);
+             for (int r = 0; r < 3; ++r) {
+                 o->writePointer(nullptr, 1000 + r);
+                 o->writeFloat(0);
+                 o->writeInt(0);
+                 o->writeInt(1500);
+                 for (int l = 0; l < 1500; ++l)
+                     o->writeInt(0);
+             }
+         },
+         "the scene holds more than 4096 timelines"},
     };
     const SampleClips clips = writeSampleClips(dir.path());
     for (const Case& c : cases) {
