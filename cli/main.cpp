@@ -343,9 +343,17 @@ int runCrop(const std::vector<std::string>& all)
     int32_t from = 0;
     int32_t to = 0;
     if (!parseTime(args[1], &from) || !parseTime(args[2], &to))
-        return usageError("FROM and TO are times in ms");
+        return usageError("FROM and TO are whole times in ms, from -2147483648 to 2147483647");
     if (to < from)
         return usageError("TO lies before FROM");
+    // A new clip holds kBuiltChunkKeys keys a bone, one every 33 ms; a longer range would lose
+    // the motion past them.
+    const int64_t keys = rangeKeyCount(from, to);
+    if (keys > int64_t(kBuiltChunkKeys))
+        return failed("the range " + args[1] + " to " + args[2] + " ms resamples to " +
+                      std::to_string(keys) + " keys a bone; a new clip holds " +
+                      std::to_string(kBuiltChunkKeys) + " (" +
+                      std::to_string(int64_t(kBuiltChunkKeys) * 33 - 1) + " ms at most)");
     const std::string target = clipFilePath(args[3]);
     if (target.empty())
         return failed("path too long: " + args[3]);

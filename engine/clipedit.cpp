@@ -54,13 +54,16 @@ int32_t saturatedTime(int64_t t)
 
 void resampleRange(int dst, int src, int32_t from, int32_t to)
 {
-    const int32_t n = static_cast<int32_t>((int64_t(to) - from) / kResampleStep);
+    // In 64 bits: a span of the whole 32-bit range is 2^32 ms. Callers refuse a span of more
+    // keys than a built chunk holds (rangeKeyCount) before they get here.
+    const int64_t n = (int64_t(to) - from) / kResampleStep;
     bool haveOrigin = false;
     fixed x0 = 0;
     fixed z0 = 0;
-    for (int32_t i = 0; i <= n; ++i) {
-        const int32_t t = i == n ? static_cast<int32_t>(int64_t(to) - from) : i * kResampleStep;
-        sampleClipList(clipListHead(src), static_cast<int32_t>(int64_t(from) + t));
+    for (int64_t i = 0; i <= n; ++i) {
+        const int32_t t =
+            saturatedTime(i == n ? int64_t(to) - from : i * int64_t(kResampleStep));
+        sampleClipList(clipListHead(src), saturatedTime(int64_t(from) + t));
         for (MvChunk* c = clipListHead(src); c; c = c->next) {
             if (!resampleCopiesTrack(*c))
                 continue;
@@ -109,6 +112,11 @@ int64_t resampledKeys(int64_t length)
 }
 
 } // namespace
+
+int64_t rangeKeyCount(int32_t from, int32_t to)
+{
+    return resampledKeys(int64_t(to) - from);
+}
 
 int64_t cropKeyCount(const MvBlock& block)
 {

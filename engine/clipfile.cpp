@@ -5,13 +5,15 @@
 #include "filewrite.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <system_error>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace vivengine {
@@ -102,20 +104,27 @@ bool sizeFits(uint64_t size, std::string* why)
     return true;
 }
 
-// Links the chunks of a whole file held in `buffer`. Every offset and count is checked against
-// the buffer before it is trusted.
-std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, size_t size,
-                                           std::string* why)
+// Whether a chunk type is a track: a clip starts with one (a file of zeros would otherwise read
+// as one carried chunk of no type).
+bool isTrack(uint32_t type)
+{
+    return type == kPositionTrack || type == kAxisAngleTrack || type == kRotationVectorTrack ||
+           type == kPackedRotationTrack;
+}
+
+// Walks and checks the chunks of a whole file held at base, into *read (payloads pointing into
+// base). Every offset and count is checked against the size before it is trusted; only the
+// headers and the packed tracks' stream ends are read, so a file can be checked where it lies.
+bool walkChunks(const uint8_t* base, size_t size, std::vector<MvChunk>* read, std::string* why)
 {
     if (!sizeFits(size, why))
-        return nullptr;
-    uint8_t* base = buffer.get();
-    std::vector<MvChunk> read;
+        return false;
+    read->clear();
     uint64_t offset = 0;
     for (;;) {
         const uint8_t* h = base + offset;
         const auto where = [&] {
-            return "chunk " + std::to_string(read.size() + 1) + " (at byte " +
+            return "chunk " + std::to_string(read->size() + 1) + " (at byte " +
                    std::to_string(offset) + ")";
         };
         MvChunk chunk;
@@ -125,13 +134,18 @@ std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, si
         chunk.cursor = u32(h + 12);
         chunk.refHash = u32(h + 16);
         const uint64_t next = u32(h + 20);
+        if (read->empty() && !isTrack(chunk.chunkType)) {
+            setWhy(why, where() + ": its type " + std::to_string(chunk.chunkType) +
+                            " is no track, and a clip starts with one (type 1, 2, 3 or 5)");
+            return false;
+        }
         // A next header must lie further on and fit whole, so the walk ends and stays inside.
         if (next != 0 && (next <= offset || next + kChunkHeaderSize > size)) {
             setWhy(why, where() + ": the next chunk's offset " + std::to_string(next) +
                             (next <= offset ? " does not lie after it"
                                             : " leaves no room for a chunk header in the " +
                                                   std::to_string(size) + "-byte file"));
-            return nullptr;
+            return false;
         }
         const uint64_t payloadStart = offset + kChunkHeaderSize;
         const uint64_t available = size - payloadStart;
@@ -146,20 +160,36 @@ std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, si
             else
                 setWhy(why, where() + ": its " + std::to_string(chunk.keyCount) + " " +
                                 trackName(chunk.chunkType) + " keys run past the end of the file");
-            return nullptr;
+            return false;
         }
-        chunk.payload = base + payloadStart;
+        chunk.payload = const_cast<uint8_t*>(base) + payloadStart;
         chunk.payloadBytes = static_cast<uint32_t>(length);
         if (!cursorInTrack(chunk)) {
             setWhy(why, where() + ": its stored cursor " + std::to_string(chunk.cursor) +
                             " lies outside its " + trackName(chunk.chunkType) + " track");
-            return nullptr;
+            return false;
         }
-        read.push_back(chunk);
+        // The chunks say how long the clip is; what lies after the last is no part of it.
+        const uint64_t end = payloadStart + length;
+        if (next == 0 && end < size) {
+            setWhy(why, std::to_string(size - end) + " bytes follow its last chunk (" + where() +
+                            ", which ends at byte " + std::to_string(end) + ")");
+            return false;
+        }
+        read->push_back(chunk);
         if (next == 0)
-            break;
+            return true;
         offset = next;
     }
+}
+
+// Links the chunks of a whole file held in `buffer`.
+std::unique_ptr<MvClipList> linkClipBuffer(std::unique_ptr<uint8_t[]> buffer, size_t size,
+                                           std::string* why)
+{
+    std::vector<MvChunk> read;
+    if (!walkChunks(buffer.get(), size, &read, why))
+        return nullptr;
     // Side by side, so that sampling walks them as one run of memory.
     auto list = std::make_unique<MvClipList>();
     list->chunkBlock = std::make_unique<MvChunk[]>(read.size());
@@ -215,6 +245,12 @@ std::unique_ptr<MvClipList> readClipFile(const std::string& path, std::string* w
 {
     std::error_code ec;
     const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    // A name too long for the file system, or a folder that cannot be searched, is not a
+    // missing file: the system's reason says which.
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+        setWhy(why, "it cannot be opened: " + ec.message());
+        return nullptr;
+    }
     if (!std::filesystem::exists(st)) {
         setWhy(why, "there is no such file");
         return nullptr;
@@ -239,22 +275,49 @@ std::unique_ptr<MvClipList> readClipFile(const std::string& path, std::string* w
     if (!sizeFits(fileSize, why))
         return nullptr;
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         setWhy(why, std::string("it cannot be opened: ") +
                         (errno ? std::strerror(errno) : "the system gave no reason"));
         return nullptr;
     }
     const size_t size = static_cast<size_t>(fileSize);
+    // The chunk headers are checked where the file lies, before a buffer of its size is made:
+    // a file the chunks do not account for (a gigabyte of zeros, bytes after the last chunk)
+    // costs no more than the pages of its headers.
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+        std::vector<MvChunk> chunks;
+        const bool sound = walkChunks(static_cast<const uint8_t*>(mapped), size, &chunks, why);
+        ::munmap(mapped, size);
+        if (!sound) {
+            ::close(fd);
+            return nullptr;
+        }
+    }
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
     if (!buffer) {
+        ::close(fd);
         setWhy(why, "there is no memory for " + std::to_string(size) + " bytes");
         return nullptr;
     }
-    in.read(reinterpret_cast<char*>(buffer.get()), static_cast<std::streamsize>(size));
-    if (static_cast<size_t>(in.gcount()) != size) {
-        setWhy(why, "it could not be read whole (" + std::to_string(in.gcount()) + " of " +
-                        std::to_string(size) + " bytes)");
+    size_t done = 0;
+    int error = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, buffer.get() + done, size - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        done += size_t(n);
+    }
+    ::close(fd);
+    if (done != size) {
+        setWhy(why, "it could not be read whole (" + std::to_string(done) + " of " +
+                        std::to_string(size) + " bytes" +
+                        (error ? std::string(": ") + std::strerror(error) : std::string()) + ")");
         return nullptr;
     }
     return linkClipBuffer(std::move(buffer), size, why);
@@ -336,6 +399,34 @@ std::string temporaryPathFor(const std::string& target, unsigned* serial)
     }
 }
 
+// Temporaries of the writer that a save cut short (the program killed mid-write) left in the
+// folder: ".vivclipN.tmp" and untouched for a minute, so a save running now in another program
+// keeps its own.
+void removeStaleTemporaries(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string prefix = ".vivclip";
+        const std::string suffix = ".tmp";
+        if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string serial =
+            name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (serial.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc))
+            continue;
+        const auto written = std::filesystem::last_write_time(it->path(), fileEc);
+        if (!fileEc && now - written > std::chrono::minutes(1))
+            std::filesystem::remove(it->path(), fileEc);
+    }
+}
+
 } // namespace
 
 bool clipListBytes(const MvChunk* head, std::vector<uint8_t>& out)
@@ -362,6 +453,7 @@ bool writeFileReplacing(const std::string& target, const std::vector<uint8_t>& b
 {
     // The file is written beside the target and renamed over it, so a failed write leaves the
     // file that was there intact.
+    removeStaleTemporaries(std::filesystem::path(target).parent_path());
     const std::string temp = temporaryPathFor(target, serial);
     std::error_code ec;
     if (!writeBytesTo(bytes, temp, error)) {

@@ -6,6 +6,8 @@
 #include "clipfile.h"
 #include "nodetable.h"
 
+#include <string>
+
 using namespace vivengine;
 
 namespace {
@@ -163,6 +165,23 @@ std::vector<std::vector<uint8_t>> clipSeedCorpus()
 {
     return {positionClip(), rotationVectorClip(), axisAngleClip(),
             packedClip(),   mixedClip(),          emptyTracksClip()};
+}
+
+std::vector<std::vector<uint8_t>> clipManyRecordSeeds()
+{
+    // Three thousand chunks, a bone's track each (the node table takes 800 names; the rest
+    // stay without a node), and one track of 100 000 keys.
+    Bytes chunks;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string bone = "bone" + std::to_string(i);
+        chunks.header(bone.c_str(), i % 2 ? kRotationVectorTrack : kPositionTrack, 2);
+        chunks.key(0, i, 0, 0).key(33, 0, i, 0);
+    }
+    Bytes keys;
+    keys.header("hip", kPositionTrack, 100000);
+    for (int k = 0; k < 100000; ++k)
+        keys.key(k * 33, k % 100, 99.24, 0);
+    return {chunks.link(), keys.link()};
 }
 
 std::vector<std::vector<uint8_t>> clipMutations(const std::vector<uint8_t>& seed)

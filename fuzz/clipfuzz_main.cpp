@@ -1,5 +1,5 @@
-// libFuzzer driver around the clip entry. VIVANTO_FUZZ_WRITE_SEEDS=DIR writes the seed clips into
-// DIR (seed-N.mva) and exits.
+// libFuzzer driver around the clip entry. VIVANTO_FUZZ_WRITE_SEEDS=DIR writes the seed clips
+// (those of many records too) into DIR (seed-N.mva) and exits.
 
 #include "clipfuzz.h"
 
@@ -10,7 +10,9 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (const char* dir = std::getenv("VIVANTO_FUZZ_WRITE_SEEDS")) {
-        const auto seeds = clipSeedCorpus();
+        auto seeds = clipSeedCorpus();
+        for (auto& many : clipManyRecordSeeds())
+            seeds.push_back(std::move(many));
         for (size_t i = 0; i < seeds.size(); ++i) {
             const std::string path = std::string(dir) + "/seed-" + std::to_string(i) + ".mva";
             std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -15,11 +15,15 @@
 #include "dzscene.h"
 #include "dzscenedata.h"
 #include "dzscenefile.h"
+#include "dzsceneformat.h"
 #include "dzskeleton.h"
 #include "dzstandardfigure.h"
 
 #include <QFile>
 #include <QtEndian>
+
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -123,6 +127,76 @@ QByteArray dataItems()
     return dzSceneFileBytes();
 }
 
+// Where the entries of the object table and the blocks of a scene file lie.
+struct SceneLayout
+{
+    std::vector<qsizetype> entry; // start of each table entry, then the end of the table
+    std::vector<qsizetype> block; // start of each block (its length word), then the file's end
+};
+
+bool layoutOf(const QByteArray& scene, SceneLayout* out)
+{
+    if (scene.size() < dzscene::kHeaderSize)
+        return false;
+    const char* p = scene.constData();
+    const qsizetype end = scene.size();
+    const quint32 count = qFromLittleEndian<quint32>(p + 12);
+    qsizetype at = dzscene::kHeaderSize;
+    out->entry.clear();
+    out->block.clear();
+    for (quint32 i = 0; i < count; ++i) {
+        if (end - at < dzscene::kMinEntrySize)
+            return false;
+        out->entry.push_back(at);
+        const quint32 key = qFromLittleEndian<quint32>(p + at + 21);
+        at += dzscene::kMinEntrySize;
+        if (key > quint64(end - at))
+            return false;
+        at += key;
+    }
+    out->entry.push_back(at);
+    for (quint32 i = 0; i < count; ++i) {
+        if (end - at < 4)
+            return false;
+        out->block.push_back(at);
+        const quint32 length = qFromLittleEndian<quint32>(p + at);
+        if (length > quint64(end - at - 4))
+            return false;
+        at += 4 + length;
+    }
+    out->block.push_back(at);
+    return at == end;
+}
+
+// The first int value of the block's section id (block with its length word), or -1.
+qsizetype sectionIntAt(const QByteArray& block, int id)
+{
+    const char* p = block.constData();
+    for (qsizetype at = 4; at + 6 <= block.size();) {
+        const int sid = qFromLittleEndian<quint16>(p + at);
+        const quint32 size = qFromLittleEndian<quint32>(p + at + 2);
+        if (sid == id && size >= 5 && p[at + 6] == 1)
+            return at + 7;
+        at += 6 + qsizetype(size);
+    }
+    return -1;
+}
+
+// The first entry of the object table whose class is that of className, or -1.
+int entryOfClass(const QByteArray& scene, const SceneLayout& layout, const char* className)
+{
+    DzClassFactory* f = DzClassFactory::findFactory(QString::fromLatin1(className));
+    if (!f)
+        return -1;
+    char guid[16];
+    f->getGUID().toBytes(guid);
+    for (size_t i = 0; i + 1 < layout.entry.size(); ++i) {
+        if (std::memcmp(scene.constData() + layout.entry[i] + 1, guid, 16) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
 struct Lcg
 {
     quint64 s;
@@ -134,6 +208,31 @@ struct Lcg
 };
 
 } // namespace
+
+QByteArray repeatSceneEntry(const QByteArray& scene, int entry, int times,
+                            const std::function<void(QByteArray& block)>& change)
+{
+    SceneLayout layout;
+    if (!layoutOf(scene, &layout) || entry < 0 || size_t(entry) + 1 >= layout.entry.size() ||
+        entry == 0 || times < 0)
+        return scene;
+    const QByteArray row = scene.mid(layout.entry[entry], layout.entry[entry + 1] - layout.entry[entry]);
+    QByteArray block =
+        scene.mid(layout.block[entry], layout.block[entry + 1] - layout.block[entry]);
+    if (change)
+        change(block);
+    qToLittleEndian(quint32(block.size() - 4), block.data());
+    const qsizetype tableEnd = layout.entry.back();
+    QByteArray out = scene.left(tableEnd);
+    for (int i = 0; i < times; ++i)
+        out += row;
+    out += scene.mid(tableEnd);
+    for (int i = 0; i < times; ++i)
+        out += block;
+    const quint32 count = qFromLittleEndian<quint32>(scene.constData() + 12);
+    qToLittleEndian(count + quint32(times), out.data() + 12);
+    return sealSceneHeader(out);
+}
 
 std::vector<QByteArray> sceneSeedCorpus()
 {
@@ -149,6 +248,30 @@ std::vector<QByteArray> sceneSeedCorpus()
     if (pad.open(QIODevice::ReadOnly))
         seeds.push_back(pad.readAll());
 #endif
+    // Many records of one kind, as a file written by hand can hold them and a mutation never
+    // makes them: a thousand pad dots each claiming the most records a dot may hold (the
+    // records size nothing past what their section holds), and a thousand channels of a figure.
+    if (seeds.size() == 5) {
+        SceneLayout layout;
+        const QByteArray& padSeed = seeds[4];
+        const int pose = layoutOf(padSeed, &layout) ? entryOfClass(padSeed, layout, "MvPadPose")
+                                                     : -1;
+        if (pose > 0)
+            seeds.push_back(repeatSceneEntry(padSeed, pose, 1000, [](QByteArray& block) {
+                const qsizetype at = sectionIntAt(block, 530);
+                if (at > 0)
+                    qToLittleEndian<qint32>(65536, block.data() + at);
+            }));
+    }
+    {
+        const QByteArray& figure = seeds[0];
+        SceneLayout layout;
+        if (layoutOf(figure, &layout)) {
+            // The last entry is a channel of the figure's last node.
+            seeds.push_back(
+                repeatSceneEntry(figure, int(layout.entry.size()) - 2, 1000, {}));
+        }
+    }
     return seeds;
 }
 

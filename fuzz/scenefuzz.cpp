@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -94,11 +95,41 @@ QByteArray sealSceneHeader(QByteArray bytes)
     return bytes;
 }
 
+QByteArray sceneFromRecipe(const std::vector<QByteArray>& seeds, const uint8_t* data, size_t size)
+{
+    if (seeds.empty())
+        return QByteArray();
+    auto byte = [&](size_t i) { return i < size ? data[i] : uint8_t(0); };
+    const QByteArray& seed = seeds[byte(0) % seeds.size()];
+    const quint32 entries =
+        seed.size() >= dzscene::kHeaderSize ? qFromLittleEndian<quint32>(seed.constData() + 12) : 0;
+    if (entries < 2)
+        return seed;
+    const int entry = 1 + int((byte(1) | byte(2) << 8) % (entries - 1));
+    const int times = int((byte(3) | byte(4) << 8) % 4096);
+    return repeatSceneEntry(seed, entry, times, [&](QByteArray& block) {
+        for (size_t at = 5; at + 6 <= size; at += 6) {
+            const qsizetype offset = qsizetype(byte(at) | byte(at + 1) << 8);
+            if (offset + 4 <= block.size())
+                std::memcpy(block.data() + offset, data + at + 2, 4);
+        }
+    });
+}
+
 bool fuzzSceneBytes(const uint8_t* data, size_t size, SceneFuzzMode mode)
 {
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     if (mode == SceneFuzzMode::SealHeader)
         bytes = sealSceneHeader(bytes);
+    if (mode == SceneFuzzMode::Repeat) {
+        // The seeds are made once: making them saves scenes, which the open scene must survive.
+        static const std::vector<QByteArray> seeds = [] {
+            std::vector<QByteArray> made = sceneSeedCorpus();
+            buildOpenScene();
+            return made;
+        }();
+        bytes = sealSceneHeader(sceneFromRecipe(seeds, data, size));
+    }
     const QByteArray before = dzSceneFileBytes();
     QString error;
     if (!dzLoadSceneBytes(bytes, QStringLiteral("fuzz.dzs"), &error)) {

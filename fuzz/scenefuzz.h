@@ -5,12 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 enum class SceneFuzzMode {
     AsGiven,    // the bytes as they are: nearly every mutation stops at the length or checksum
     SealHeader, // the header's body length and checksum are set to fit the bytes first, so
                 // mutations reach the object table, the blocks and the objects' own readers
+    Repeat,     // the bytes are a recipe (sceneFromRecipe): a seed with one of its valid records
+                // repeated many times, so bounds on counts and totals are reached
 };
 
 // Once per process, after the Qt application exists: registers the harness's own data classes
@@ -36,3 +39,14 @@ std::vector<QByteArray> sceneMutations(const QByteArray& seed);
 
 // The bytes with the header's body length and checksum made to fit (SealHeader).
 QByteArray sealSceneHeader(QByteArray bytes);
+
+// The scene with the object table entry `entry` (not the scene's own, 0) and its block appended
+// `times` more times, each copy's block first given to change (with its length word; the word is
+// set afterwards), the header sealed. The scene unchanged when its layout does not add up.
+QByteArray repeatSceneEntry(const QByteArray& scene, int entry, int times,
+                            const std::function<void(QByteArray& block)>& change = {});
+
+// The Repeat mode's reading of fuzz bytes: byte 0 picks a seed, bytes 1-2 an entry of it, bytes
+// 3-4 how many copies (up to 4095), then each group of 6 bytes (u16 offset, u32 value) writes a
+// word into the repeated block (offsets past it are skipped). Empty for no seeds.
+QByteArray sceneFromRecipe(const std::vector<QByteArray>& seeds, const uint8_t* data, size_t size);

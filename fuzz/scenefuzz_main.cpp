@@ -1,5 +1,6 @@
 // libFuzzer driver around the scene entry. VIVANTO_SCENE_FUZZ_RAW=1 feeds the bytes as they are;
-// by default the header is sealed first so mutations reach past the checksum.
+// VIVANTO_SCENE_FUZZ_REPEAT=1 reads them as recipes of seeds with one record repeated many
+// times; by default the header is sealed first so mutations reach past the checksum.
 // VIVANTO_FUZZ_WRITE_SEEDS=DIR writes the seed scenes into DIR (seed-N.dzs) and exits.
 
 #include "scenefuzz.h"
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     const char* raw = std::getenv("VIVANTO_SCENE_FUZZ_RAW");
     if (raw && std::strcmp(raw, "1") == 0)
         gMode = SceneFuzzMode::AsGiven;
+    const char* repeat = std::getenv("VIVANTO_SCENE_FUZZ_REPEAT");
+    if (repeat && std::strcmp(repeat, "1") == 0)
+        gMode = SceneFuzzMode::Repeat;
     static QApplication app(*argc, *argv);
     sceneFuzzInit(VIVANTO_PLUGIN_PATH);
     if (const char* dir = std::getenv("VIVANTO_FUZZ_WRITE_SEEDS")) {

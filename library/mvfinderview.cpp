@@ -3,9 +3,11 @@
 #include "clipload.h"
 #include "clipstore.h"
 #include "dzprompts.h"
+#include "mvfinder.h"
 #include "mvfinderblock.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
+#include "mvmissingclip.h"
 #include "mvtilelayout.h"
 
 #include <QDir>
@@ -73,12 +75,21 @@ void MvFinderView::setFolder(const QString& path)
     m_tiles.reserve(entries.size());
     m_unread.clear();
     m_unread.reserve(entries.size());
+    MvMaster* master = MvFinder::instance() ? MvFinder::instance()->timelinePanel() : nullptr;
+    const std::unordered_set<std::string> missing = mvMissingClipPaths(master);
     for (int i = 0; i < entries.size(); ++i) {
         const QFileInfo& entry = entries[i];
         // Only plain files are read: a folder or a pipe named like a clip is no clip (and reading
-        // a pipe would wait for ever). A clip is read when its tile is first shown.
-        m_unread.append(entry.isFile() ? entry.filePath() : QString());
-        auto* tile = new MvFinderBlock(this, nullptr, entry.fileName(), m_contents);
+        // a pipe would wait for ever). A clip is read when its tile is first shown, or at once
+        // when a placed block is waiting for it: the block takes it back.
+        MvBlock* clip = nullptr;
+        if (entry.isFile() && missing.count(QFile::encodeName(entry.filePath()).toStdString())) {
+            clip = findOrLoadClip(QFile::encodeName(entry.filePath()).toStdString());
+            if (clip)
+                mvReviveMissingBlocks(master, clip->mPath, *clip);
+        }
+        m_unread.append(entry.isFile() && !clip ? entry.filePath() : QString());
+        auto* tile = new MvFinderBlock(this, clip, entry.fileName(), m_contents);
         tile->move(layout.positions[static_cast<size_t>(i)]);
         // Kept hidden when the surface is shown, until it comes into view.
         tile->hide();

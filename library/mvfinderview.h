@@ -31,9 +31,10 @@ public:
     QSize contentsSize() const { return m_contentsSize; }
 
     // Shows the "*.mva" entries of the folder (any kind, name order ignoring case), each looked up
-    // in the clip store; entries that are not readable clips get a tile without a clip. A null
-    // path changes nothing; a folder that does not exist shows no tiles. Tiles are shown, and
-    // their clips looked up, as they come into view (and a view's width or height either side).
+    // in the clip store; entries that are not readable clips get a tile without a clip, and placed
+    // blocks missing a clip that now reads take it back (mvmissingclip.h). A null path changes
+    // nothing; a folder that does not exist shows no tiles. Tiles are shown, and their clips
+    // looked up, as they come into view (and a view's width or height either side).
     void setFolder(const QString& path);
 
     // A drop on the view (payload text, drag source): "MvMasterBlock" from a block placed on a

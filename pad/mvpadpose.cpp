@@ -250,7 +250,11 @@ void MvPadPose::loadSection(DzInFile* in, int sectionId)
         in->readPointer();
         break;
     case RecordsSection: {
-        const int count = std::clamp(in->readInt(), 0, kMaxRecords);
+        // Each record is a pointer of 9 bytes (tag, object id, index): a count past what the
+        // section holds would size a list for records that are not there.
+        const int claimed = in->readInt();
+        const int stored = int(std::min<qsizetype>(in->bytesLeftInSection() / 9, kMaxRecords));
+        const int count = std::clamp(claimed, 0, stored);
         clearRecords();
         m_nodeData = QList<MvPadNodeData*>(count, nullptr);
         while (in->readPointer() == 0) {

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <cmath>
 #include <cstdint>
 
 using namespace vivengine;
@@ -92,6 +93,22 @@ bool readSample(const QVariant& v, Sample* s)
         s->ms = l[2].toLongLong(&okT);
     }
     return okX && okY && okT;
+}
+
+// A pad point a script gives: both coordinates finite and within a 32-bit integer, as the pad
+// keeps whole units for dots (a NaN or a number past the range had no integer to truncate to).
+bool padPointOk(double x, double y)
+{
+    const auto fits = [](double v) { return std::isfinite(v) && std::fabs(v) <= 2147483647.0; };
+    return fits(x) && fits(y);
+}
+
+QString padPointError(double x, double y)
+{
+    return MvPadScript::tr("The vivPad point (%1, %2) lies off the pad: coordinates are finite "
+                           "numbers from -2147483647 to 2147483647.")
+        .arg(x)
+        .arg(y);
 }
 
 QString clipName(const MvBlock* block)
@@ -211,6 +228,10 @@ QString MvPadScript::contentPath(const QString& relative) const
 
 int MvPadScript::addDot(const QString& clipPath, double x, double y)
 {
+    if (!padPointOk(x, y)) {
+        fail(padPointError(x, y));
+        return -1;
+    }
     MvPadLayer* l = layerWithFigure();
     if (!l)
         return -1;
@@ -303,6 +324,8 @@ bool MvPadScript::moveDot(int index, double x, double y)
     MvPadPose* pose = dot(l, index);
     if (!pose)
         return false;
+    if (!padPointOk(x, y))
+        return fail(padPointError(x, y));
     pose->setPadPos(float(x), float(y));
     repaint(l);
     return ok();
@@ -373,6 +396,8 @@ QVariantMap MvPadScript::stroke(const QVariantList& samples)
         Sample s;
         if (!readSample(v, &s))
             return refuse(tr("Sample %1 is not [x, y, ms].").arg(list.size()));
+        if (!padPointOk(s.x, s.y))
+            return refuse(tr("Sample %1: %2").arg(list.size()).arg(padPointError(s.x, s.y)));
         if (!list.isEmpty() && s.ms < list.last().ms)
             return refuse(tr("Sample %1 goes back in time.").arg(list.size()));
         list.append(s);
@@ -433,6 +458,8 @@ bool MvPadScript::insertPointerKey(int frame, double x, double y)
     MvPadLayer* l = layer();
     if (!l)
         return fail(tr("The vivPad shows no layer."));
+    if (!padPointOk(x, y))
+        return fail(padPointError(x, y));
     const qint64 ticks = qint64(frame) * dzScene->getTimeStep();
     if (ticks < INT32_MIN || ticks > INT32_MAX)
         return fail(tr("Frame %1 lies outside the scene's time.").arg(frame));

@@ -10,11 +10,14 @@
 #include "mvmaster.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
+#include "mvmissingclip.h"
 #include "mvmixerpane.h"
+#include "mvhelp.h"
 #include "mvtimescale.h"
 
 #include <QFile>
 #include <QSet>
+#include <QStringList>
 
 #include <climits>
 #include <functional>
@@ -158,6 +161,10 @@ bool readTimelines(DzInFile* in, const std::function<DzNode*()>& takeBone, Store
     if (r.ok() && records < 1)
         r.fail(QStringLiteral("no records"));
     const int version = out->version;
+    // Every timeline and block read becomes widgets of kilobytes: the totals are bounded, so a
+    // section of a few bytes a timeline cannot make gigabytes of them.
+    int64_t timelines = 0;
+    int64_t placed = 0;
     for (int i = 0; r.ok() && i < records; ++i) {
         r.setPlace(QStringLiteral("record %1").arg(i));
         StoredRecord record;
@@ -180,9 +187,19 @@ bool readTimelines(DzInFile* in, const std::function<DzNode*()>& takeBone, Store
         }
         const int layouts = r.readCount("timeline");
         for (int l = 0; r.ok() && l < layouts; ++l) {
+            if (++timelines > MvMixerSerial::kMaxTimelines) {
+                r.fail(QStringLiteral("the scene holds more than %1 timelines")
+                           .arg(MvMixerSerial::kMaxTimelines));
+                break;
+            }
             std::vector<StoredBlock> blocks;
             const int count = r.readCount("block");
             for (int b = 0; r.ok() && b < count; ++b) {
+                if (++placed > MvMixerSerial::kMaxBlocks) {
+                    r.fail(QStringLiteral("the scene holds more than %1 blocks")
+                               .arg(MvMixerSerial::kMaxBlocks));
+                    break;
+                }
                 StoredBlock block;
                 block.name = r.readString().toStdString();
                 block.path = QFile::encodeName(r.readString()).toStdString();
@@ -295,6 +312,7 @@ void MvMixerSerial::loadSection(DzInFile* in, int sectionId)
         return;
 
     const int records = static_cast<int>(stored.records.size());
+    QStringList missing;
     master->beginRebuild(records);
     for (auto it = figures.constBegin(); it != figures.constEnd(); ++it) {
         const int index = it.key() - kFigurePointerBase;
@@ -314,11 +332,19 @@ void MvMixerSerial::loadSection(DzInFile* in, int sectionId)
             MvMasterLayout* layout = master->addLayout(i);
             layout->holdPlacing(true);
             for (StoredBlock& b : blocks) {
-                MvBlock* clip = findOrLoadClip(b.path);
                 // Blocks go on the timeline of no figure nowhere, as inserting them would.
-                if (!clip || i == 0)
+                if (i == 0)
                     continue;
-                std::unique_ptr<MvBlock> block = cloneClip(*clip);
+                MvBlock* clip = findOrLoadClip(b.path);
+                // A clip that cannot be read keeps its block, so the next save loses nothing.
+                std::unique_ptr<MvBlock> block =
+                    clip ? cloneClip(*clip)
+                         : std::make_unique<MvBlock>(mvMissingClip(b.name, b.path));
+                if (!clip) {
+                    const QString path = QFile::decodeName(QByteArray::fromStdString(b.path));
+                    if (!missing.contains(path))
+                        missing.append(path);
+                }
                 block->mName = b.name;
                 block->mPath = b.path;
                 visitBlockFields(stored.version, b.values, *block,
@@ -336,6 +362,8 @@ void MvMixerSerial::loadSection(DzInFile* in, int sectionId)
     }
     master->endRebuild();
     master->goSeek(mvSnapMs(mvTicksToMs(sceneTime)), true, true);
+    if (!missing.isEmpty())
+        mvInformation(mvMissingClipsMessage(missing));
 }
 
 void MvMixerSerial::save(DzOutFile* out)

@@ -27,12 +27,14 @@ class DzNode;
 //         3 floats mPosOffset (5+), int mSlide (7+)
 // Older versions lack the fields marked; blocks read from them keep the clip's defaults there.
 //
-// Reading: a section of a later version is ignored whole. A clip that cannot be read is left out
-// without a message (the blocks after it close up, keeping their slides); figure and bone
+// Reading: a section of a later version is ignored whole. A clip that cannot be read keeps its
+// block as a missing stand-in (mvmissingclip.h) with the values read, so saving again loses
+// nothing; once reading is done one message names every such clip; figure and bone
 // pointers that do not resolve give no figure and no offset. Blocks go onto their timeline in
 // stored order, and afterwards the scene time that was current when reading began is restored.
 // A section whose values do not add up (cut short, a negative count, a count the values do not
-// fill, values left over) fails checkSection, so the host refuses the whole file.
+// fill, values left over) or that holds more than kMaxTimelines timelines or kMaxBlocks blocks
+// fails checkSection, so the host refuses the whole file.
 class MvMixerSerial : public DzSceneData
 {
     Q_OBJECT
@@ -41,6 +43,10 @@ public:
     static constexpr int kSectionId = 1;
     static constexpr int kFigurePointerBase = 1000;
     static constexpr int kBonePointer = 10;
+    // The most timelines and blocks one scene's section may hold (each is widgets of some
+    // kilobytes); a section of more fails checkSection.
+    static constexpr int kMaxTimelines = 4096;
+    static constexpr int kMaxBlocks = 10000;
 
     MvMixerSerial();
     ~MvMixerSerial() override;

@@ -294,14 +294,15 @@ MvCommandOutcome mvJoinBlocks(MvMasterLayout& layout)
         return done(layout);
     }
 
-    if (mvLoopsForCommands(am) || mvLoopsForCommands(bm))
-        return refuse(QStringLiteral("Combining looping blocks is not supported"));
+    // Without its clip a block has no pass to loop by: that it is missing is the reason.
     for (const MvBlock* m : {&am, &bm}) {
         if (!hasClip(*m))
             return failed(QStringLiteral("The clip of the vivBlock \"%1\" is no longer loaded; it "
                                          "cannot be joined.")
                               .arg(blockName(*m)));
     }
+    if (mvLoopsForCommands(am) || mvLoopsForCommands(bm))
+        return refuse(QStringLiteral("Combining looping blocks is not supported"));
 
     if (!fitsInNewClip(cropKeyCount(am) + appendKeyCount(bm)))
         return tooLong(am, "join");
@@ -336,12 +337,12 @@ MvCommandOutcome mvCropBlock(MvMasterLayout& layout)
     if (!block)
         return refuse(QStringLiteral("Cropping requires a selected vivBlock"));
     const MvBlock& model = *block->block();
-    if (mvLoopsForCommands(model))
-        return refuse(QStringLiteral("Cropping a looping vivBlock is not supported"));
     if (!hasClip(model))
         return failed(QStringLiteral("The clip of the vivBlock \"%1\" is no longer loaded; it "
                                      "cannot be cropped.")
                           .arg(blockName(model)));
+    if (mvLoopsForCommands(model))
+        return refuse(QStringLiteral("Cropping a looping vivBlock is not supported"));
 
     if (!fitsInNewClip(cropKeyCount(model)))
         return tooLong(model, "crop");

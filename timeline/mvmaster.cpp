@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QSet>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -227,9 +228,11 @@ void MvMaster::refresh()
         if (node && node->inherits("DzSkeleton") && !node->isHidden())
             figures.append(node);
     }
+    // A set, so a scene of many figures is not searched once per record.
+    const QSet<DzNode*> present(figures.cbegin(), figures.cend());
     for (MvNode& record : m_figures) {
         DzNode* figure = record.figure.data();
-        if (figure && !figures.contains(figure))
+        if (figure && !present.contains(figure))
             nodeRemoved(figure);
     }
     if (figures != figureList()) {

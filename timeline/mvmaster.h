@@ -203,9 +203,13 @@ public slots:
     void slideClicked();
     // Baking: steps through the scene's animation range from time 0, frame by frame (the range
     // read again before each step), and evaluates every timeline at each frame, which writes each
-    // figure's pose as keys there. Nothing for a range that ends below one tick. Asks nothing,
-    // opens no undo step, leaves the scene time where it was; emits bakeProgress after each frame.
+    // figure's pose as keys there. Frames more than a frame after the longest timeline's end,
+    // which would get no keys, are not walked. Nothing for a range that ends below one tick.
+    // Asks nothing, opens no undo step, leaves the scene time where it was; emits bakeProgress
+    // after each frame.
     void bakeTimelines();
+    // Ends a running bakeTimelines after the frame it is on (from a slot of its bakeProgress).
+    void stopBake();
 
 signals:
     // The rotational offset tool went on or off.
@@ -234,6 +238,7 @@ private:
     int m_toolTime = 0;
     int m_position = 0;
     int m_seekPosition = 0;
+    bool m_bakeStopped = false;
     bool m_playing = false;
     bool m_evalPending = false;
     bool m_loop = true;

@@ -7,6 +7,7 @@
 #include "mvhelp.h"
 #include "mvmaster.h"
 #include "mvmasterlayout.h"
+#include "mvmissingclip.h"
 #include "mvnode.h"
 #include "mvtimelinelinks.h"
 #include "mvtimescale.h"
@@ -29,7 +30,7 @@ MvMasterBlock::MvMasterBlock(MvMasterLayout* layout, std::unique_ptr<MvBlock> bl
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     updateSize();
-    mvSetOnlineHelp(this, mvBlockHelpText(QString::fromStdString(m_block->mName)));
+    mvSetOnlineHelp(this, mvBlockHelpTextOf(*m_block));
 }
 
 MvMasterBlock::~MvMasterBlock() = default;
@@ -203,6 +204,8 @@ void MvMasterBlock::paintEvent(QPaintEvent*)
     p.setPen(marked ? QColor(Qt::black) : mvGray());
     p.setBrush(mvBlockColor());
     p.drawRoundedRect(mvBlockFaceRect(size()), kBlockRoundX, kBlockRoundY, Qt::RelativeSize);
+    if (mvIsMissingClip(*m_block))
+        mvDrawMissingHatch(p, mvBlockFaceRect(size()));
 
     p.setPen(Qt::black);
     for (int x : mvPassMarks(*m_block))

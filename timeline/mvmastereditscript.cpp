@@ -18,6 +18,7 @@
 #include <QPoint>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 using namespace vivengine;
@@ -164,11 +165,15 @@ bool MvMasterScript::setParameter(const QString& name, const QVariant& value)
         return false;
     }
     bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok) {
+    double number = value.toDouble(&ok);
+    if (!ok || std::isnan(number)) {
         m_lastError = QStringLiteral("\"%1\" is not a value for %2.").arg(value.toString(), name);
         return false;
     }
+    // Kept in the control's range before it is truncated: a number past a 32-bit integer had
+    // none to truncate to (a speed of 10^12 came out as the least, 10 %).
+    if (p->kind == MvBlockParameter::Spin)
+        number = std::clamp(number, double(p->minimum), double(p->maximum));
     if (l->selection().isEmpty()) {
         m_lastError = QStringLiteral("No block is selected.");
         return false;

@@ -1,7 +1,12 @@
 #include "mvmasterbake.h"
 
+#include "dzscene.h"
+#include "mvhelp.h"
 #include "mvmaster.h"
 #include "mvmixerpane.h"
+#include "mvtimescale.h"
+
+#include <algorithm>
 
 MvMasterBake::MvMasterBake(QObject* parent)
     : MvAction(QStringLiteral("Bake vivTimelines to DS Keyframes"), QString(),
@@ -13,6 +18,21 @@ MvMasterBake::~MvMasterBake() = default;
 
 void MvMasterBake::executeAction()
 {
-    if (MvMixerPane* pane = MvMixerPane::instance())
-        pane->master()->bakeTimelines();
+    MvMixerPane* pane = MvMixerPane::instance();
+    if (!pane)
+        return;
+    MvMaster* master = pane->master();
+    const int64_t step = std::max<DzTime>(1, dzScene->getTimeStep());
+    const int64_t end = std::min<int64_t>(dzScene->getAnimRange().getEnd(),
+                                          int64_t(mvMsToTicks(master->longestTimeline())) + step);
+    const int64_t frames = std::max<int64_t>(0, (end + step - 1) / step);
+    if (frames > kMaxFrames) {
+        mvInformation(QStringLiteral("Baking would key %1 frames at the scene's time step of %2 "
+                                     "ticks; a bake keys at most %3.")
+                          .arg(frames)
+                          .arg(step)
+                          .arg(kMaxFrames));
+        return;
+    }
+    master->bakeTimelines();
 }

@@ -27,6 +27,8 @@ bool cropClip(MvBlock* block);
 // kBuiltChunkKeys keys a bone and leaves out any more, so callers that must not lose motion
 // check the total first.
 int64_t cropKeyCount(const MvBlock& block);
+// Keys each bone gets from resampleRange(…, from, to), the same way.
+int64_t rangeKeyCount(int32_t from, int32_t to);
 int64_t appendKeyCount(const MvBlock& next);
 // Appends next's span to block's (built) clip, cross-fading from block's end pose.
 void appendClip(MvBlock* block, MvBlock* next);

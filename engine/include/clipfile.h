@@ -117,6 +117,7 @@ void writeLe32(uint8_t* p, int32_t v);
 
 // Links and checks a clip held in memory (the bytes are copied into the list's buffer). Never
 // reads outside [data, data + size). Rejects: files shorter than one header or over 4 GiB; a
+// first chunk that is no track (type 1, 2, 3 or 5); bytes after the last chunk's payload; a
 // nextOffset that does not lie after its own header's offset or leaves no room for a whole
 // header; payloads of types 1, 2, 3, the packed state words and a stream end outside the file
 // (or before the first record); a cursor outside its track (a key index of types 1-3 that is
@@ -127,7 +128,9 @@ std::unique_ptr<MvClipList> readClipBytes(const uint8_t* data, size_t size,
                                           std::string* why = nullptr);
 
 // Reads a whole clip file; nothing when it cannot be read or is rejected, with *why (when
-// given) saying which: no such file, a folder, empty, unreadable, or the check that failed.
+// given) saying which: no such file, a folder, empty, unreadable, or the check that failed. The
+// chunk headers are checked in place before the file is read whole, so a file they do not
+// account for is refused without a buffer of its size.
 std::unique_ptr<MvClipList> readClipFile(const std::string& path, std::string* why = nullptr);
 
 // The path the writer uses: ".mva" appended unless the path already holds it anywhere

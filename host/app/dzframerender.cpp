@@ -7,12 +7,15 @@
 #include "dzrendermgr.h"
 #include "dzscene.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QMutex>
 #include <QSaveFile>
 #include <QSemaphore>
+#include <QStorageInfo>
 #include <QThread>
 #include <QThreadPool>
 
@@ -50,14 +53,34 @@ bool DzFrameRender::writeImage(const QImage& image, const QString& path, QString
                      .arg(path, QString::fromLatin1(format));
         return false;
     }
-    QSaveFile file(path);
-    QImageWriter writer(&file, format);
+    // Encoded in memory first: an encoder writing straight to a file that fills up only learns
+    // that a write failed, and the reason ("No space left on device") is lost.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
     // zlib's level 2 rather than its default: a third less time for a tenth more bytes, which
     // counts when a render writes hundreds of frames.
     if (format == "png")
         writer.setQuality(70);
-    if (!file.open(QIODevice::WriteOnly) || !writer.write(image) || !file.commit()) {
-        const QString reason = file.errorString().isEmpty() ? QObject::tr("the image writer failed")
+    if (!writer.write(image)) {
+        *error = QObject::tr("The image \"%1\" could not be written: %2.")
+                     .arg(path, writer.errorString().isEmpty() ? QObject::tr("the image writer "
+                                                                             "failed")
+                                                               : writer.errorString());
+        return false;
+    }
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    // A disk that fills part way takes a short write, which Qt reports without an error; writing
+    // the rest brings the reason out.
+    for (qint64 done = 0; ok && done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        ok = n > 0;
+        done += n;
+    }
+    if (!ok || !file.commit()) {
+        const QString reason = file.errorString().isEmpty() ? QObject::tr("the disk refused it")
                                                             : file.errorString();
         *error = QObject::tr("The image \"%1\" could not be written: %2.").arg(path, reason);
         return false;
@@ -79,46 +102,87 @@ DzFrameRender::Result DzFrameRender::renderAnimation(const QString& folder, cons
                                                      int first, int last, const Progress& progress)
 {
     Result result;
+    const qint64 total = std::max<qint64>(0, qint64(last) - first + 1);
+    if (total > kMaxFrames) {
+        result.error = QObject::tr("The %1 frames %2-%3 are more than a render takes (%4 at most); "
+                                   "render them in parts.")
+                           .arg(total)
+                           .arg(first)
+                           .arg(last)
+                           .arg(kMaxFrames);
+        return result;
+    }
     if (!begin(&result.error))
         return result;
     const DzTime step = dzScene->getTimeStep();
     const DzTime before = dzScene->getTime();
-    const int total = std::max(0, last - first + 1);
 
     // Drawing a frame takes a fraction of the time its compression takes, so frames are drawn
     // here, in order, while other threads compress and write them. A bounded number of frames
-    // waits for the writers, so memory stays small however long the render.
+    // waits for the writers, so memory stays flat however many frames the render has: only the
+    // first failure is kept.
     QThreadPool writers;
     const int threads = std::max(1, QThread::idealThreadCount());
     writers.setMaxThreadCount(threads);
     QSemaphore room(2 * threads);
-    std::vector<QString> errors(static_cast<size_t>(total));
+    QMutex failure;
+    int failedFrame = 0;
+    QString firstError;
     QAtomicInt failed = 0;
+    QAtomicInt written = 0;
+    const QString firstPath = QDir(folder).filePath(frameFileName(baseName, first));
     int queued = 0;
-    for (int frame = first; frame <= last && !failed.loadAcquire(); ++frame) {
+    for (int frame = first; total > 0 && !failed.loadAcquire(); ++frame) {
         dzScene->setTime(dzTimeOfFrame(frame, step));
         const QImage image = m_renderer.renderScene(size, camera, dzScene->getTime());
         const QString path = QDir(folder).filePath(frameFileName(baseName, frame));
-        QString* error = &errors[size_t(queued)];
         room.acquire();
-        writers.start([image, path, error, &room, &failed] {
-            if (!writeImage(image, path, error))
+        writers.start([image, path, frame, &room, &failed, &written, &failure, &failedFrame,
+                       &firstError] {
+            QString error;
+            if (writeImage(image, path, &error)) {
+                written.fetchAndAddRelaxed(1);
+            } else {
+                QMutexLocker lock(&failure);
+                if (firstError.isEmpty() || frame < failedFrame) {
+                    firstError = error;
+                    failedFrame = frame;
+                }
                 failed.storeRelease(1);
+            }
             room.release();
         });
         ++queued;
-        if (progress && !progress(queued, total, frame) && frame < last) {
+        if (queued == 1 && total >= kDiskCheckFrames) {
+            // Thousands of frames of the size of the first must fit the disk, or the render
+            // would fill it and stop part way.
+            writers.waitForDone();
+            const qint64 frameBytes = QFileInfo(firstPath).size();
+            const QStorageInfo disk(folder);
+            const qint64 needed = frameBytes * (total - 1);
+            if (!failed.loadAcquire() && disk.isValid() && disk.bytesAvailable() >= 0 &&
+                needed > disk.bytesAvailable()) {
+                result.error =
+                    QObject::tr("The %1 frames need about %2 MB and the disk of \"%3\" has %4 MB "
+                                "free; the render stopped after the first frame.")
+                        .arg(total)
+                        .arg((needed + frameBytes) / 1000000 + 1)
+                        .arg(QDir::toNativeSeparators(folder))
+                        .arg(disk.bytesAvailable() / 1000000);
+                break;
+            }
+        }
+        if (progress && !progress(queued, int(total), frame) && frame < last) {
             result.cancelled = true;
             break;
         }
+        if (frame == last)
+            break;
     }
     writers.waitForDone();
-    for (int i = 0; i < queued; ++i) {
-        if (errors[size_t(i)].isEmpty())
-            ++result.written;
-        else if (result.error.isEmpty())
-            result.error = errors[size_t(i)];
-    }
+    result.written = written.loadAcquire();
+    if (!firstError.isEmpty())
+        result.error = firstError;
     dzScene->setTime(before);
     end(result.error.isEmpty() && !result.cancelled);
     return result;

@@ -36,12 +36,19 @@ struct DzFrameRender
         bool cancelled = false;
         QString error; // empty when every frame was written (or the render was cancelled)
     };
+    // Most frames one render takes (over nine hours at 30 frames a second): a range from a
+    // scene or a script past it is refused before anything is drawn.
+    static constexpr qint64 kMaxFrames = 1000000;
+    // From this many frames on, the disk must have room for all of them at the size of the
+    // first, or the render stops after the first.
+    static constexpr qint64 kDiskCheckFrames = 1000;
+
     // Renders frames first..last (inclusive, whole frames of the scene's time step): moves the
     // scene time to each frame in turn, as a renderer does, and writes
     // folder/baseName_NNNN.png (NNNN the frame number, four digits at least). The folder must
     // exist. The scene time is put back afterwards. Stops drawing at the first image that cannot
     // be written (frames already on their way to the disk are finished); the error names the
-    // first frame that failed.
+    // first frame that failed. More than kMaxFrames frames are refused (error, nothing written).
     Result renderAnimation(const QString& folder, const QString& baseName, int first, int last,
                            const Progress& progress = Progress());
 

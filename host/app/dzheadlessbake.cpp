@@ -2,16 +2,22 @@
 
 #include "dzhostoptions.h"
 #include "dzhostwindow.h"
+#include "dzinterrupt.h"
+#include "dzscene.h"
 #include "dzscenefile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
+
+// Most frames a bake takes (over nine hours at 30 frames a second).
+constexpr qint64 kMaxBakeFrames = 1000000;
 
 int fail(const QString& sentence)
 {
@@ -27,10 +33,17 @@ class BakeProgress : public QObject
 public:
     int frames = 0;
 
+    QObject* panel = nullptr;
+    bool stopped = false;
+
 public slots:
     void progress(int done, int total)
     {
         frames = done;
+        if (dzInterrupted() && !stopped) {
+            stopped = true;
+            QMetaObject::invokeMethod(panel, "stopBake", Qt::DirectConnection);
+        }
         // Every frame on a terminal, one line in ten elsewhere (a log stays short).
         const int tenth = total > 0 ? done * 10 / total : 10;
         if (m_terminal || tenth != m_shown || done == total) {
@@ -75,10 +88,31 @@ int dzRunHeadlessBake(DzHostWindow* window, const DzHostOptions& options)
     if (!panel || panel->metaObject()->indexOfSlot("bakeTimelines()") < 0)
         return fail(QObject::tr("There are no timelines to bake: the plug-in is not loaded."));
 
+    // Every frame becomes keys on every bone, so the frame count bounds what the bake makes.
+    const qint64 step = std::max<DzTime>(1, dzScene->getTimeStep());
+    const qint64 frames = (qint64(dzScene->getAnimRange().getEnd()) + step - 1) / step;
+    if (frames > kMaxBakeFrames)
+        return fail(QObject::tr("The scene's animation range holds %1 frames at its time step of "
+                                "%2 ticks; a bake takes at most %3.")
+                        .arg(frames)
+                        .arg(step)
+                        .arg(kMaxBakeFrames));
+
     BakeProgress progress;
+    progress.panel = panel;
+    dzCatchInterrupt();
     QObject::connect(panel, SIGNAL(bakeProgress(int, int)), &progress, SLOT(progress(int, int)));
     QMetaObject::invokeMethod(panel, "bakeTimelines", Qt::DirectConnection);
     progress.finish();
+    // Also an interrupt after the last frame: the user asked for no file.
+    if (progress.stopped || dzInterrupted()) {
+        std::fprintf(stderr, "dzhost: %s\n",
+                     qPrintable(QObject::tr("Stopped by Ctrl+C after %1 frames; \"%2\" was not "
+                                            "written.")
+                                    .arg(progress.frames)
+                                    .arg(QDir::toNativeSeparators(options.bakeOut))));
+        return 130;
+    }
 
     QString error;
     if (!dzSaveScene(options.bakeOut, &error))

@@ -6,6 +6,7 @@
 #include "dzframes.h"
 #include "dzhostoptions.h"
 #include "dzhostwindow.h"
+#include "dzinterrupt.h"
 #include "dzmainwindow.h"
 #include "dzscene.h"
 #include "dzviewport.h"
@@ -99,6 +100,7 @@ int dzRunHeadlessRender(DzHostWindow* window, const DzHostOptions& options)
     const QString base = QFileInfo(options.renderScene).completeBaseName();
     const bool terminal = isatty(fileno(stderr));
     int shown = -1;
+    dzCatchInterrupt();
     const DzFrameRender::Result result = render.renderAnimation(
         options.renderOut, base, first, last, [&](int done, int total, int frame) {
             // Every frame on a terminal, one line in ten elsewhere (a log stays short).
@@ -111,12 +113,20 @@ int dzRunHeadlessRender(DzHostWindow* window, const DzHostOptions& options)
                 std::fflush(stderr);
                 shown = tenth;
             }
-            return true;
+            return !dzInterrupted();
         });
     if (terminal)
         std::fputc('\n', stderr);
     if (!result.error.isEmpty())
         return fail(result.error);
+    if (result.cancelled) {
+        std::fprintf(stderr, "dzhost: %s\n",
+                     qPrintable(QObject::tr("Stopped by Ctrl+C: %1 frames written to %2, each "
+                                            "whole.")
+                                    .arg(result.written)
+                                    .arg(QDir::toNativeSeparators(options.renderOut))));
+        return 130;
+    }
     std::printf("%d frames written to %s (%s ... %s)\n", result.written,
                 qPrintable(QDir::toNativeSeparators(options.renderOut)),
                 qPrintable(DzFrameRender::frameFileName(base, first)),

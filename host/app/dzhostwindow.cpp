@@ -32,6 +32,7 @@
 #include "dzviewport.h"
 #include "dzviewportmgr.h"
 
+#include <QSet>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
@@ -631,15 +632,20 @@ bool DzHostWindow::exportAnimationTo(const QString& path)
 DzNode* DzHostWindow::addFigure(const QString& name)
 {
     const QString base = name.trimmed().isEmpty() ? QStringLiteral("Figure") : name.trimmed();
+    // One walk over the scene's nodes for the names taken and the figures there: a name search
+    // per candidate made adding the n-th figure cost n searches of the whole scene.
+    QSet<QString> taken;
+    int figures = 0;
+    for (DzNode* node : dzScene->getNodeList()) {
+        taken.insert(node->getName());
+        figures += qobject_cast<DzSkeleton*>(node) && !node->getNodeParent() ? 1 : 0;
+    }
     int n = 1;
     QString unique = base;
-    while (dzScene->findNode(unique))
+    while (taken.contains(unique))
         unique = QStringLiteral("%1 %2").arg(base).arg(++n);
     DzSkeleton* figure = dzCreateStandardFigure(1.0, unique);
     // Side by side, so a new figure does not stand inside the one before.
-    int figures = 0;
-    for (DzNode* node : dzScene->getNodeList())
-        figures += qobject_cast<DzSkeleton*>(node) && !node->getNodeParent() ? 1 : 0;
     figure->getXPosControl()->setUnkeyedValue(float(100 * figures));
     if (!dzAddNodeUndoable(figure, tr("Add Figure"))) {
         statusBar()->showMessage(tr("The figure could not be added"));

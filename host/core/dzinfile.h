@@ -43,6 +43,10 @@ public:
 
     // True when every value of the current section has been read.
     bool atSectionEnd() const;
+    // Bytes of the current section not read yet (tags included), 0 outside a section. A count
+    // read from a file sizes nothing beyond what these bytes can hold: an int takes 5 of them,
+    // a pointer 9.
+    qsizetype bytesLeftInSection() const { return m_end > m_pos ? m_end - m_pos : 0; }
     // Id of the section being read, -1 outside loadObject.
     int getCurrentSectionId() const { return m_sectionId; }
     // The object whose sections are being read (receiver of setPointer), or null.

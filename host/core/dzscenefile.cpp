@@ -3,8 +3,34 @@
 #include "dzscenereader.h"
 #include "dzscenewriter.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+namespace {
+
+// The temporaries of a save of path that was cut short (the program killed while it wrote):
+// "NAME.dzs.XXXXXX" beside it, untouched for a minute, so a save running now keeps its own.
+void removeStaleTemporaries(const QString& path)
+{
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    const QString pattern = target.fileName() + QStringLiteral(".??????");
+    static const QRegularExpression random(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QFileInfo& f : folder.entryInfoList({pattern}, QDir::Files | QDir::Hidden)) {
+        const QString name = f.fileName();
+        if (name.size() == target.fileName().size() + 7 &&
+            name.startsWith(target.fileName() + QLatin1Char('.')) &&
+            random.match(name.right(6)).hasMatch() && f.lastModified().toUTC() < stale)
+            QFile::remove(f.absoluteFilePath());
+    }
+}
+
+} // namespace
 
 QByteArray dzSceneFileBytes()
 {
@@ -14,6 +40,7 @@ QByteArray dzSceneFileBytes()
 bool dzSaveScene(const QString& path, QString* error)
 {
     const QByteArray bytes = dzscene::writeScene();
+    removeStaleTemporaries(path);
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
     // A disk that fills part way takes a short write, which Qt reports without an error; writing
@@ -48,8 +75,19 @@ bool dzLoadScene(const QString& path, QString* error)
     const QString& label = path;
     QFile file(path);
     QByteArray data;
-    if (file.open(QIODevice::ReadOnly))
+    if (file.open(QIODevice::ReadOnly)) {
+        removeStaleTemporaries(path);
+        // Read whole only up to the limit: a larger file is no scene of ours.
+        if (file.size() > kDzMaxSceneFileBytes) {
+            if (error)
+                *error = QStringLiteral("Could not open the scene \"%1\": it is larger than "
+                                        "1 GiB (%2 bytes).")
+                             .arg(label)
+                             .arg(file.size());
+            return false;
+        }
         data = file.readAll();
+    }
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = QStringLiteral("Could not open the scene \"%1\": %2.")

@@ -18,6 +18,9 @@
 // Format version written by this host. Files of a later version are refused.
 constexpr int DZ_SCENE_FILE_VERSION = 1;
 
+// The largest scene file dzLoadScene reads (1 GiB); a larger one is refused before it is read.
+constexpr qint64 kDzMaxSceneFileBytes = qint64(1) << 30;
+
 // Writes dzScene to path through a temporary file in the same folder that is renamed over the
 // target, so a failed save leaves the previous file as it was. false and *error on failure.
 bool dzSaveScene(const QString& path, QString* error = nullptr);
@@ -28,7 +31,8 @@ QByteArray dzSceneFileBytes();
 // Replaces dzScene with the scene stored in path.
 //
 // The whole file is checked and its nodes are built before the current scene is touched: a
-// file that cannot be read, is not a scene file, comes from a later version, or is damaged in
+// file that cannot be read, is larger than kDzMaxSceneFileBytes, is not a scene file, comes from
+// a later version, or is damaged in
 // any way the checks can see (truncation, checksum, table, lengths, values, node hierarchy, a
 // data object's own DzBase::checkSection) is
 // refused with false and *error, and the open scene stays as it was. Data objects whose class

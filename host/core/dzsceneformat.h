@@ -19,6 +19,11 @@ namespace dzscene {
 inline constexpr char kMagic[8] = {'D', 'Z', 'S', 'C', 'N', '\r', '\n', '\x1A'};
 inline constexpr int kHeaderSize = 24;
 inline constexpr int kMinEntrySize = 1 + 16 + 4 + 4;
+// The least of a scene file a node, geometry object or modifier may take, channels included
+// (the host writes more than a kilobyte for each): a file of more (past kElementAllowance) is
+// refused, as it would make kilobytes of memory of every few bytes.
+inline constexpr quint64 kMinElementBytes = 256;
+inline constexpr quint64 kElementAllowance = 64 * 1024; // bytes of elements any file may have
 inline constexpr quint32 kNone = DzOutFile::NullObjectId;
 
 enum Kind : quint8 {

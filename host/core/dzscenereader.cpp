@@ -145,6 +145,19 @@ bool readObjectTable(const QByteArray& data, quint32 count, qsizetype* pos,
                             .arg(qint64(e.owner == kNone ? -1 : qint64(e.owner))));
         entries.push_back(std::move(e));
     }
+    // A node, object or modifier comes with its channels and takes kilobytes of memory, while its
+    // entry takes a few dozen bytes; every one this host writes takes more than a kilobyte of the
+    // file with its channels. Past one in kMinElementBytes (beyond a few hundred, which any file
+    // may hold) the file makes far more than it holds.
+    quint64 elements = 0;
+    for (const FileEntry& e : entries)
+        elements += isElementKind(quint8(e.kind)) ? 1 : 0;
+    if (elements * kMinElementBytes > quint64(data.size() - kHeaderSize) + kElementAllowance)
+        return fail(QStringLiteral("it holds more nodes than its %1 bytes can describe (%2 nodes, "
+                                   "objects and modifiers; each takes at least %3 bytes)")
+                        .arg(data.size())
+                        .arg(elements)
+                        .arg(kMinElementBytes));
     return true;
 }
 
@@ -447,7 +460,8 @@ bool SceneLoader::readChannel(DzInFile* in, DzFloatProperty* p, QString* why)
             const int n = in->readInt(&a);
             std::vector<DzFloatKey> keys;
             if (a && n >= 0) {
-                keys.reserve(size_t(std::min(n, 1 << 20)));
+                // A key is an int and a float of 5 bytes each.
+                keys.reserve(size_t(std::min<qsizetype>(n, in->bytesLeftInSection() / 10)));
                 for (int k = 0; k < n && a && b; ++k) {
                     DzFloatKey key;
                     key.time = in->readInt(&a);

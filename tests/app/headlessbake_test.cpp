@@ -9,9 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
 
 namespace {
 
@@ -142,4 +146,79 @@ TEST(HeadlessBake, BakesTheTimelinesIntoKeysThatPlayWithoutThePlugIn)
         EXPECT_TRUE(bad.out.isEmpty());
     }
     EXPECT_FALSE(QFile::exists(none));
+}
+
+// The frame count of a bake comes from the scene's time step and animation range: a scene of one
+// tick a frame over days is refused in one sentence rather than walked for hours.
+TEST(HeadlessBake, AnAnimationRangeOfMoreFramesThanABakeTakesIsRefused)
+{
+    QTemporaryDir dir;
+    dzScene->clear();
+    dzScene->setTimeStep(1);
+    dzScene->setAnimRange(DzTimeRange(0, INT_MAX));
+    const QString scene = dir.filePath(QStringLiteral("huge.dzs"));
+    QString error;
+    ASSERT_TRUE(dzSaveScene(scene, &error)) << qPrintable(error);
+    dzScene->clear();
+    const QString out = dir.filePath(QStringLiteral("out.dzs"));
+    const HostRun r = runHost({QStringLiteral("--settings"), dir.filePath(QStringLiteral("s.ini")),
+                               QStringLiteral("--bake"), scene, QStringLiteral("--out"), out},
+                              HostDisplay::None, dir.path());
+    EXPECT_EQ(r.status, 1) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("holds 2147483647 frames at its time step of 1 "
+                                              "ticks; a bake takes at most 1000000.")))
+        << qPrintable(r.err);
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+// Ctrl+C during a long bake stops it after the frame it is on and writes nothing: a scene file
+// half baked is no file to leave behind.
+TEST(HeadlessBake, CtrlCStopsTheBakeAndWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("s.ini"));
+    // Thirty walks at 600 frames a second: 18 000 frames.
+    const QString script = writeText(dir.filePath(QStringLiteral("make.js")), R"(
+        var timeline = App.findObject("MvMaster");
+        App.addFigure();
+        for (var i = 0; i < 30; ++i)
+            if (!timeline.insertClip("vivBlocks/Vivanto/walk/Walk_Forward.mva"))
+                throw new Error(timeline.lastError);
+        Scene.setTimeStep(8);
+        if (!App.saveScene("long.dzs"))
+            throw new Error(App.lastError);
+    )");
+    const HostRun made =
+        runHost({QStringLiteral("--settings"), settings, QStringLiteral("--no-window"),
+                 QStringLiteral("--script"), script},
+                HostDisplay::None, dir.path());
+    ASSERT_EQ(made.status, 0) << qPrintable(made.err);
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    const QString out = dir.filePath(QStringLiteral("baked.dzs"));
+    p.start(QStringLiteral(DZHOST_PATH), {QStringLiteral("--settings"), settings,
+                                          QStringLiteral("--bake"), QStringLiteral("long.dzs"),
+                                          QStringLiteral("--out"), out});
+    ASSERT_TRUE(p.waitForStarted());
+    p.setReadChannel(QProcess::StandardError);
+    // The first progress line says the bake runs.
+    QByteArray err;
+    while (!err.contains("baking frame") && p.waitForReadyRead(60000))
+        err += p.readAllStandardError();
+    ASSERT_TRUE(err.contains("baking frame")) << err.constData();
+    ::kill(pid_t(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    err += p.readAllStandardError();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 130) << err.constData();
+    EXPECT_TRUE(err.contains("Stopped by Ctrl+C after ")) << err.constData();
+    EXPECT_FALSE(err.contains("baking frame 18000 of 18000")) << err.constData();
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"long.dzs", "make.js"}));
 }

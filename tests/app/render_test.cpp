@@ -14,12 +14,15 @@
 #include "hostrun.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <csignal>
 #include <memory>
 #include <set>
 
@@ -249,4 +252,87 @@ TEST(HeadlessRender, WritesTheFramesOrSaysInOneSentenceWhyNot)
     }
     // Nothing more was written by the runs that failed.
     EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 10);
+}
+
+// A render's frame count comes from a scene or a script, so it is bounded before anything is
+// sized by it: 2^31 frames once reserved room for every frame's result and ended in bad_alloc.
+TEST_F(RenderTest, ARangeOfMoreFramesThanARenderTakesIsRefusedBeforeAFrameIsDrawn)
+{
+    QSignalSpy started(dzApp->getRenderMgr(), &DzRenderMgr::renderStarting);
+    const struct
+    {
+        int first, last;
+    } cases[] = {{0, INT_MAX}, {INT_MIN, INT_MAX}, {-5, int(DzFrameRender::kMaxFrames) - 5}};
+    for (const auto& c : cases) {
+        const DzFrameRender::Result r =
+            m_render.renderAnimation(m_dir.path(), QStringLiteral("huge"), c.first, c.last);
+        EXPECT_EQ(r.written, 0);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("more than a render takes")))
+            << qPrintable(r.error);
+    }
+    EXPECT_EQ(started.count(), 0);
+    EXPECT_TRUE(m_times.isEmpty());
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("huge*")}).isEmpty());
+}
+
+// A scene of one tick a frame and a play range of days, rendered from the command line: refused
+// in one sentence. And Ctrl+C during a long render stops it with every frame file whole.
+TEST(HeadlessRender, AHugePlayRangeIsRefusedAndCtrlCLeavesWholeFramesOnly)
+{
+    QTemporaryDir dir;
+    dzScene->clear();
+    addSwingingFigure();
+    dzScene->setTimeStep(1);
+    dzScene->setAnimRange(DzTimeRange(0, INT_MAX));
+    dzScene->setPlayRange(DzTimeRange(0, INT_MAX));
+    const QString huge = dir.filePath(QStringLiteral("huge.dzs"));
+    QString error;
+    ASSERT_TRUE(dzSaveScene(huge, &error)) << qPrintable(error);
+    dzScene->setTimeStep(160);
+    dzScene->setAnimRange(DzTimeRange(0, 5000 * 160));
+    dzScene->setPlayRange(DzTimeRange(0, 5000 * 160));
+    const QString long_ = dir.filePath(QStringLiteral("long.dzs"));
+    ASSERT_TRUE(dzSaveScene(long_, &error)) << qPrintable(error);
+    dzScene->clear();
+    const QString settings = dir.filePath(QStringLiteral("s.ini"));
+    const QString out = dir.filePath(QStringLiteral("frames"));
+
+    const HostRun r = runHost({QStringLiteral("--settings"), settings, QStringLiteral("--render"),
+                               huge, QStringLiteral("--out"), out, QStringLiteral("--size"),
+                               QStringLiteral("16x9")});
+    EXPECT_EQ(r.status, 1) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("more than a render takes"))) << qPrintable(r.err);
+    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << qPrintable(r.err);
+    EXPECT_TRUE(QDir(out).entryList({QStringLiteral("*.png")}).isEmpty());
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(DZHOST_PATH),
+            {QStringLiteral("--settings"), settings, QStringLiteral("--render"), long_,
+             QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("32x18")});
+    ASSERT_TRUE(p.waitForStarted());
+    // Interrupted once some frames are on the disk.
+    QElapsedTimer waited;
+    waited.start();
+    while (QDir(out).entryList({QStringLiteral("long_*.png")}).size() < 20 &&
+           waited.elapsed() < 60000)
+        p.waitForFinished(20);
+    ASSERT_EQ(p.state(), QProcess::Running) << "the render ended before it could be interrupted";
+    ::kill(pid_t(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 130);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("Stopped by Ctrl+C"))) << qPrintable(err);
+    const QStringList left = QDir(out).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_GE(left.size(), 20);
+    EXPECT_LT(left.size(), 5000);
+    for (const QString& name : left) {
+        EXPECT_TRUE(name.startsWith(QStringLiteral("long_")) && name.endsWith(QStringLiteral(".png")))
+            << qPrintable(name);
+        EXPECT_EQ(QImage(QDir(out).filePath(name)).size(), QSize(32, 18)) << qPrintable(name);
+    }
 }

@@ -504,3 +504,60 @@ TEST_F(Vivclip, CropThatCannotWriteSaysSo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Vivclip, CropOfMoreKeysThanANewClipHoldsIsRefusedAtOnce)
+{
+    // The whole 32-bit range once overflowed a signed sum, ran for over a minute and wrote a
+    // wrong clip with status 0. A new clip holds 6000 keys a bone, one every 33 ms.
+    const struct
+    {
+        const char* from;
+        const char* to;
+        bool written;
+    } cases[] = {
+        {"-2147483648", "2147483647", false},
+        {"0", "198000", false}, // 6001 keys
+        {"-100000", "100000", false},
+        {"0", "197999", true}, // 6000 keys
+        {"2147283648", "2147483647", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.to);
+        const std::string out = dir.file("range");
+        std::filesystem::remove(out + ".mva");
+        const ToolRun r = run({"crop", clip, c.from, c.to, out});
+        EXPECT_EQ(r.status, c.written ? 0 : 1) << r.err;
+        EXPECT_EQ(std::filesystem::exists(out + ".mva"), c.written);
+        if (!c.written) {
+            EXPECT_EQ(r.out, "{\"ok\": false}\n");
+            EXPECT_NE(r.err.find("keys a bone; a new clip holds 6000 (197999 ms at most)"),
+                      std::string::npos)
+                << r.err;
+        }
+    }
+    // Times past the 32-bit range are a wrong call, said in a sentence.
+    const ToolRun past = run({"crop", clip, "0", "2147483648", dir.file("x")});
+    EXPECT_EQ(past.status, 2);
+    EXPECT_NE(past.err.find("from -2147483648 to 2147483647"), std::string::npos) << past.err;
+}
+
+TEST_F(Vivclip, ANameTooLongForTheFileSystemIsSaidSoNotCalledMissing)
+{
+    const std::string longName = dir.file(std::string(300, 'n') + ".mva");
+    for (const char* command : {"info", "sample"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {command, longName};
+        if (std::string(command) == "sample")
+            args.push_back("0");
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("File name too long"), std::string::npos) << r.err;
+    }
+    const ToolRun crop = run({"crop", clip, "0", "50", dir.file(std::string(300, 'n'))});
+    EXPECT_EQ(crop.status, 1);
+    EXPECT_NE(crop.err.find(": File name too long"), std::string::npos) << crop.err;
+}
+
+} // namespace

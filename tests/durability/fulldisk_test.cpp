@@ -77,4 +77,37 @@ TEST_F(FullDisk, VivclipCropSaysItCannotWriteAndWhy)
         << out;
 }
 
+TEST_F(FullDisk, ARenderSaysTheDiskIsFullAndAThousandFramesMustFitFirst)
+{
+    std::string out;
+    const std::string ref = other.path().toStdString();
+    ASSERT_EQ(runProgram({SAVECHILD_PATH, "long", ref}, &out), 0);
+    const std::string dir = disk.path().toStdString();
+    const std::string settings = ref + "/s.ini";
+    // The render reports on stderr; the shell puts that where the test reads.
+    auto render = [&](long free, const std::string& frames, const std::string& size) {
+        std::string said;
+        const int status = runOnSmallDisk(
+            dir, free,
+            {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", DZHOST_PATH, "--settings", settings,
+             "--render", ref + "/long.dzs", "--out", dir + "/frames", "--frames", frames,
+             "--size", size},
+            &said);
+        return std::make_pair(status, said);
+    };
+    // A disk that fills while the frames are written: the system's reason, not "Unknown error".
+    const auto [filled, filledSaid] = render(48 * 1024, "0-99", "1280x720");
+    EXPECT_EQ(filled, 1);
+    EXPECT_NE(filledSaid.find("could not be written: No space left on device."),
+              std::string::npos)
+        << filledSaid;
+    EXPECT_EQ(filledSaid.find("libpng"), std::string::npos) << filledSaid;
+    // Two thousand frames that cannot fit: the render stops after the first, with a sentence.
+    const auto [refused, refusedSaid] = render(128 * 1024, "0-1999", "320x180");
+    EXPECT_EQ(refused, 1);
+    EXPECT_NE(refusedSaid.find("The 2000 frames need about"), std::string::npos) << refusedSaid;
+    EXPECT_NE(refusedSaid.find("the render stopped after the first frame."), std::string::npos)
+        << refusedSaid;
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 //                            and over, B, A, B, ..., until it is killed
 //   savechild once DIR       saves DIR/scene.dzs and DIR/clip.mva once; prints one line per
 //                            failure with its message; status 0 when both were saved
+//   savechild long DIR       saves DIR/long.dzs, the figure over 2000 frames (play and
+//                            animation range), for renders
 
 #include "clipfile.h"
 #include "clipstore.h"
@@ -78,7 +80,7 @@ struct ClipVersions
 
 int usage()
 {
-    std::fputs("usage: savechild reference|loop|once DIR\n", stderr);
+    std::fputs("usage: savechild reference|loop|once|long DIR\n", stderr);
     return 2;
 }
 
@@ -124,6 +126,12 @@ int main(int argc, char** argv)
         if (!clip)
             std::printf("%s\n", clipError.c_str());
         return scene && clip ? 0 : 1;
+    }
+    if (mode == "long") {
+        const DzTimeRange frames(0, 1999 * 160);
+        dzScene->setAnimRange(frames);
+        dzScene->setPlayRange(frames);
+        return scenes.save(false, dir.filePath("long.dzs"), nullptr) ? 0 : 1;
     }
     return usage();
 }

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace vivengine;
@@ -123,7 +124,8 @@ TEST(ClipFileRead, AcceptsSmallestLists)
         {"one key ending at the end of the file",
          ClipBytes().header(kHip, kPositionTrack, 1, 0).vectorKey(0, 1, 2, 3)},
         {"zero-key axis-angle track", ClipBytes().header(kHip, kAxisAngleTrack, 0, 0)},
-        {"unknown type with a key count and no payload", ClipBytes().header(kHip, 9, 1000, 0)},
+        {"unknown type with a key count and no payload",
+         ClipBytes().header(kHip, kPositionTrack, 0, 24).header(kHip, 9, 1000, 0)},
         {"next header exactly at the end",
          ClipBytes().header(kHip, kPositionTrack, 0, 24).header(kHip, kRotationVectorTrack, 0, 0)},
         {"empty packed stream", ClipBytes()
@@ -198,6 +200,16 @@ TEST(ClipFileRead, RejectsBytesThatPointOutside)
          "chunk 4 (at byte 140): its stored cursor 49 lies outside its packed rotation track"},
         {"packed cursor inside the state words", patched(140 + 12, 4),
          "its stored cursor 4 lies outside"},
+        {"a header of zeros", ClipBytes().header(0, 0, 0, 0),
+         "chunk 1 (at byte 0): its type 0 is no track, and a clip starts with one"},
+        {"a first chunk of an unknown type", ClipBytes().header(kHip, 7, 0, 24).header(kHip, 1, 0, 0),
+         "its type 7 is no track"},
+        {"bytes after a packed stream's end",
+         ClipBytes().header(kHip, kPackedRotationTrack, 0, 0).u32(24).u32(0).u32(0).u32(0).u32(
+             0).u32(0).u32(0).u32(0),
+         "8 bytes follow its last chunk (chunk 1 (at byte 0), which ends at byte 48)"},
+        {"bytes after a last position track", ClipBytes().header(kHip, 1, 0, 0).u32(0),
+         "4 bytes follow its last chunk"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,6 +243,40 @@ TEST(ClipFileRead, ReadsFilesAndRefusesWhatIsNoClip)
         std::string why;
         EXPECT_FALSE(readClipFile(path, &why));
         EXPECT_EQ(why, reason);
+    }
+}
+
+// Peak resident memory of this process, in bytes.
+long peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+TEST(ClipFileRead, AFileItsChunksDoNotAccountForIsRefusedWithoutReadingItWhole)
+{
+    // A gigabyte of zeros once read as a clip of one carried chunk, and a small clip with a
+    // gigabyte after it was read whole before anything was checked. Both are sparse files
+    // here: they take no disk, but reading one whole would take its size in memory.
+    ScratchDir dir;
+    const ClipBytes small = ClipBytes().header(kHip, kPositionTrack, 1, 0).vectorKey(0, 1, 2, 3);
+    writeBytes(dir.file("tail.mva"), small.bytes);
+    writeBytes(dir.file("zeros.mva"), {});
+    const off_t gib = off_t(1) << 30;
+    ASSERT_EQ(truncate(dir.file("zeros.mva").c_str(), gib), 0);
+    ASSERT_EQ(truncate(dir.file("tail.mva").c_str(), gib + off_t(small.size())), 0);
+    const std::pair<std::string, std::string> refused[] = {
+        {dir.file("zeros.mva"), "its type 0 is no track, and a clip starts with one"},
+        {dir.file("tail.mva"), "1073741824 bytes follow its last chunk"},
+    };
+    for (const auto& [path, reason] : refused) {
+        SCOPED_TRACE(path);
+        const long before = peakResidentBytes();
+        std::string why;
+        EXPECT_FALSE(readClipFile(path, &why));
+        EXPECT_NE(why.find(reason), std::string::npos) << why;
+        EXPECT_LT(peakResidentBytes() - before, 64L << 20);
     }
 }
 

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include <cmath>
 #include <limits>
 
@@ -460,6 +463,37 @@ TEST_F(ClipLoad, SaveWritesTheFileAndPointsTheCacheAtTheNewList)
     ASSERT_TRUE(saveClip(now));
     EXPECT_EQ(clipCacheAt(0), now);
     EXPECT_EQ(clipCacheSize(), 1);
+}
+
+TEST_F(ClipLoad, ASaveRemovesTheTemporariesAKilledSaveLeftButNoOthers)
+{
+    // A program killed while it saved left ".vivclipN.tmp" beside the clip; every such file
+    // stayed for good. A minute old, it is ours and stale; a fresh one may be another program's
+    // save under way; a file of another name is no one's temporary.
+    const std::string path = writeClip("clips/clip.mva");
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const struct
+    {
+        const char* name;
+        bool old;
+        bool stays;
+    } files[] = {
+        {".vivclip3.tmp", true, false}, {".vivclip12.tmp", true, false},
+        {".vivclip4.tmp", false, true}, {".vivclipX.tmp", true, true},
+        {"vivclip5.tmp", true, true},   {".vivclip6.tmp.mva", true, true},
+    };
+    for (const auto& f : files) {
+        writeBytes((folder / f.name).string(), {1, 2, 3});
+        if (f.old)
+            std::filesystem::last_write_time(folder / f.name, hourAgo);
+    }
+    std::unique_ptr<MvBlock> placed = cloneClip(*findOrLoadClip(path));
+    placed->mHandle = newClipHandle();
+    placed->addPositionKey("hip", 0, 0, 0, 0);
+    ASSERT_TRUE(saveClip(placed.get()));
+    for (const auto& f : files)
+        EXPECT_EQ(std::filesystem::exists(folder / f.name), f.stays) << f.name;
 }
 
 TEST_F(ClipLoad, SaveOfACachedBlockTakesTheFirstEntryOfItsPath)

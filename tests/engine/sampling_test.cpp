@@ -102,11 +102,11 @@ TEST_F(Sampling, TrackWithoutKeysWritesNothing)
 TEST_F(Sampling, ChunksWithoutNodeOrOfOtherTypesAreSkipped)
 {
     ClipBytes b;
-    b.header(nameHash("neck"), 7, 1, 40).vectorKey(0, F(1), F(2), F(3)); // unknown type
-    b.header(nameHash("head"), kPositionTrack, 1, 0).vectorKey(0, F(4), F(5), F(6));
+    b.header(nameHash("head"), kPositionTrack, 1, 40).vectorKey(0, F(4), F(5), F(6));
+    b.header(nameHash("neck"), 7, 1, 0).vectorKey(0, F(1), F(2), F(3)); // unknown type
     const int h = installClip(b);
     ASSERT_GE(h, 0);
-    clipListHead(h)->next->nodeRef = nullptr; // the head chunk's bone could not be entered
+    clipListHead(h)->nodeRef = nullptr; // the bone "head" could not be entered
     sampleClipList(clipListHead(h), 0);
     EXPECT_EQ(node("neck").flags, 0u);
     EXPECT_EQ(node("head").flags, 0u);
@@ -484,6 +484,7 @@ TEST_F(Sampling, PackedRecordsStopAtTheStreamEndAndTheBuffer)
     deltaRecord(r, 100, F(90), 0, 0, 0);
     ClipBytes b = packedClip("neck", r);
     b.patch(kChunkHeaderSize, kPackedStateSize + 14 + 9); // one byte short of the delta record
+    b.bytes.pop_back();                                   // which the file ends before, too
     const int h = installClip(b);
     ASSERT_GE(h, 0);
     sampleClipList(clipListHead(h), 500);

@@ -5,6 +5,8 @@
 
 #include "clipstore.h"
 
+#include "memorylimit.h"
+
 #include <gtest/gtest.h>
 
 using namespace vivengine;
@@ -27,6 +29,15 @@ TEST_F(ClipFuzzCorpus, EverySeedLoadsAsAClip)
     }
 }
 
+TEST_F(ClipFuzzCorpus, SeedsOfManyRecordsLoadWithinTheMemoryBound)
+{
+    const ReplayMemoryLimit limit;
+    for (const auto& seed : clipManyRecordSeeds()) {
+        EXPECT_TRUE(fuzzClipBytes(seed.data(), seed.size()));
+        EXPECT_FALSE(limit.exceeded()) << ReplayMemoryLimit::peakBytes() << " bytes";
+    }
+}
+
 TEST_F(ClipFuzzCorpus, DamagedSeedsAreReadOrRejectedSafely)
 {
     for (const auto& seed : clipSeedCorpus()) {
@@ -35,8 +46,11 @@ TEST_F(ClipFuzzCorpus, DamagedSeedsAreReadOrRejectedSafely)
             EXPECT_FALSE(fuzzClipBytes(seed.data(), n));
         int loaded = 0;
         int rejected = 0;
-        for (const auto& m : clipMutations(seed))
+        const ReplayMemoryLimit limit;
+        for (const auto& m : clipMutations(seed)) {
             ++(fuzzClipBytes(m.data(), m.size()) ? loaded : rejected);
+            ASSERT_FALSE(limit.exceeded()) << ReplayMemoryLimit::peakBytes() << " bytes";
+        }
         // The damage reaches both the checks and the samplers behind them.
         EXPECT_GT(loaded, 0);
         EXPECT_GT(rejected, 0);

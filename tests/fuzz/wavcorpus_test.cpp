@@ -4,6 +4,8 @@
 #include "scenefuzz.h"
 #include "wavfuzz.h"
 
+#include "memorylimit.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,8 +25,11 @@ TEST(WavFuzzCorpus, EverySeedIsReadAndDamageIsReadOrRefusedSafely)
         EXPECT_TRUE(fuzz(seed));
         int read = 0;
         int refused = 0;
-        for (const QByteArray& m : sceneMutations(seed))
+        const ReplayMemoryLimit limit;
+        for (const QByteArray& m : sceneMutations(seed)) {
             ++(fuzz(m) ? read : refused);
+            ASSERT_FALSE(limit.exceeded()) << ReplayMemoryLimit::peakBytes() << " bytes";
+        }
         // The damage reaches both the checks and what lies behind them.
         EXPECT_GT(read, 0);
         EXPECT_GT(refused, 0);

@@ -12,9 +12,11 @@
 #include "dzscene.h"
 #include "dzscenedata.h"
 #include "dzscenefile.h"
+#include "dzsceneformat.h"
 #include "dzskeleton.h"
 #include "dzstandardfigure.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QPointer>
 #include <QStringList>
@@ -722,6 +724,115 @@ TEST_F(ScenePersistence, DamagedOrForeignFilesAreRefusedAndTheSceneIsKept)
     writeAll(path, good);
     EXPECT_TRUE(dzLoadScene(path, &error)) << qPrintable(error);
     EXPECT_TRUE(dzScene->findNode("Figure"));
+}
+
+// A scene file written by hand: the scene's entry, then `nodes` nodes of the host's node class
+// with empty blocks (29 bytes each, where a node the host writes takes more than a kilobyte).
+QByteArray bareNodes(int nodes)
+{
+    dzscene::registerHostFactories();
+    char guid[16];
+    DzClassFactory::findFactory(QStringLiteral("DzNode"))->getGUID().toBytes(guid);
+    QByteArray table;
+    auto entry = [&](char kind, const char* g, const QByteArray& key) {
+        table.append(kind).append(g, 16);
+        char words[8];
+        qToLittleEndian<quint32>(0xFFFFFFFFu, words);
+        qToLittleEndian<quint32>(quint32(key.size()), words + 4);
+        table.append(words, 8).append(key);
+    };
+    const char none[16] = {};
+    entry(1, none, QByteArray());
+    for (int i = 0; i < nodes; ++i)
+        entry(2, guid, "n" + QByteArray::number(i));
+    QByteArray bytes = QByteArray("DZSCN\r\n\x1a", 8) + QByteArray(16, '\0') + table +
+                       QByteArray(4 * (nodes + 1), '\0');
+    qToLittleEndian<quint32>(1, bytes.data() + 8);
+    qToLittleEndian<quint32>(quint32(nodes + 1), bytes.data() + 12);
+    qToLittleEndian<quint32>(quint32(bytes.size() - 24), bytes.data() + 16);
+    reseal(bytes);
+    return bytes;
+}
+
+TEST_F(ScenePersistence, AFileOfMoreNodesThanItsSizeCanDescribeIsRefused)
+{
+    // Ten thousand bare nodes in 330 KB took 67 MB to open (a node and its channels are some
+    // kilobytes); a gigabyte of them would have taken two hundred.
+    buildScene();
+    const int nodesBefore = dzScene->getNumNodes();
+    QString error;
+    EXPECT_FALSE(dzLoadSceneBytes(bareNodes(10000), QStringLiteral("bare.dzs"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("it holds more nodes than its")) &&
+                error.contains(QStringLiteral("10000 nodes, objects and modifiers")))
+        << qPrintable(error);
+    EXPECT_EQ(dzScene->getNumNodes(), nodesBefore);
+    // A few hundred are what any file may hold.
+    ASSERT_TRUE(dzLoadSceneBytes(bareNodes(200), QStringLiteral("few.dzs"), &error))
+        << qPrintable(error);
+    EXPECT_EQ(dzScene->getNumNodes(), 200);
+}
+
+TEST_F(ScenePersistence, AFileLargerThanTheLimitIsRefusedBeforeItIsRead)
+{
+    // A sparse file of a scene's header and a gigabyte more: it takes no disk, but reading it
+    // whole would take its size in memory before the reader could refuse it.
+    buildScene();
+    ASSERT_TRUE(dzSaveScene(path));
+    const int nodes = dzScene->getNumNodes();
+    const QString big = dir.filePath("big.dzs");
+    ASSERT_TRUE(QFile::copy(path, big));
+    ASSERT_TRUE(QFile::resize(big, kDzMaxSceneFileBytes + 1));
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    QString error;
+    EXPECT_FALSE(dzLoadScene(big, &error));
+    EXPECT_EQ(error, QStringLiteral("Could not open the scene \"%1\": it is larger than 1 GiB "
+                                    "(1073741825 bytes).")
+                         .arg(big));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64L * 1024) << "kilobytes";
+    EXPECT_EQ(dzScene->getNumNodes(), nodes);
+    // Below the limit the reader reads it, and refuses what it finds.
+    ASSERT_TRUE(QFile::resize(big, 4096));
+    EXPECT_FALSE(dzLoadScene(big, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("it is truncated"))) << qPrintable(error);
+}
+
+TEST_F(ScenePersistence, SaveAndOpenRemoveTheTemporariesAKilledSaveLeft)
+{
+    // "scene.dzs.XXXXXX" a minute old is a save of this scene that was cut short; a fresh one
+    // may be a save under way, and other names are no one's temporaries.
+    buildScene();
+    ASSERT_TRUE(dzSaveScene(path));
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const struct
+    {
+        const char* name;
+        bool old;
+        bool stays;
+    } files[] = {
+        {"scene.dzs.Ab12Cd", true, false}, {"scene.dzs.zzzzzz", true, false},
+        {"scene.dzs.Qq1234", false, true}, {"scene.dzs.abc", true, true},
+        {"scene.dzs.ab-cde", true, true},  {"other.dzs.Ab12Cd", true, true},
+    };
+    for (bool viaOpen : {false, true}) {
+        SCOPED_TRACE(viaOpen);
+        for (const auto& f : files) {
+            QFile file(dir.filePath(f.name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            file.close();
+            if (f.old) {
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+                file.close();
+            }
+        }
+        ASSERT_TRUE(viaOpen ? dzLoadScene(path) : dzSaveScene(path));
+        for (const auto& f : files)
+            EXPECT_EQ(QFile::exists(dir.filePath(f.name)), f.stays) << f.name;
+    }
 }
 
 TEST_F(ScenePersistence, FailedSaveLeavesTheExistingFile)

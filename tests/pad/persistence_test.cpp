@@ -389,3 +389,35 @@ TEST_F(PadPersistence, DamagedDataIsReadAsFarAsItGoes)
         EXPECT_EQ(kept->parent(), &data);
     }
 }
+
+TEST_F(PadPersistence, APoseSizesItsRecordsByThePointersItsSectionHolds)
+{
+    // A count says how many records to make room for; the room is made before any pointer is
+    // read, so a count far past the section's pointers (each 9 bytes) took 512 KiB of a 30-byte
+    // section, and a scene of a few thousand such dots took gigabytes to open.
+    struct Case
+    {
+        int count;
+        int pointers;
+        int expected;
+    };
+    const Case cases[] = {
+        {65536, 0, 0}, {65536, 2, 2}, {2000000000, 3, 3}, {2, 2, 2}, {1, 3, 1}, {-5, 2, 0},
+    };
+    for (const Case& c : cases) {
+        QList<MvPadNodeData*> records;
+        DzOutFile out;
+        out.startSection(530);
+        out.writeInt(c.count);
+        for (int i = 0; i < c.pointers; ++i) {
+            records.append(new MvPadNodeData);
+            out.writePointer(records.back(), i);
+        }
+        out.endSection();
+        MvPadPose pose;
+        readInto(&pose, out);
+        EXPECT_EQ(pose.getNumNodeData(), c.expected) << c.count << " records, " << c.pointers;
+        for (int i = 0; i < c.expected; ++i)
+            EXPECT_EQ(pose.getNodeData(i), records[i]);
+    }
+}

@@ -24,6 +24,8 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <string>
 
 using namespace vivengine;
 
@@ -120,6 +122,41 @@ TEST_F(PadScript, DotsFromClipFilesCapturedAndApplied)
     EXPECT_TRUE(m_script->dots().isEmpty());
     EXPECT_TRUE(m_script->selectLayer(0));
     EXPECT_EQ(m_script->dots().size(), 1);
+}
+
+TEST_F(PadScript, PointsOffThePadAreRefusedWithAReason)
+{
+    // A NaN, an infinity or a number past a 32-bit integer once became INT_MIN through an
+    // undefined conversion and a dot far off the pad.
+    ASSERT_EQ(m_script->addDot(clip("Bow"), 10, 20), 0);
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double x, y;
+    } points[] = {{nan, 0}, {0, nan}, {inf, 0}, {0, -inf}, {4294967296.0, 0}, {0, -2147483648.5}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
+        EXPECT_EQ(m_script->addDot(clip("Bow"), p.x, p.y), -1);
+        EXPECT_TRUE(m_script->lastError().contains(QStringLiteral("lies off the pad")))
+            << qPrintable(m_script->lastError());
+        EXPECT_FALSE(m_script->moveDot(0, p.x, p.y));
+        EXPECT_TRUE(m_script->lastError().contains(QStringLiteral("lies off the pad")));
+        EXPECT_FALSE(m_script->insertPointerKey(3, p.x, p.y));
+        EXPECT_TRUE(m_script->lastError().contains(QStringLiteral("lies off the pad")));
+    }
+    ASSERT_EQ(m_script->dots().size(), 1);
+    EXPECT_EQ(m_script->dots()[0].toMap().value("x").toDouble(), 10.0);
+    EXPECT_EQ(m_script->dots()[0].toMap().value("y").toDouble(), 20.0);
+    EXPECT_TRUE(m_script->pointerKeys().isEmpty());
+    // The ends of the range are points of the pad.
+    EXPECT_TRUE(m_script->moveDot(0, 2147483647.0, -2147483647.0));
+    EXPECT_TRUE(m_script->setMode(1));
+    ASSERT_EQ(m_script->addDot(clip("Wave"), 90, 20), 1);
+    const QVariantMap stroke = m_script->stroke(samples({{10, 20, 0}, {nan, 20, 30}}));
+    EXPECT_FALSE(stroke.value("ok").toBool());
+    EXPECT_TRUE(stroke.value("error").toString().contains(QStringLiteral("Sample 1: The vivPad point")))
+        << qPrintable(stroke.value("error").toString());
 }
 
 TEST_F(PadScript, AStrokeReplaysDeterministically)

@@ -9,6 +9,9 @@
 #include "dzprompts.h"
 #include "dzscenefile.h"
 #include "dzsceneformat.h"
+#include "mvfinder.h"
+#include "mvfinderview.h"
+#include "mvmissingclip.h"
 #include "mvmixerserial.h"
 #include "mvtimescale.h"
 #include "panetestutil.h"
@@ -367,15 +370,24 @@ TEST_F(SceneTimelines, StoredScenesOfEarlierVersionsStillOpen)
     }
 }
 
-TEST_F(SceneTimelines, MissingOrDamagedClipsAreLeftOutWithoutAMessage)
+TEST_F(SceneTimelines, MissingOrDamagedClipsKeepTheirBlocksAndAreNamedOnce)
 {
+    // A clip that cannot be read once took its blocks off the timeline without a word, and the
+    // next save lost them for good. They stay, play nothing, and save as they were read.
     const SampleClips clips = writeSampleClips(dir.path());
     buildSampleScene(master, clips);
     ASSERT_TRUE(save());
+    QFile turn(clips.turn);
+    ASSERT_TRUE(turn.open(QIODevice::ReadOnly));
+    const QByteArray turnBytes = turn.readAll();
+    turn.close();
+    restart();
+    ASSERT_TRUE(open(scenePath));
+    const QStringList whole = timelineTable(master);
+    const QString again = dir.filePath(QStringLiteral("again.dzs"));
     for (bool damaged : {false, true}) {
         SCOPED_TRACE(damaged);
         restart();
-        QFile turn(clips.turn);
         if (damaged) {
             ASSERT_TRUE(turn.open(QIODevice::WriteOnly | QIODevice::Truncate));
             turn.write("not a clip at all");
@@ -386,15 +398,71 @@ TEST_F(SceneTimelines, MissingOrDamagedClipsAreLeftOutWithoutAMessage)
         DzScriptedPrompts prompts;
         DzPromptsScope scope(&prompts);
         ASSERT_TRUE(open(scenePath));
-        EXPECT_TRUE(prompts.asked.isEmpty());
-        // The walks close up; the cropped walk keeps its own in- and out-points.
+        ASSERT_EQ(prompts.asked.size(), 1);
+        EXPECT_EQ(prompts.asked[0].caption, QStringLiteral("Vivanto"));
+        EXPECT_EQ(prompts.asked[0].text.count(clips.turn), 1) << qPrintable(prompts.asked[0].text);
+        EXPECT_FALSE(prompts.asked[0].text.contains(clips.walk));
+        // Every block in its place; the turn's is hatched and names its path.
         const QList<MvMasterBlock*>& blocks = master->layout(1)->blocks();
-        ASSERT_EQ(blocks.size(), 2);
-        EXPECT_EQ(blocks[0]->block()->mName, "Walk_Forward");
-        EXPECT_EQ(blocks[1]->block()->mStart, 200);
-        EXPECT_EQ(blocks[1]->x(), mvMsToPx(1000));
+        ASSERT_EQ(blocks.size(), 3);
+        EXPECT_TRUE(mvIsMissingClip(*blocks[1]->block()));
+        EXPECT_FALSE(mvIsMissingClip(*blocks[0]->block()));
+        EXPECT_EQ(blocks[1]->block()->mName, "Turn_Left_90");
+        EXPECT_EQ(blocks[1]->block()->mLength, 2400);
+        EXPECT_TRUE(blocks[1]->toolTip().contains(clips.turn)) << qPrintable(blocks[1]->toolTip());
+        EXPECT_EQ(blocks[2]->block()->mStart, 200);
+        EXPECT_EQ(blocks[2]->x(), mvMsToPx(1000 + 400 + 2400));
         EXPECT_EQ(master->layout(2)->blocks().size(), 2);
+        // Played nothing: where the turn would play, the figure gets no keys; the walk before
+        // it plays.
+        DzFloatProperty* hipZ = bone(master->figureRecord(1)->figure, "hip")->getZPosControl();
+        for (int ms : {500, 2500}) {
+            master->goSeek(ms, true, true);
+            tick();
+        }
+        EXPECT_TRUE(hipZ->hasKeyAt(mvMsToTicks(500)));
+        EXPECT_FALSE(hipZ->hasKeyAt(mvMsToTicks(2500)));
+
+        // Saved as read: with the clip back, the second save opens as the first did.
+        QString error;
+        ASSERT_TRUE(dzSaveScene(again, &error)) << qPrintable(error);
+        ASSERT_TRUE(turn.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        turn.write(turnBytes);
+        turn.close();
+        restart();
+        DzScriptedPrompts quiet;
+        DzPromptsScope quietScope(&quiet);
+        ASSERT_TRUE(open(again));
+        EXPECT_TRUE(quiet.asked.isEmpty());
+        EXPECT_EQ(timelineTable(master), whole);
     }
+}
+
+TEST_F(SceneTimelines, AMissingClipComesBackWhenTheLibraryShowsItsFolder)
+{
+    const SampleClips clips = writeSampleClips(dir.filePath(QStringLiteral("clips")));
+    buildSampleScene(master, clips);
+    ASSERT_TRUE(save());
+    restart();
+    ASSERT_TRUE(open(scenePath));
+    const QStringList whole = timelineTable(master);
+    const QString aside = dir.filePath(QStringLiteral("aside.mva"));
+    ASSERT_TRUE(QFile::rename(clips.wave, aside));
+    restart();
+    {
+        DzScriptedPrompts prompts;
+        DzPromptsScope scope(&prompts);
+        ASSERT_TRUE(open(scenePath));
+        ASSERT_EQ(prompts.asked.size(), 1);
+    }
+    MvMasterBlock* wave = master->layout(2)->blocks().value(0);
+    ASSERT_TRUE(wave && mvIsMissingClip(*wave->block()));
+    ASSERT_TRUE(QFile::rename(aside, clips.wave));
+    pane->finder()->view()->setFolder(dir.filePath(QStringLiteral("clips")));
+    EXPECT_FALSE(mvIsMissingClip(*wave->block()));
+    EXPECT_FALSE(wave->toolTip().contains(QStringLiteral("missing")));
+    EXPECT_EQ(wave->block()->mDuration, 1500);
+    EXPECT_EQ(timelineTable(master), whole);
 }
 
 TEST_F(SceneTimelines, AClipFileThatIsNowAnotherClipStillOpensAndPlays)
@@ -510,6 +578,23 @@ TEST_F(SceneTimelines, DamagedSectionsRefuseTheFileAndTheOpenSceneStays)
              o->writeInt(0);
          },
          "no records"},
+        // Each timeline and block read is widgets of kilobytes, for a few bytes each here.
+        {"more blocks than a scene holds", [&](DzOutFile* o) { records(o, 10001, 10001); },
+         "the scene holds more than 10000 blocks"},
+        {"more timelines than a scene holds, over three records",
+         [](DzOutFile* o) {
+             o->writeInt(8);
+             o->writeInt(3);
+             for (int r = 0; r < 3; ++r) {
+                 o->writePointer(nullptr, 1000 + r);
+                 o->writeFloat(0);
+                 o->writeInt(0);
+                 o->writeInt(1500);
+                 for (int l = 0; l < 1500; ++l)
+                     o->writeInt(0);
+             }
+         },
+         "the scene holds more than 4096 timelines"},
     };
     const SampleClips clips = writeSampleClips(dir.path());
     for (const Case& c : cases) {

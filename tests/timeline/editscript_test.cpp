@@ -142,6 +142,35 @@ TEST_F(EditScript, ParametersChangeTheSelectedBlocksAsTheDialogDoes)
     EXPECT_TRUE(block(0)["mirror"].toBool());
 }
 
+TEST_F(EditScript, NumbersPastTheRangeOfAnIntegerGoToTheNearerEnd)
+{
+    // A speed of 10^12 once came out as 10 %: truncated to a 32-bit integer first, it had none.
+    threeWalks();
+    ASSERT_TRUE(master->selectBlocks({0}));
+    const struct
+    {
+        const char* name;
+        double value;
+        const char* field;
+        double expected;
+    } cases[] = {
+        {"speed", 1e12, "speed", double(10.0f)},
+        {"speed", -1e12, "speed", double(0.1f)},
+        {"speed", std::numeric_limits<double>::infinity(), "speed", double(10.0f)},
+        {"facingOffset", -1e300, "facingOffset", -360.0},
+        {"facingOffset", 4294967296.0, "facingOffset", 360.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
+        ASSERT_TRUE(master->setParameter(QLatin1String(c.name), c.value))
+            << qPrintable(master->lastError());
+        EXPECT_DOUBLE_EQ(block(0)[QLatin1String(c.field)].toDouble(), c.expected);
+    }
+    EXPECT_FALSE(master->setParameter(QStringLiteral("speed"), std::nan("")));
+    EXPECT_TRUE(master->lastError().contains(QStringLiteral("is not a value for speed")));
+    EXPECT_DOUBLE_EQ(block(0)["facingOffset"].toDouble(), 360.0);
+}
+
 TEST_F(EditScript, BadCallsChangeNothingAndSayWhy)
 {
     // Without a figure every call is refused.

@@ -4,6 +4,7 @@
 #include "clipload.h"
 #include "dzprompts.h"
 #include "mvblockcommands.h"
+#include "mvmissingclip.h"
 #include "mvfinder.h"
 #include "mvfinderblock.h"
 #include "mvfinderview.h"
@@ -354,6 +355,31 @@ TEST_F(SplitJoinCrop, JoinRefusalsAndCancelsLeaveTheTimelineAsItWas)
     }
     EXPECT_EQ(filesIn(dir.path()), QStringList());
     EXPECT_EQ(filesIn(dir.filePath("lib")).size(), 3);
+}
+
+TEST_F(SplitJoinCrop, BlocksWhoseClipsCannotBeReadAreNeitherJoinedNorCropped)
+{
+    // Two clips that could not be read lie side by side: they are no two pieces of one clip,
+    // and neither loops for want of a pass: the missing clip is what is said.
+    QList<MvMasterBlock*> blocks = lay({"Walk_Forward", "Dance_Clap", "Turn_Left_90"});
+    for (int i : {0, 1}) {
+        MvBlock* m = blocks[i]->block();
+        m->mHandle = mvMissingClip(m->mName, m->mPath).mHandle;
+        m->mDuration = 0;
+    }
+    current()->relayout();
+    const QString before = timeline();
+    select({0});
+    const MvCommandOutcome joined = mvJoinBlocks(*current());
+    EXPECT_FALSE(joined.changed);
+    EXPECT_EQ(joined.why, QStringLiteral("The clip of the vivBlock \"Walk_Forward\" is no longer "
+                                         "loaded; it cannot be joined."));
+    const MvCommandOutcome cropped = mvCropBlock(*current());
+    EXPECT_FALSE(cropped.changed);
+    EXPECT_EQ(cropped.why, QStringLiteral("The clip of the vivBlock \"Walk_Forward\" is no "
+                                          "longer loaded; it cannot be cropped."));
+    EXPECT_EQ(timeline(), before);
+    EXPECT_EQ(filesIn(dir.path()), QStringList());
 }
 
 TEST_F(SplitJoinCrop, JoiningTheHalvesOfASplitBlockOnlyMergesThem)
