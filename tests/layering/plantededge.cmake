@@ -28,8 +28,9 @@ foreach(entry ${planted})
         message(FATAL_ERROR "${target}: the planted include of ${header} compiled: the area sees "
                             "a header it must not use.")
     endif()
+    # GCC and Clang each say it their way.
     string(REPLACE "." "\\." pattern "${header}")
-    if(NOT out MATCHES "${pattern}: No such file")
+    if(NOT out MATCHES "${pattern}: No such file|'${pattern}' file not found")
         message(FATAL_ERROR "${target}: the planted edge failed, but not at its include:\n${out}")
     endif()
     message(STATUS "${target}: the include of ${header} does not compile, as it must not.")
