@@ -2,6 +2,7 @@
 
 #include "clipstore.h"
 #include "dzbone.h"
+#include "dzquat.h"
 #include "dzskeleton.h"
 #include "dzstandardfigure.h"
 #include "nodetable.h"

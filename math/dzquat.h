@@ -92,3 +92,11 @@ public:
     // Spherical linear interpolation along the shorter arc; t in [0, 1].
     static DzQuat slerp(const DzQuat& a, const DzQuat& b, double t);
 };
+
+// The host quaternion of a right-handed turn by angleDegrees about a unit axis (a clip's
+// rotations, a capture's joints): the quaternion of the negated axis, since a host quaternion
+// turns vectors by minus its angle. It turns vectors exactly as the turn does.
+inline DzQuat hostRotation(float angleDegrees, const float axis[3])
+{
+    return DzQuat(DzVec3(-axis[0], -axis[1], -axis[2]), angleDegrees * 0.017453292519943295);
+}

@@ -3,6 +3,7 @@
 #include "dzbone.h"
 #include "dzfloatproperty.h"
 #include "dzmatrix3.h"
+#include "dzquat.h"
 #include "dzscene.h"
 #include "dzskeleton.h"
 #include "mvnode.h"

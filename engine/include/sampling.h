@@ -6,8 +6,6 @@
 #include "clipfile.h"
 #include "fixed.h"
 
-#include <dzquat.h>
-
 #include <cstdint>
 #include <string_view>
 
@@ -89,13 +87,5 @@ int32_t snapHeading45(fixed heading);
 // outputs untouched.
 bool getNodePosition(std::string_view name, float pos[3]);
 bool getNodeRotation(std::string_view name, float* angle, float axis[3]);
-
-// The host's rotation of an engine rotation (angle in degrees about a unit axis): the quaternion
-// of the negated axis and the angle in radians. A host quaternion turns vectors by minus its
-// angle (see DzQuat), so this one turns them exactly as the engine rotation does.
-inline DzQuat hostRotation(float angle, const float axis[3])
-{
-    return DzQuat(DzVec3(-axis[0], -axis[1], -axis[2]), angle * kDegToRad);
-}
 
 } // namespace vivengine

@@ -2,6 +2,7 @@
 
 #include "bvhbuilder.h"
 #include "clipstore.h"
+#include "dzquat.h"
 #include "figuretarget.h"
 #include "mocapimport.h"
 #include "mocapreader.h"
