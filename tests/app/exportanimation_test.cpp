@@ -231,6 +231,55 @@ TEST_F(ExportAnimation, AGltfFileHoldsOneAnimationAFigureEachOnItsOwnNodes)
     EXPECT_LT(a.max, 0.5);
 }
 
+TEST_F(ExportAnimation, AFigureWithoutATimelineGoesOutAsItsKeysMoveIt)
+{
+    // Keys only: the left leg swings forward and back while the figure turns and steps.
+    const HostRun made = runScript(dir, QByteArray(R"(
+        App.addFigure("Keyed");
+        App.setRotation("lThigh", 0, 0, 0, 0);
+        App.setRotation("lThigh", 15, 40, 0, 0);
+        App.setRotation("lThigh", 30, -20, 10, 0);
+        App.setRotation("hip", 0, 0, 0, 0);
+        App.setRotation("hip", 30, 0, 60, 0);
+        App.setPosition("hip", 30, 20, 0, 35);
+        if (!App.saveScene("keys.dzs"))
+            throw new Error(App.lastError);
+    )"), QStringList{QStringLiteral("--settings"), settings}, QStringLiteral("keys.js"));
+    ASSERT_EQ(made.status, 0) << qPrintable(made.err);
+    QString error;
+    for (const QString& file : {QStringLiteral("keys.bvh"), QStringLiteral("keys.glb")}) {
+        SCOPED_TRACE(qPrintable(file));
+        const HostRun r = host({QStringLiteral("--export"), QStringLiteral("keys.dzs"),
+                                QStringLiteral("--out"), file, QStringLiteral("--frames"),
+                                QStringLiteral("0-30")});
+        ASSERT_EQ(r.status, 0) << qPrintable(r.err);
+        MvMocapSource source;
+        std::string why;
+        ASSERT_TRUE(readMocapFile(dir.filePath(file).toStdString(), &source, &why)) << why;
+        ASSERT_TRUE(dzLoadScene(dir.filePath(QStringLiteral("keys.dzs")), &error))
+            << qPrintable(error);
+        auto* figure = qobject_cast<DzSkeleton*>(dzScene->findNode(QStringLiteral("Keyed")));
+        ASSERT_NE(figure, nullptr);
+        const double unit = file.endsWith(QLatin1String(".glb")) ? 0.01 : 1.0; // glTF: metres
+        std::vector<MvJointPose> pose;
+        double worst = 0;
+        for (int f = 0; f <= 30; f += 5) {
+            takePose(source, source.takes[0], source.takes[0].frameTimes[size_t(f)], pose);
+            const DzTime t = DzTime(f) * dzScene->getTimeStep();
+            for (const char* bone : {"hip", "lThigh", "lShin", "lFoot", "rFoot", "head"}) {
+                const DzVec3 p = figure->findBone(QString::fromLatin1(bone))->getWSPos(t);
+                const int j = findJoint(source, bone);
+                ASSERT_GE(j, 0) << bone;
+                const MvVec inFile = pose[size_t(j)].pos * (1.0 / unit);
+                worst = std::max(worst, (inFile - MvVec(p.m_x, p.m_y, p.m_z)).length());
+            }
+        }
+        // Where every joint is, to a hundredth of a unit (the figure is 150 tall).
+        EXPECT_LT(worst, 0.01);
+        dzScene->clear();
+    }
+}
+
 TEST_F(ExportAnimation, RefusalsNameTheReasonAndWriteNothing)
 {
     QFile earlier(dir.filePath(QStringLiteral("kept.glb")));
