@@ -2,9 +2,11 @@
 
 #include "clipstore.h"
 #include "figuretarget.h"
+#include "mocapreader.h"
 #include "mocapsession.h"
 #include "nodetable.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -86,6 +88,7 @@ DzMocapImportDialog::DzMocapImportDialog(QWidget* parent)
     setObjectName(QStringLiteral("DzMocapImportDialog"));
     m_source = new QLabel(this);
     m_source->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_takes = new QComboBox(this);
     m_summary = new QLabel(this);
     m_summary->setWordWrap(true);
     m_summary->setMinimumWidth(420);
@@ -98,6 +101,7 @@ DzMocapImportDialog::DzMocapImportDialog(QWidget* parent)
 
     auto* form = new QFormLayout;
     form->addRow(tr("File:"), m_source);
+    form->addRow(tr("Take:"), m_takes);
     form->addRow(tr("Makes:"), m_summary);
     form->addRow(tr("Clip name:"), m_name);
     form->addRow(tr("Into:"), m_folder);
@@ -112,6 +116,8 @@ DzMocapImportDialog::DzMocapImportDialog(QWidget* parent)
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_name, &QLineEdit::textChanged, this, [this] { updateButton(); });
+    connect(m_takes, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { prepareTake(index); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_progress);
@@ -123,13 +129,58 @@ DzMocapImportDialog::~DzMocapImportDialog() = default;
 
 bool DzMocapImportDialog::setSource(const QString& path)
 {
-    m_state = std::make_unique<DzMocapImportState>();
-    DzMocapImportState& st = *m_state;
-    st.call.files = {QDir::toNativeSeparators(path).toStdString(), std::string()};
-    st.call.options.sourceTimes = true;
+    m_path = path;
     m_source->setText(QDir::toNativeSeparators(path));
     if (m_name->text().isEmpty())
         m_name->setText(QFileInfo(path).completeBaseName());
+    // The takes to choose from, the longest first chosen (a file's first take is often a
+    // reference pose of a frame or two).
+    m_takes->clear();
+    MvMocapSource listed;
+    std::string why;
+    int longest = 0;
+    if (readMocapFile(QDir::toNativeSeparators(path).toStdString(), &listed, &why)) {
+        for (size_t t = 0; t < listed.takes.size(); ++t) {
+            const MvTake& take = listed.takes[t];
+            m_takes->addItem(tr("%1: %2 (%3 frames)")
+                                 .arg(t)
+                                 .arg(take.name.empty() ? tr("unnamed")
+                                                        : QString::fromStdString(take.name))
+                                 .arg(take.frameTimes.size()));
+            if (take.frameTimes.size() > listed.takes[size_t(longest)].frameTimes.size())
+                longest = int(t);
+        }
+    }
+    m_takes->setEnabled(m_takes->count() > 1);
+    m_takes->setCurrentIndex(longest);
+    return prepareTake(longest);
+}
+
+bool DzMocapImportDialog::setTake(int take)
+{
+    if (take < 0 || take >= m_takes->count())
+        return false;
+    m_takes->setCurrentIndex(take);
+    return prepareTake(take);
+}
+
+int DzMocapImportDialog::take() const
+{
+    return m_state->call.take;
+}
+
+int DzMocapImportDialog::takeCount() const
+{
+    return m_takes->count();
+}
+
+bool DzMocapImportDialog::prepareTake(int take)
+{
+    m_state = std::make_unique<DzMocapImportState>();
+    DzMocapImportState& st = *m_state;
+    st.call.files = {QDir::toNativeSeparators(m_path).toStdString(), std::string()};
+    st.call.options.sourceTimes = true;
+    st.call.take = std::max(0, take);
     std::string why;
     st.ready = loadCapture(st.call, &st.loaded, &why) &&
                prepareImport(st.call, st.loaded, st.figure, &st.prepared, &why);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -26,9 +27,14 @@ public:
     explicit DzMocapImportDialog(QWidget* parent = nullptr);
     ~DzMocapImportDialog() override;
 
-    // Reads and checks the capture and fills the summary. False when it cannot be imported:
-    // the summary then says why and Import is off.
+    // Reads and checks the capture and fills the summary. A file of several takes offers them
+    // in a list and starts with the longest. False when it cannot be imported: the summary
+    // then says why and Import is off.
     bool setSource(const QString& path);
+    // Chooses another take of the file (as the list does); false as setSource.
+    bool setTake(int take);
+    int take() const;
+    int takeCount() const;
     void setFolder(const QString& folder);
     void setClipName(const QString& name);
 
@@ -45,8 +51,12 @@ public:
 private:
     void updateButton();
 
+    bool prepareTake(int take);
+
     std::unique_ptr<DzMocapImportState> m_state;
+    QString m_path;
     QLabel* m_source;
+    QComboBox* m_takes;
     QLabel* m_summary;
     QLineEdit* m_name;
     QLabel* m_folder;

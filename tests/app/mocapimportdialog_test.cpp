@@ -90,6 +90,28 @@ TEST(MocapImportDialog, SummarisesTheClipAndWritesItWithImport)
     EXPECT_FALSE(dialog.importButton()->isEnabled());
 }
 
+TEST(MocapImportDialog, AFileOfSeveralTakesStartsWithTheLongestAndOffersTheOthers)
+{
+    const QString man = QStringLiteral("/usr/share/assimp/models/MDL/MDL (HL1)/man.mdl");
+    if (!QFile::exists(man))
+        GTEST_SKIP() << "the test models are missing (Debian package assimp-testmodels)";
+    QTemporaryDir dir;
+    DzMocapImportDialog dialog;
+    dialog.setFolder(dir.path());
+    ASSERT_TRUE(dialog.setSource(man)) << qPrintable(dialog.lastError());
+    EXPECT_EQ(dialog.takeCount(), 6);
+    EXPECT_EQ(dialog.take(), 1);
+    EXPECT_TRUE(dialog.summaryText().startsWith(QStringLiteral("Take 1 \"walk\": 26 frames")))
+        << qPrintable(dialog.summaryText());
+    EXPECT_TRUE(dialog.summaryText().contains(QStringLiteral("Bone map \"halflife\"")));
+    ASSERT_TRUE(dialog.setTake(0));
+    EXPECT_TRUE(dialog.summaryText().startsWith(QStringLiteral("Take 0 \"reference\"")))
+        << qPrintable(dialog.summaryText());
+    ASSERT_TRUE(dialog.setTake(1));
+    ASSERT_TRUE(dialog.importClip()) << qPrintable(dialog.lastError());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("man.mva"))));
+}
+
 TEST(MocapImportDialog, ACaptureThatCannotBeAFigureSaysWhyAndCannotBeImported)
 {
     QTemporaryDir dir;
