@@ -155,7 +155,25 @@ bool DzFloatKeyList::set(DzTime t, float v, float* old)
             addToLeafCount(static_cast<int>(m_leaves.size()) - 1, 1);
         }
         ++m_size;
+        m_hintLeaf = static_cast<int>(m_leaves.size()) - 1;
+        m_hintPos = static_cast<int>(m_leaves.back().size()) - 1;
         return false;
+    }
+    // A key rewritten where the last write went, or at the key after it (playback and scrubbing
+    // keying frame after frame), is found without a search: times are unique, so a key of time
+    // t there is the one.
+    if (m_hintLeaf < static_cast<int>(m_leaves.size())) {
+        Leaf& keys = m_leaves[m_hintLeaf];
+        for (int p = m_hintPos; p <= m_hintPos + 1; ++p) {
+            if (p >= 0 && p < static_cast<int>(keys.size()) && keys[p].time == t) {
+                if (old) {
+                    *old = keys[p].value;
+                }
+                keys[p].value = v;
+                m_hintPos = p;
+                return true;
+            }
+        }
     }
     const int leaf = leafFor(t);
     Leaf& keys = m_leaves[leaf];
@@ -165,6 +183,8 @@ bool DzFloatKeyList::set(DzTime t, float v, float* old)
             *old = it->value;
         }
         it->value = v;
+        m_hintLeaf = leaf;
+        m_hintPos = static_cast<int>(it - keys.begin());
         return true;
     }
     keys.insert(it, DzFloatKey{t, v});

@@ -71,4 +71,7 @@ private:
     std::vector<Leaf> m_leaves; // never holds an empty leaf
     std::vector<int> m_fenwick; // 1-based Fenwick tree over the leaf sizes, m_fenwick[0] unused
     int m_size = 0;
+    // Where the last write went (leaf, position), checked before it is relied on.
+    int m_hintLeaf = 0;
+    int m_hintPos = 0;
 };

@@ -131,3 +131,49 @@ TEST(KeyList, EmptyListAnswersEveryQuery)
     EXPECT_TRUE(list.empty());
     EXPECT_TRUE(list.toVector().empty());
 }
+
+// Writes that walk the keys a frame at a time (where the list looks first), mixed with inserts
+// that split leaves, removals and writes elsewhere, still replace exactly the key of their time.
+TEST(KeyList, WritesFrameAfterFrameAmongOtherEditsMatchASortedMap)
+{
+    std::mt19937 rng(7);
+    DzFloatKeyList list;
+    std::map<DzTime, float> ref;
+    for (DzTime t = 0; t < 160 * 2000; t += 160) {
+        list.set(t, 1.0f);
+        ref[t] = 1.0f;
+    }
+    for (int lap = 0; lap < 4; ++lap) {
+        for (DzTime t = 0; t < 160 * 2000; t += 160) {
+            const float v = float(lap * 10000 + t / 160);
+            float old = -1;
+            const bool had = ref.count(t) > 0;
+            const float expectedOld = had ? ref[t] : -1;
+            ASSERT_EQ(list.set(t, v, &old), had) << t;
+            ASSERT_EQ(old, expectedOld) << t;
+            ref[t] = v;
+            switch (rng() % 8) {
+            case 0: { // a key between frames, splitting leaves in time
+                const DzTime between = t + 1 + DzTime(rng() % 150);
+                list.set(between, 5.0f);
+                ref[between] = 5.0f;
+                break;
+            }
+            case 1: { // a key removed just ahead
+                const DzTime ahead = t + 160 * DzTime(1 + rng() % 3);
+                ASSERT_EQ(list.remove(ahead), ref.erase(ahead) > 0);
+                break;
+            }
+            case 2: { // a write far away
+                const DzTime far = DzTime(rng() % (160 * 2000));
+                list.set(far, 7.0f);
+                ref[far] = 7.0f;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        expectSame(list, ref, -10, 160 * 2000 + 10, "after a lap");
+    }
+}
