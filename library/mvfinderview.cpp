@@ -44,6 +44,17 @@ MvFinderView::MvFinderView(MvFinder* finder, QWidget* parent) : QWidget(parent),
             &MvFinderView::showTilesInView);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &MvFinderView::showTilesInView);
+    // The viewport's own size decides what is in view (the view can keep its size while the
+    // viewport's changes, as when a scroll bar comes or goes).
+    m_scroll->viewport()->installEventFilter(this);
+}
+
+bool MvFinderView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        showTilesInView();
+    return QWidget::eventFilter(watched, event);
 }
 
 MvFinderView::~MvFinderView() = default;
