@@ -227,6 +227,8 @@ void MvPadPose::save(DzOutFile* out)
     out->endSection();
     if (m_block)
         out->writeStringSection(ClipSection, QString::fromStdString(m_block->mPath));
+    else if (!m_unreadClip.isEmpty())
+        out->writeStringSection(ClipSection, m_unreadClip);
     out->writePointerSection(FigureSection, figure);
     out->startSection(RecordsSection);
     out->writeInt(int(m_nodeData.size()));
@@ -264,6 +266,7 @@ void MvPadPose::loadSection(DzInFile* in, int sectionId)
     case ClipSection: {
         const QString path = in->readString();
         m_block = path.isEmpty() ? nullptr : findOrLoadClip(path.toStdString());
+        m_unreadClip = m_block ? QString() : path;
         break;
     }
     default:

@@ -31,7 +31,9 @@ class MvPadNodeData;
 //   529 pointer section: figure
 //   521 bool section: false (files without it are from before, see loadComplete)
 //   528 two floats: padX, padY
-//   536 string section: the clip's path; only for a dot with a clip
+//   536 string section: the clip's path; only for a dot with a clip (or one read with a path
+//       whose clip could not be read: the path is kept and written again, so the dot takes its
+//       clip back once the file reads)
 //   529 pointer section: figure, again
 //   530 int count of records, then one pointer per record, index = position
 class MvPadPose : public DzBase
@@ -84,5 +86,7 @@ private:
     QList<MvPadNodeData*> m_nodeData;
     bool m_backwardCompatible = true;
     vivengine::MvBlock* m_block;
+    // The path a file gave whose clip could not be read (m_block null); empty otherwise.
+    QString m_unreadClip;
     MvPadLoadClaim m_claim;
 };

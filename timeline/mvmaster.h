@@ -203,10 +203,9 @@ public slots:
     void slideClicked();
     // Baking: steps through the scene's animation range from time 0, frame by frame (the range
     // read again before each step), and evaluates every timeline at each frame, which writes each
-    // figure's pose as keys there. Frames more than a frame after the longest timeline's end,
-    // which would get no keys, are not walked. Nothing for a range that ends below one tick.
-    // Asks nothing, opens no undo step, leaves the scene time where it was; emits bakeProgress
-    // after each frame.
+    // figure's pose as keys there. Nothing for a range that ends below one tick. Asks nothing,
+    // opens no undo step, leaves the scene time where it was; emits bakeProgress after each
+    // frame (stopBake ends it there).
     void bakeTimelines();
     // Ends a running bakeTimelines after the frame it is on (from a slot of its bakeProgress).
     void stopBake();

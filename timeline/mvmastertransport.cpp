@@ -157,14 +157,8 @@ void MvMaster::bakeTimelines()
         return;
     const int64_t step = std::max<DzTime>(1, dzScene->getTimeStep());
     m_bakeStopped = false;
-    // Frames after the longest timeline's end (one frame of margin) get no keys, so they are not
-    // walked: a scene of a short timeline in a range of days at one tick a frame ends at once.
-    const auto bakeEnd = [this, step] {
-        const int64_t reach = int64_t(mvMsToTicks(longestTimeline())) + 2 * step;
-        return std::min<int64_t>(dzScene->getAnimRange().getEnd(), reach);
-    };
     int done = 0;
-    for (int64_t t = 0; t < bakeEnd() && !m_bakeStopped; t += step) {
+    for (int64_t t = 0; t < dzScene->getAnimRange().getEnd() && !m_bakeStopped; t += step) {
         const int ms = mvSnapMs(mvTicksToMs(static_cast<DzTime>(t)));
         // A pointer preview that ended at this very time left the panel there without a seek;
         // the frame must still be written as keys, not as a preview.
@@ -173,7 +167,7 @@ void MvMaster::bakeTimelines()
         goSeek(ms, false, false);
         evaluateAll();
         ++done;
-        const int64_t end = bakeEnd();
+        const int64_t end = dzScene->getAnimRange().getEnd();
         emit bakeProgress(done, static_cast<int>(std::min<int64_t>(
                                     INT_MAX, std::max<int64_t>(done, (end + step - 1) / step))));
     }

@@ -4,7 +4,6 @@
 #include "mvhelp.h"
 #include "mvmaster.h"
 #include "mvmixerpane.h"
-#include "mvtimescale.h"
 
 #include <algorithm>
 
@@ -23,8 +22,7 @@ void MvMasterBake::executeAction()
         return;
     MvMaster* master = pane->master();
     const int64_t step = std::max<DzTime>(1, dzScene->getTimeStep());
-    const int64_t end = std::min<int64_t>(dzScene->getAnimRange().getEnd(),
-                                          int64_t(mvMsToTicks(master->longestTimeline())) + step);
+    const int64_t end = dzScene->getAnimRange().getEnd();
     const int64_t frames = std::max<int64_t>(0, (end + step - 1) / step);
     if (frames > kMaxFrames) {
         mvInformation(QStringLiteral("Baking would key %1 frames at the scene's time step of %2 "

@@ -6,8 +6,8 @@
 
 // Command "Bake vivTimelines to DS Keyframes": bakes every timeline of the main pane's panel into
 // keys (MvMaster::bakeTimelines). Nothing without a main pane. A bake of more than kMaxFrames
-// frames (the scene's time step over the longest timeline, within the animation range) is
-// refused with a message: every frame makes keys on every bone.
+// frames (the scene's time step over its animation range) is refused with a message: every
+// frame makes keys on every bone.
 class MvMasterBake : public MvAction
 {
     Q_OBJECT

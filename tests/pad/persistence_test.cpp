@@ -223,6 +223,51 @@ TEST_F(PadPersistence, ADotWhoseClipVanishedComesBackWithoutIt)
     EXPECT_EQ(layer->getPoses()[0]->getPadY(), 2.0f);
 }
 
+TEST_F(PadPersistence, ADotWhoseClipVanishedKeepsItsPathAndTakesTheClipBackLater)
+{
+    // Saving such a dot once wrote it without its clip, and the clip was lost for good.
+    const QString gone = writeTestClip(m_dir.path(), QStringLiteral("Gone"));
+    const QString scene = m_dir.filePath(QStringLiteral("gone.dzs"));
+    const QString again = m_dir.filePath(QStringLiteral("again.dzs"));
+    QFile file(gone);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    {
+        PadHost host;
+        DzSkeleton* figure = dzCreateStandardFigure(1.0, QStringLiteral("Figure"));
+        dzScene->addNode(figure);
+        host.pane()->getActiveLayer()->addPose(findOrLoadClip(gone.toStdString()), 1, 2);
+        QString error;
+        ASSERT_TRUE(dzSaveScene(scene, &error)) << qPrintable(error);
+        dzScene->clear();
+    }
+    resetEngineForTests();
+    ASSERT_TRUE(QFile::remove(gone));
+    {
+        PadHost host;
+        QString error;
+        ASSERT_TRUE(dzLoadScene(scene, &error)) << qPrintable(error);
+        ASSERT_EQ(host.pane()->getActiveLayer()->getPoses().size(), 1);
+        EXPECT_EQ(host.pane()->getActiveLayer()->getPoses()[0]->getBlock(), nullptr);
+        ASSERT_TRUE(dzSaveScene(again, &error)) << qPrintable(error);
+        dzScene->clear();
+    }
+    resetEngineForTests();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    PadHost host;
+    QString error;
+    ASSERT_TRUE(dzLoadScene(again, &error)) << qPrintable(error);
+    MvPadLayer* layer = host.pane()->getActiveLayer();
+    ASSERT_EQ(layer->getPoses().size(), 1);
+    const MvBlock* block = layer->getPoses()[0]->getBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->mPath, gone.toStdString());
+    EXPECT_EQ(layer->getPoses()[0]->getPadX(), 1.0f);
+}
+
 TEST_F(PadPersistence, LayersReadWithoutAPaneWaitForIt)
 {
     const QString scene = m_dir.filePath(QStringLiteral("later.dzs"));
