@@ -208,6 +208,6 @@ bool mvClearDSKeys(const DzTimeRange& range)
         for (int i = n->getNumNodeChildren() - 1; i >= 0; --i)
             nodes.push_back(n->getNodeChild(i));
     }
-    hold.accept(QStringLiteral("Delete Daz Studio Keyframes"));
+    hold.accept(QStringLiteral("Clear Keys"));
     return true;
 }

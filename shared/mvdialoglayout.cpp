@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QGridLayout* mvDoneDialogLayout(QDialog* dialog)
+QGridLayout* mvDoneDialogLayout(QDialog* dialog, bool withCancel)
 {
     auto* box = new QVBoxLayout(dialog);
     box->setContentsMargins(15, 15, 15, 15);
@@ -17,6 +17,12 @@ QGridLayout* mvDoneDialogLayout(QDialog* dialog)
     buttons->addStretch();
     auto* done = new QPushButton(QStringLiteral("Done"), dialog);
     buttons->addWidget(done);
+    if (withCancel) {
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+        buttons->addWidget(cancel);
+        QObject::connect(cancel, &QPushButton::clicked, dialog,
+                         [dialog] { dialog->done(kMvDialogCancelled); });
+    }
     buttons->addStretch();
     box->addLayout(buttons);
     box->addStretch();

@@ -10,6 +10,7 @@
 #include "mvmasterlayout.h"
 #include "mvmasterplayhead.h"
 #include "mvtimelinelinks.h"
+#include "mvtimelineundo.h"
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
 
@@ -199,6 +200,7 @@ QString mvClipFileFor(const QString& chosenName)
 
 MvCommandOutcome mvSplitBlock(MvMasterLayout& layout)
 {
+    MvTimelineEdit edit(layout.master(), layout.figure(), QStringLiteral("Split vivBlock"));
     MvMasterBlock* block = layout.activeBlock();
     const bool wasActive = block != nullptr;
     const QList<MvMasterBlock*> selectionBefore = layout.selection();
@@ -253,6 +255,8 @@ MvCommandOutcome mvSplitBlock(MvMasterLayout& layout)
 
 MvCommandOutcome mvJoinBlocks(MvMasterLayout& layout)
 {
+    // The file a join wrote stays on disk when it is undone: the step puts the old blocks back.
+    MvTimelineEdit edit(layout.master(), layout.figure(), QStringLiteral("Join vivBlocks"));
     const QList<MvMasterBlock*> selection = layout.selection();
     if (selection.size() > 2)
         return refuse(QStringLiteral("Please only select 2 vivBlocks to join."));
@@ -333,6 +337,7 @@ MvCommandOutcome mvJoinBlocks(MvMasterLayout& layout)
 
 MvCommandOutcome mvCropBlock(MvMasterLayout& layout)
 {
+    MvTimelineEdit edit(layout.master(), layout.figure(), QStringLiteral("Crop vivBlock"));
     MvMasterBlock* block = layout.activeBlock();
     if (!block)
         return refuse(QStringLiteral("Cropping requires a selected vivBlock"));

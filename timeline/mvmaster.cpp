@@ -8,6 +8,7 @@
 #include "mvmastericons.h"
 #include "mvmasterlayout.h"
 #include "mvrotoffsets.h"
+#include "mvtimelineundo.h"
 #include "mvtrajectoryview.h"
 
 #include <QCheckBox>
@@ -56,7 +57,11 @@ MvMaster::MvMaster(QWidget* parent) : QWidget(parent)
     connect(this, &MvMaster::blocksPlaced, trajectory, &MvTrajectoryView::layoutPlaced);
 }
 
-MvMaster::~MvMaster() = default;
+MvMaster::~MvMaster()
+{
+    if (m_toolEdit)
+        m_toolEdit->dismiss();
+}
 
 void MvMaster::buildControls()
 {
@@ -149,6 +154,40 @@ int MvMaster::figureIndexOf(DzNode* figure) const
     return -1;
 }
 
+int MvMaster::figureIndexKept(DzNode* figure) const
+{
+    if (!figure)
+        return -1;
+    const int i = figureIndexOf(figure);
+    if (i >= 0)
+        return i;
+    for (auto it = m_departed.constBegin(); it != m_departed.constEnd(); ++it) {
+        if (it.value().data() == figure)
+            return it.key();
+    }
+    return -1;
+}
+
+MvNode* MvMaster::figureRecordKept(DzNode* figure)
+{
+    return figureRecord(figureIndexKept(figure));
+}
+
+void MvMaster::relinkFigure(DzNode* figure)
+{
+    if (!figure || figureIndexOf(figure) >= 0)
+        return;
+    for (auto it = m_departed.begin(); it != m_departed.end(); ++it) {
+        if (it.value().data() == figure) {
+            const int index = it.key();
+            m_departed.erase(it);
+            if (MvNode* record = figureRecord(index); record && !record->figure)
+                record->figure = figure;
+            return;
+        }
+    }
+}
+
 MvNode* MvMaster::figureRecord(int index)
 {
     if (index < 0 || index >= figureCount())
@@ -190,6 +229,8 @@ void MvMaster::activateNode(DzNode* node)
 {
     if (node && !node->inherits("DzSkeleton"))
         node = nullptr;
+    if (node && node->getScene())
+        relinkFigure(node);
     int index = figureIndexOf(node);
     if (index < 0) {
         index = figureCount();
@@ -213,9 +254,13 @@ void MvMaster::nodeRemoved(DzNode* node)
         record.savedPositions.clear();
         record.savedRotations.clear();
     }
-    for (MvNode& record : m_figures) {
-        if (node && record.figure.data() == node)
+    for (size_t i = 0; i < m_figures.size(); ++i) {
+        MvNode& record = m_figures[i];
+        if (node && record.figure.data() == node) {
             record.figure = nullptr;
+            // Kept for the figure's return: the undo step that took it out holds it.
+            m_departed.insert(static_cast<int>(i), node);
+        }
     }
 }
 
@@ -235,6 +280,8 @@ void MvMaster::refresh()
         if (figure && !present.contains(figure))
             nodeRemoved(figure);
     }
+    for (DzNode* figure : std::as_const(figures))
+        relinkFigure(figure);
     if (figures != figureList()) {
         m_nodeMenu->setNodeList(figures);
         m_figureList.clear();
@@ -257,6 +304,7 @@ void MvMaster::reset()
     m_layouts.resize(1);
     m_figures.resize(1);
     m_figureList.clear();
+    m_departed.clear();
     activateNode(nullptr);
 }
 
@@ -267,6 +315,7 @@ void MvMaster::setRotateTool(bool on)
     if (!on) {
         m_rotateTool = false;
         m_rotateButton->setChecked(false);
+        m_toolEdit.reset();
         emit rotateToolChanged(false);
         return;
     }
@@ -278,6 +327,7 @@ void MvMaster::setRotateTool(bool on)
     }
     m_rotateButton->setChecked(true);
     m_rotateTool = true;
+    beginToolEdit(record->figure);
     mvCaptureOffsetRefs(*record);
     m_toolTime = m_position;
     emit rotateToolChanged(true);
@@ -288,9 +338,17 @@ void MvMaster::restartRotateTool()
     mvCaptureOffsetRefs(*currentRecord());
     m_toolTime = m_position;
     if (!m_rotateTool) {
+        beginToolEdit(currentRecord()->figure);
         m_rotateTool = true;
         emit rotateToolChanged(true);
     }
+}
+
+void MvMaster::beginToolEdit(DzNode* figure)
+{
+    m_toolEdit = std::make_unique<MvTimelineEdit>(
+        this, figure, QStringLiteral("Adjust Character Rotational Offsets"),
+        MvTimelineEdit::Standalone{});
 }
 
 void MvMaster::rotOffsetToolClicked()

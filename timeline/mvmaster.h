@@ -4,6 +4,7 @@
 #include "mvnode.h"
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 class DzNode;
@@ -21,6 +23,7 @@ class MvBlock;
 }
 class MvMasterBlock;
 class MvMasterLayout;
+class MvTimelineEdit;
 class QCheckBox;
 class QHBoxLayout;
 class QStackedWidget;
@@ -86,6 +89,11 @@ public:
     // The record of a figure (null finds index 0's), or null when there is none.
     MvNode* figureRecord(DzNode* figure);
     int figureIndexOf(DzNode* figure) const;
+    // The same, also for a figure out of the scene whose record is kept for its return (an undo
+    // or redo of taking it out or adding it brings it back with its timeline, offsets and heel);
+    // -1 when there is none.
+    int figureIndexKept(DzNode* figure) const;
+    MvNode* figureRecordKept(DzNode* figure);
     // The record of an index, or null outside the table.
     MvNode* figureRecord(int index);
     MvMasterLayout* layout(int index) const;
@@ -204,8 +212,8 @@ public slots:
     // Baking: steps through the scene's animation range from time 0, frame by frame (the range
     // read again before each step), and evaluates every timeline at each frame, which writes each
     // figure's pose as keys there. Nothing for a range that ends below one tick. Asks nothing,
-    // opens no undo step, leaves the scene time where it was; emits bakeProgress after each
-    // frame (stopBake ends it there).
+    // makes one undo step "Bake vivTimelines" of every key it wrote, leaves the scene time where
+    // it was; emits bakeProgress after each frame (stopBake ends it there).
     void bakeTimelines();
     // Ends a running bakeTimelines after the frame it is on (from a slot of its bakeProgress).
     void stopBake();
@@ -228,6 +236,10 @@ private:
     void buildControls();
     void setPlayingState(bool on);
     void scenePlaybackFinished();
+    // Opens the offset tool's step on the figure.
+    void beginToolEdit(DzNode* figure);
+    // Links a figure back to the record kept for it when it left the scene.
+    void relinkFigure(DzNode* figure);
 
     bool m_doSkimming = true;
     bool m_trimTimeline = true;
@@ -266,4 +278,9 @@ private:
     std::deque<MvNode> m_figures;
     QList<QPointer<DzNode>> m_figureList;
     MvMasterScript m_script{*this};
+    // Records of figures that left the scene, by index, while the figure lives (an undo step
+    // holds it).
+    QMap<int, QPointer<DzNode>> m_departed;
+    // The rotational offset tool's session, one step from its start to its end.
+    std::unique_ptr<MvTimelineEdit> m_toolEdit;
 };

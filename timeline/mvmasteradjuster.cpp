@@ -4,6 +4,7 @@
 #include "mvmaster.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
+#include "mvtimelineundo.h"
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
 #include "mvwidgetmask.h"
@@ -20,7 +21,11 @@ MvMasterAdjuster::MvMasterAdjuster(MvMasterLayout* layout, QWidget* parent)
     setMask(mvPolygonMask(size(), {mvAdjusterRightTriangle(), mvAdjusterLeftTriangle()}));
 }
 
-MvMasterAdjuster::~MvMasterAdjuster() = default;
+MvMasterAdjuster::~MvMasterAdjuster()
+{
+    if (m_edit)
+        m_edit->dismiss();
+}
 
 void MvMasterAdjuster::press()
 {
@@ -28,6 +33,8 @@ void MvMasterAdjuster::press()
     if (!block)
         return;
     m_dragging = true;
+    m_edit = std::make_unique<MvTimelineEdit>(m_layout->master(), m_layout->figure(),
+                                              QStringLiteral("Crop vivBlock"));
     m_startAtPress = block->block()->mStart;
     m_blockStartAtPress = mvPxToMs(block->x());
     m_durationAtPress = block->duration();
@@ -44,6 +51,7 @@ void MvMasterAdjuster::release()
         m_layout->clearKeys(*block->block(), m_blockStartAtPress,
                             m_blockStartAtPress + m_durationAtPress);
     m_layout->master()->askForTrim();
+    m_edit.reset();
 }
 
 void MvMasterAdjuster::mousePressEvent(QMouseEvent*)

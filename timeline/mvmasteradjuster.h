@@ -2,6 +2,10 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class MvTimelineEdit;
+
 class MvMasterLayout;
 
 // A crop handle on an edge of the active block: two small triangles pointing apart, red while
@@ -44,4 +48,6 @@ protected:
 
 private:
     bool m_hovered = false;
+    // A handle drag is one edit from the press to the release.
+    std::unique_ptr<MvTimelineEdit> m_edit;
 };

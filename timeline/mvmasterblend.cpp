@@ -4,6 +4,7 @@
 #include "mvblockedit.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
+#include "mvtimelineundo.h"
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
 #include "mvwidgetmask.h"
@@ -25,11 +26,17 @@ MvMasterBlend::MvMasterBlend(MvMasterLayout* layout, QWidget* parent)
     setMask(mvPolygonMask(size(), {mvBlendShape()}));
 }
 
-MvMasterBlend::~MvMasterBlend() = default;
+MvMasterBlend::~MvMasterBlend()
+{
+    if (m_edit)
+        m_edit->dismiss();
+}
 
 void MvMasterBlend::press()
 {
     m_dragging = true;
+    m_edit = std::make_unique<MvTimelineEdit>(m_layout->master(), m_layout->figure(),
+                                              QStringLiteral("Blend vivBlock"));
     m_layout->setAdjusting(true);
 }
 
@@ -37,6 +44,7 @@ void MvMasterBlend::release()
 {
     m_dragging = false;
     m_layout->setAdjusting(false);
+    m_edit.reset();
 }
 
 void MvMasterBlend::dragTo(int xInBlock)

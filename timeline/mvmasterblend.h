@@ -2,6 +2,10 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class MvTimelineEdit;
+
 class MvMasterLayout;
 
 // The blend handle under the active block: a diamond at the end of the block's blend-in, red
@@ -37,4 +41,6 @@ private:
     MvMasterLayout* m_layout;
     bool m_dragging = false;
     bool m_hovered = false;
+    // A drag is one edit from the press to the release.
+    std::unique_ptr<MvTimelineEdit> m_edit;
 };

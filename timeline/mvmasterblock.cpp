@@ -10,6 +10,7 @@
 #include "mvmissingclip.h"
 #include "mvnode.h"
 #include "mvtimelinelinks.h"
+#include "mvtimelineundo.h"
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
 #include "mvwidgetmask.h"
@@ -33,7 +34,11 @@ MvMasterBlock::MvMasterBlock(MvMasterLayout* layout, std::unique_ptr<MvBlock> bl
     mvSetOnlineHelp(this, mvBlockHelpTextOf(*m_block));
 }
 
-MvMasterBlock::~MvMasterBlock() = default;
+MvMasterBlock::~MvMasterBlock()
+{
+    if (m_slideEdit)
+        m_slideEdit->dismiss();
+}
 
 QMenu* MvMasterBlock::contextMenu() const
 {
@@ -79,6 +84,9 @@ void MvMasterBlock::press(const QPoint& pos)
     m_pressed = true;
     m_pressPos = pos;
     m_pressOrigin = x() - mvMsToPx(m_block->mSlide);
+    if (m_layout->master()->slideButton()->isChecked())
+        m_slideEdit = std::make_unique<MvTimelineEdit>(m_layout->master(), m_layout->figure(),
+                                                       QStringLiteral("Move vivBlock"));
 }
 
 bool MvMasterBlock::moveTo(const QPoint& pos)
@@ -106,6 +114,7 @@ bool MvMasterBlock::moveTo(const QPoint& pos)
 void MvMasterBlock::release(bool addToSelection, bool showMenu, const QPoint& globalPos)
 {
     m_pressed = false;
+    m_slideEdit.reset();
     if (!isPlaced())
         return;
     if (!addToSelection)
@@ -118,6 +127,7 @@ void MvMasterBlock::release(bool addToSelection, bool showMenu, const QPoint& gl
 
 void MvMasterBlock::setSlide(int ms)
 {
+    MvTimelineEdit edit(m_layout->master(), m_layout->figure(), QStringLiteral("Move vivBlock"));
     m_block->mSlide = qMax(0, ms);
     m_layout->relayout();
 }
@@ -126,6 +136,7 @@ void MvMasterBlock::dispose()
 {
     m_disposed = true;
     m_pressed = false;
+    m_slideEdit.reset();
     if (!m_dragging)
         deleteLater();
 }
@@ -136,7 +147,13 @@ void MvMasterBlock::properties()
         return;
     m_layout->prepareParameters();
     clearFocus();
-    mvRunBlockDialog(m_layout, this);
+    {
+        // Everything the dialog changes is one step; Cancel puts it all back.
+        MvTimelineEdit edit(m_layout->master(), m_layout->figure(),
+                            QStringLiteral("vivBlock Properties"));
+        if (!mvRunBlockDialog(m_layout, this))
+            edit.cancel();
+    }
     if (isPlaced())
         setFocus(Qt::OtherFocusReason);
 }

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class MvTimelineEdit;
+
 namespace vivengine {
 class MvBlock;
 }
@@ -91,4 +93,6 @@ private:
     mutable QMenu* m_menu = nullptr;
     bool m_dragging = false;
     bool m_disposed = false;
+    // A slide drag is one edit from the press to the release.
+    std::unique_ptr<MvTimelineEdit> m_slideEdit;
 };

@@ -13,6 +13,7 @@
 #include "mvmasterladjuster.h"
 #include "mvmasterlayout.h"
 #include "mvmasterradjuster.h"
+#include "mvtimelineundo.h"
 #include "mvtimescale.h"
 
 #include <QPoint>
@@ -178,6 +179,7 @@ bool MvMasterScript::setParameter(const QString& name, const QVariant& value)
         m_lastError = QStringLiteral("No block is selected.");
         return false;
     }
+    MvTimelineEdit edit(&m_panel, l->figure(), QStringLiteral("vivBlock Properties"));
     l->prepareParameters();
     mvApplyBlockParameter(*l, *p, truncToInt(number));
     return true;

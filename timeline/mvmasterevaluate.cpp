@@ -7,6 +7,7 @@
 #include "mvblockchain.h"
 #include "mvmasterlayout.h"
 #include "mvrotoffsets.h"
+#include "mvtimelineundo.h"
 #include "mvtimescale.h"
 #include "player.h"
 
@@ -14,6 +15,7 @@ using namespace vivengine;
 
 void MvMaster::evaluateAll()
 {
+    const bool seeking = m_position == m_seekPosition;
     for (const auto& layouts : m_layouts) {
         for (MvMasterLayout* l : layouts)
             evaluateLayout(l, m_position);
@@ -23,6 +25,7 @@ void MvMaster::evaluateAll()
     m_lastTick = now;
     m_position = mvSnapMs(static_cast<int>(int64_t(m_position) + elapsed));
     m_evalPending = false;
+    mvTimelineEvaluated(seeking);
 }
 
 bool MvMaster::evaluateLayout(MvMasterLayout* layout, int t)

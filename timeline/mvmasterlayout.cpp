@@ -4,6 +4,7 @@
 #include "dzscene.h"
 #include "mvblockchain.h"
 #include "mvcolours.h"
+#include "mvhelp.h"
 #include "mvmaster.h"
 #include "mvmasterblend.h"
 #include "mvmasterblock.h"
@@ -12,6 +13,7 @@
 #include "mvmasterradjuster.h"
 #include "mvmastertrack.h"
 #include "mvnode.h"
+#include "mvtimelineundo.h"
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
 #include "player.h"
@@ -62,6 +64,12 @@ MvMasterLayout::~MvMasterLayout() = default;
 MvNode* MvMasterLayout::record() const
 {
     return m_master->figureRecord(m_figureIndex);
+}
+
+DzNode* MvMasterLayout::figure() const
+{
+    const MvNode* r = record();
+    return r ? r->figure.data() : nullptr;
 }
 
 std::vector<MvBlock*> MvMasterLayout::models() const
@@ -282,6 +290,7 @@ MvMasterBlock* MvMasterLayout::insertBlock(int dropX, int dropY, const MvBlock& 
                                            bool noPreview)
 {
     Q_UNUSED(dropY);
+    MvTimelineEdit edit(m_master, figure(), QStringLiteral("Insert vivBlock"));
     // Nothing lies past the largest x: such a drop (a scene being read, a script's append) goes
     // after the last block without a look at every block.
     int index = static_cast<int>(m_blocks.size());
@@ -327,6 +336,8 @@ MvMasterBlock* MvMasterLayout::insertAtPlayhead(const MvBlock& clip, bool noPrev
 {
     if (m_figureIndex == 0)
         return nullptr;
+    // The playhead moving on past the block is part of the insert.
+    MvTimelineEdit edit(m_master, figure(), QStringLiteral("Insert vivBlock"));
     MvMasterBlock* block = insertBlock(m_playhead->x(), kBlockY, clip, noPreview);
     block->show();
     setPlayhead(mvSnapMs(m_master->position() + block->duration()), true);
@@ -362,6 +373,47 @@ void MvMasterLayout::clearBlocks()
     for (MvMasterBlock* b : std::as_const(m_blocks))
         delete b;
     m_blocks.clear();
+}
+
+void MvMasterLayout::restoreBlocks(const std::vector<MvBlock>& blocks, const QList<int>& selection,
+                                   int active)
+{
+    setActiveBlock(nullptr);
+    clearSelection();
+    // The widgets there are reused in order; only the count changes.
+    while (m_blocks.size() > static_cast<qsizetype>(blocks.size())) {
+        MvMasterBlock* b = m_blocks.takeLast();
+        b->hide();
+        b->dispose();
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (i < size_t(m_blocks.size())) {
+            MvMasterBlock* b = m_blocks[static_cast<qsizetype>(i)];
+            *b->block() = blocks[i];
+            mvSetOnlineHelp(b, mvBlockHelpText(QString::fromStdString(blocks[i].mName)));
+            b->update();
+            continue;
+        }
+        auto* b = new MvMasterBlock(this, std::make_unique<MvBlock>(blocks[i]), m_track);
+        b->move(0, kBlockY);
+        m_blocks.append(b);
+        b->show();
+    }
+    for (MvMasterBlock* b : std::as_const(m_blocks))
+        b->updateSize();
+    moveBlocksToTheirStarts();
+    const int total = mvTotalLength(models());
+    resizeContents(mvMsToPx(total) + 100, kContentsHeight);
+    for (int i : selection) {
+        if (i >= 0 && i < m_blocks.size())
+            addToSelection(m_blocks[i]);
+    }
+    if (active >= 0 && active < m_blocks.size())
+        setActiveBlock(m_blocks[active]);
+    // The placements come back as they were recorded, not worked out again.
+    m_track->update();
+    emit m_master->trimWanted();
+    emit m_master->blocksPlaced(this);
 }
 
 void MvMasterLayout::drawContents(QPainter& p, const QRect&)

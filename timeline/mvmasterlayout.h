@@ -19,6 +19,7 @@ class MvMasterPlayhead;
 class MvMasterRAdjuster;
 class MvMasterTrack;
 struct MvNode;
+class DzNode;
 
 // One figure's vivTimeline on screen: a horizontally scrolling track of placed blocks above a
 // ruler of seconds, with the playhead and, on the active block, the blend and crop handles.
@@ -48,6 +49,8 @@ public:
     void setFigureIndex(int index) { m_figureIndex = index; }
     // The record of this layout's figure, or null while the index is unset.
     MvNode* record() const;
+    // The record's figure, or null.
+    DzNode* figure() const;
 
     // The blocks in time order, and their models in the same order.
     const QList<MvMasterBlock*>& blocks() const { return m_blocks; }
@@ -126,6 +129,11 @@ public:
     void clearKeys(vivengine::MvBlock& block, int fromMs, int toMs);
     // Destroys every block (the panel's reset).
     void clearBlocks();
+    // Puts the timeline back as an undo step recorded it: these blocks in order, the selection
+    // and the active block by index (-1 for none), each block with the placement it had. Lays
+    // them out, but poses no figure: the step puts the keys back itself.
+    void restoreBlocks(const std::vector<vivengine::MvBlock>& blocks, const QList<int>& selection,
+                       int active);
 
     // Editing (mvmasterlayoutedit.cpp). Positions are contents coordinates.
     //

@@ -11,6 +11,7 @@
 #include "mvhelp.h"
 #include "mvmaster.h"
 #include "mvmasterblock.h"
+#include "mvtimelineundo.h"
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
 
@@ -63,6 +64,7 @@ void MvMasterLayout::moveBlock(int dropX, int dropY, MvMasterBlock* block)
     const qsizetype from = m_blocks.indexOf(block);
     if (from < 0)
         return;
+    MvTimelineEdit edit(m_master, figure(), QStringLiteral("Move vivBlock"));
     std::vector<int> xs;
     std::vector<int> widths;
     std::vector<int> slides;
@@ -83,6 +85,7 @@ void MvMasterLayout::moveBlock(int dropX, int dropY, MvMasterBlock* block)
 
 void MvMasterLayout::moveSelection(int dropX)
 {
+    MvTimelineEdit edit(m_master, figure(), QStringLiteral("Move vivBlock"));
     QList<MvMasterBlock*> group;
     for (MvMasterBlock* b : std::as_const(m_blocks)) {
         if (m_selection.contains(b))
@@ -101,6 +104,7 @@ bool MvMasterLayout::removeBlock(MvMasterBlock* block)
 {
     if (!block || !m_blocks.contains(block))
         return false;
+    MvTimelineEdit edit(m_master, figure(), QStringLiteral("Remove vivBlock"));
     m_master->setOverBlock(false);
     m_master->idleTick(10000);
 
@@ -132,6 +136,7 @@ bool MvMasterLayout::removeBlock(MvMasterBlock* block)
 void MvMasterLayout::removeSelection()
 {
     const QList<MvMasterBlock*> selected = m_selection;
+    MvTimelineEdit edit(m_master, figure(), QStringLiteral("Remove vivBlock"));
     clearSelection();
     for (auto b = selected.crbegin(); b != selected.crend(); ++b)
         removeBlock(*b);

@@ -18,6 +18,7 @@ void MvMaster::beginRebuild(int records)
 {
     records = qMax(1, records);
     m_currentLayout = nullptr;
+    m_departed.clear();
     for (auto& layouts : m_layouts) {
         for (MvMasterLayout* l : layouts) {
             l->clearBlocks();

@@ -4,6 +4,7 @@
 
 #include "dzscene.h"
 #include "mvmasterlayout.h"
+#include "mvtimelineundo.h"
 #include "mvtimescale.h"
 
 #include <QToolButton>
@@ -155,6 +156,8 @@ void MvMaster::bakeTimelines()
 {
     if (dzScene->getAnimRange().getEnd() < 1)
         return;
+    // One step for every figure's keys.
+    MvTimelineEdit edit(this, nullptr, QStringLiteral("Bake vivTimelines"));
     const int64_t step = std::max<DzTime>(1, dzScene->getTimeStep());
     m_bakeStopped = false;
     int done = 0;

@@ -10,10 +10,9 @@ void mvSetBlockDialogRunner(MvBlockDialogRunner runner)
     gBlockDialog = runner;
 }
 
-void mvRunBlockDialog(MvMasterLayout* layout, MvMasterBlock* block)
+bool mvRunBlockDialog(MvMasterLayout* layout, MvMasterBlock* block)
 {
-    if (gBlockDialog)
-        gBlockDialog(layout, block);
+    return gBlockDialog ? gBlockDialog(layout, block) : true;
 }
 
 void mvSetClipFolderSource(MvClipFolderSource source)

@@ -10,10 +10,12 @@
 class MvMasterBlock;
 class MvMasterLayout;
 
-// Runs the block parameters dialog for block, of layout, modally.
-using MvBlockDialogRunner = void (*)(MvMasterLayout* layout, MvMasterBlock* block);
+// Runs the block parameters dialog for block, of layout, modally: true when what it changed
+// stays (Done, or the window closed), false when the user cancelled it (the caller puts the
+// changes back). True without a dialog.
+using MvBlockDialogRunner = bool (*)(MvMasterLayout* layout, MvMasterBlock* block);
 void mvSetBlockDialogRunner(MvBlockDialogRunner runner);
-void mvRunBlockDialog(MvMasterLayout* layout, MvMasterBlock* block);
+bool mvRunBlockDialog(MvMasterLayout* layout, MvMasterBlock* block);
 
 // The folder a new clip's save dialog starts in: the library's current folder (null at first).
 using MvClipFolderSource = QString (*)();

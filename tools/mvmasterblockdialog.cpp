@@ -18,7 +18,7 @@ MvMasterBlockDialog::MvMasterBlockDialog(MvMasterLayout*, MvMasterBlock* block)
     : QDialog(nullptr), m_block(block)
 {
     setWindowTitle(QStringLiteral("vivBlock Parameters"));
-    QGridLayout* grid = mvDoneDialogLayout(this);
+    QGridLayout* grid = mvDoneDialogLayout(this, true);
 
     const MvBlock& b = *block->block();
     MvMasterLayout* layout = block->layout();
@@ -55,11 +55,11 @@ MvMasterBlockDialog::~MvMasterBlockDialog() = default;
 
 namespace {
 
-// A block's "Properties" runs this dialog modally.
-void runBlockDialog(MvMasterLayout* layout, MvMasterBlock* block)
+// A block's "Properties" runs this dialog modally; Cancel gives the changes up.
+bool runBlockDialog(MvMasterLayout* layout, MvMasterBlock* block)
 {
     MvMasterBlockDialog dialog(layout, block);
-    dialog.exec();
+    return dialog.exec() != kMvDialogCancelled;
 }
 
 struct BlockDialogLink

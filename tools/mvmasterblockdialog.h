@@ -9,7 +9,8 @@ class MvMasterLayout;
 // It holds no copy of the values: every control is wired straight to the block's layout slot
 // (MvMasterLayout::speedChanged and the rest), which sets the value on every selected block and
 // re-lays the timeline out, so each change takes effect at once and closing keeps it. "Done"
-// only closes. The controls show the values of the block it was opened on; with several
+// only closes; "Cancel" ends it with kMvDialogCancelled, and the block puts back everything the
+// dialog changed. The controls show the values of the block it was opened on; with several
 // blocks selected the name row reads "Multiple Selected".
 //
 // Rows (label in column 0, control in column 2 of the grid), in order: "Name:" (a label),

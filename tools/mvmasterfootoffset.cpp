@@ -4,6 +4,7 @@
 #include "mvmaster.h"
 #include "mvmasterfootdialog.h"
 #include "mvnode.h"
+#include "mvtimelineundo.h"
 #include "mvtimelinepanel.h"
 
 MvMasterFootOffset::MvMasterFootOffset(QObject* parent)
@@ -24,6 +25,7 @@ void MvMasterFootOffset::executeAction()
         mvInformation(QStringLiteral("No Skeleton Selected"));
         return;
     }
+    MvTimelineEdit edit(master, record->figure, QStringLiteral("High Heel Offset"));
     MvMasterFootDialog dialog;
     dialog.exec();
 }

@@ -4,6 +4,7 @@
 #include "mvmaster.h"
 #include "mvnode.h"
 #include "mvrotoffsettable.h"
+#include "mvtimelineundo.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ bool MvRotOffsetTool::clear()
     if (!record)
         return false;
     m_panel.setRotateTool(false);
+    MvTimelineEdit edit(&m_panel, record->figure, QStringLiteral("Clear Offset Rotations"));
     record->rotOffsets.clear();
     return true;
 }
@@ -41,6 +43,7 @@ bool MvRotOffsetTool::loadTable()
     if (!record)
         return false;
     m_panel.setRotateTool(false);
+    MvTimelineEdit edit(&m_panel, record->figure, QStringLiteral("V4 vivBlock -> V3 Character"));
     mvLoadOffsetTable(*record);
     return true;
 }

@@ -441,7 +441,7 @@ TEST_F(ClipFromKeys, ClearingKeysTakesTheWholeFigureAfterAsking)
     EXPECT_EQ(keyCount(other), all);
     // One undo step brings them back.
     ASSERT_TRUE(dzUndoStack->canUndo());
-    EXPECT_EQ(dzUndoStack->getUndoCaption(), QStringLiteral("Delete Daz Studio Keyframes"));
+    EXPECT_EQ(dzUndoStack->getUndoCaption(), QStringLiteral("Clear Keys"));
     dzUndoStack->undo();
     EXPECT_EQ(keyCount(figure), 2 * bones + 4);
 

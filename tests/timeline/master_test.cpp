@@ -74,12 +74,13 @@ TEST_F(Master, AFigureThatLeavesKeepsItsTimelineWithoutCountingIt)
     EXPECT_EQ(master->longestTimeline(), 0);
     EXPECT_FALSE(master->figureList().contains(figure));
 
-    // Back in the scene it is a new figure to the panel: a new, empty timeline.
+    // Back in the scene (an undo of its removal) it has its own timeline again.
     dzScene->addNode(figure);
     dzScene->setPrimarySelection(figure);
-    EXPECT_EQ(master->figureCount(), 3);
-    EXPECT_EQ(current()->figureIndex(), 2);
-    EXPECT_TRUE(current()->blocks().isEmpty());
+    EXPECT_EQ(master->figureCount(), 2);
+    EXPECT_EQ(current(), layout);
+    EXPECT_EQ(master->figureRecord(1)->figure, figure);
+    EXPECT_EQ(layout->totalLength(), 1000);
 }
 
 TEST_F(Master, RefreshOffersTheVisibleFigures)

@@ -101,7 +101,11 @@ TEST_F(Bake, KeysEveryFrameOfTheAnimationRangeFromTimeZero)
             EXPECT_NEAR(hip->getZPosControl()->getValue(last), last / 48.0, 0.11);
         }
         EXPECT_EQ(dzScene->getTime(), c.step * 3);
-        EXPECT_EQ(dzUndoStack->getNumUndoSteps(), 0);
+        // The keys it wrote are one step; a range too short for a frame changes nothing.
+        EXPECT_EQ(dzUndoStack->getNumUndoSteps(), c.expected.empty() ? 0 : 1);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(dzUndoStack->getUndoCaption(), QStringLiteral("Bake vivTimelines"));
+        }
         EXPECT_TRUE(prompts.asked.isEmpty());
     }
 }

@@ -1,0 +1,68 @@
+#pragma once
+// Undo for the timelines: every edit a user makes to a figure's vivTimeline (its blocks, the keys
+// the edit cleared or wrote, its rotational offsets and heel angle) becomes one named step on the
+// host's undo stack.
+//
+// An edit is bracketed by an MvTimelineEdit: it records the state of the figures it concerns when
+// it opens, and when it closes pushes one step holding what changed (only the channels that
+// differ, and of those only the span of time where they differ), named by its caption. Undo puts
+// back the state at the opening, redo the state at the closing, exactly: blocks, selection, keys,
+// unkeyed values, offsets and heel. Nothing is pushed when nothing changed.
+//
+// Edits nest: an edit opened while another is open does nothing on its own, so a command made of
+// other edits (a split inserts a block, a join removes one) and a pointer drag of many moves are
+// each one step, named by the outermost edit.
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class DzNode;
+class MvMaster;
+struct MvTimelineState;
+
+// Called after every evaluation of the timelines (seeking: it wrote keys, not a preview): the
+// step made last takes the keys of the frames that evaluation wrote as part of what it redoes.
+void mvTimelineEvaluated(bool seeking);
+
+class MvTimelineEdit
+{
+public:
+    // An edit of one figure's timeline (figure null: every figure the panel has a record of, as
+    // baking touches them all). master null makes an edit that records nothing.
+    MvTimelineEdit(MvMaster* master, DzNode* figure, const QString& caption);
+    // A long edit that others may happen inside (the rotational offset tool, open from its start
+    // to its end while the user poses the figure and may edit its timeline): it records on its
+    // own and never makes the edits inside it part of it. Undone in order, its step and theirs
+    // put each state back as it was.
+    struct Standalone
+    {
+    };
+    MvTimelineEdit(MvMaster* master, DzNode* figure, const QString& caption, Standalone);
+    // Closes the edit as commit() does when it is still open.
+    ~MvTimelineEdit();
+    MvTimelineEdit(const MvTimelineEdit&) = delete;
+    MvTimelineEdit& operator=(const MvTimelineEdit&) = delete;
+
+    // Pushes the step (when anything changed) and closes the edit.
+    void commit();
+    // Puts back the state the edit opened with and closes it without a step.
+    void cancel();
+    // Closes the edit without a step, leaving the changes as they are (the widget that held it
+    // is going away with its timeline).
+    void dismiss();
+    // Whether this edit records (it is the outermost one and has a panel).
+    bool isRecording() const { return m_state != nullptr; }
+    // Whether any edit is open now.
+    static bool isAnyOpen();
+
+private:
+    void open(DzNode* figure);
+
+    QPointer<MvMaster> m_master;
+    QString m_caption;
+    std::unique_ptr<MvTimelineState> m_state;
+    bool m_open = true;
+    bool m_nests = true;
+};
