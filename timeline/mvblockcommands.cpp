@@ -230,7 +230,8 @@ MvCommandOutcome mvSplitBlock(MvMasterLayout& layout)
             for (MvMasterBlock* b : selectionBefore)
                 layout.addToSelection(b);
         }
-        return refuse(QStringLiteral("Playhead can't split vivBlock. "));
+        return refuse(
+            QStringLiteral("Playhead can't split vivBlock: each piece must be at least 0.625 s."));
     }
 
     MvBlock& first = *block->block();

@@ -120,7 +120,7 @@ void MvMaster::buildControls()
     m_row->addWidget(separator(this));
     m_splitButton = iconButton(this, MvMasterIcon::Split, QStringLiteral("Split vivBlock"));
     connect(m_splitButton, &QToolButton::clicked, this, &MvMaster::handleSplit);
-    m_joinButton = iconButton(this, MvMasterIcon::Join, QStringLiteral("Joing Two vivBlocks"));
+    m_joinButton = iconButton(this, MvMasterIcon::Join, QStringLiteral("Join Two vivBlocks"));
     connect(m_joinButton, &QToolButton::clicked, this, &MvMaster::handleJoin);
     m_cropButton = iconButton(this, MvMasterIcon::Crop, QStringLiteral("Crop vivBlock"));
     connect(m_cropButton, &QToolButton::clicked, this, &MvMaster::handleCrop);
@@ -305,6 +305,13 @@ void MvMaster::reset()
     m_figures.resize(1);
     m_figureList.clear();
     m_departed.clear();
+    // A new scene starts at its beginning: the playhead goes back to 0 with the scene time.
+    setRotateTool(false);
+    setPlayingState(false);
+    m_position = 0;
+    m_seekPosition = 0;
+    m_lastTick = kNoTick;
+    m_evalPending = false;
     activateNode(nullptr);
 }
 

@@ -78,7 +78,8 @@ bool MvMasterScript::setSlide(int index, int ms)
     MvMasterBlock* b = editBlock(index);
     if (!b)
         return false;
-    b->setSlide(ms);
+    // The pause a slide drag gives for the pixel ms falls on.
+    b->setSlide(mvPxToMs(mvMsToPx(ms)));
     return true;
 }
 
