@@ -7,6 +7,8 @@
 #include <QMetaMethod>
 #include <QPointer>
 
+#include <cstring>
+
 // One recorded change of a float channel. Holds the channel weakly: a channel deleted since the
 // edit makes the item a no-op instead of a dangling write.
 class DzFloatPropertyUndo : public DzUndoItem
@@ -362,6 +364,14 @@ void DzFloatProperty::reserveKeys(int n)
 
 void DzFloatProperty::rawSetKey(DzTime t, float v)
 {
+    // Writing a key over one of the same value changes nothing (a timeline writes the pose of
+    // every frame it shows, also the frames a loaded scene already holds), so nobody hears of it.
+    const int i = m_keys.indexOf(t);
+    if (i >= 0) {
+        const float old = m_keys.at(i).value;
+        if (std::memcmp(&old, &v, sizeof v) == 0)
+            return;
+    }
     m_keys.set(t, v);
     changed(true);
 }

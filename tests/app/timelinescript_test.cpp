@@ -67,6 +67,14 @@ TEST(TimelineScripts, ATableOfScriptsPrintWhatTheyShould)
          "timeline.lastError, timeline.totalLength());",
          "false \"no such clip.mva\" is not a readable clip.\nfalse 0\nfalse No skeleton "
          "selected 0\n"},
+        // The timeline poses the frame a scene opens at again: the same keys, no change.
+        {"an opened scene is not changed by what the program does by itself",
+         "put('walk/Walk_Forward'); put('walk/Turn_Left_90');\n"
+         "App.setFrame(20); App.wait(300);\n"
+         "App.saveScene('t.dzs'); App.newScene();\n"
+         "App.openScene('t.dzs'); App.wait(2000);\n"
+         "print(App.sceneModified(), App.frame(), timeline.totalLength());",
+         "false 20 2200\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

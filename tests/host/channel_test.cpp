@@ -243,6 +243,15 @@ TEST_F(Channel, SignalsOnValueAndKeyChanges)
     EXPECT_EQ(keys.count(), 2);
     p.deleteKeys(DzTimeRange(0, 0)); // nothing left to delete
     EXPECT_EQ(keys.count(), 2);
+    // A key written over one of the same value is no change (a timeline writes the pose of
+    // every frame it shows, the frames a loaded scene holds too); another value is.
+    p.setValue(160, 3.0f);
+    EXPECT_EQ(keys.count(), 3);
+    p.setValue(160, 3.0f);
+    EXPECT_EQ(keys.count(), 3);
+    p.setValue(160, -3.0f);
+    EXPECT_EQ(keys.count(), 4);
+    EXPECT_EQ(p.getValue(160), -3.0f);
 }
 
 TEST_F(Channel, DescriptiveFields)
