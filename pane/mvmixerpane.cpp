@@ -23,6 +23,7 @@
 #include "nodetable.h"
 #include "player.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QTimer>
@@ -452,15 +453,24 @@ int MvMixerPane::getOptionsMenuFlags() const
 void MvMixerPane::enterEvent(QEnterEvent*)
 {
     // The current timeline takes the keys while the pointer is over the pane (a focus, so the
-    // host's shortcuts keep working).
+    // host's shortcuts keep working); whoever had them gets them back when it leaves.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus))
+        m_keysBefore = focus;
     if (m_master && m_master->currentLayout())
         m_master->currentLayout()->setFocus(Qt::MouseFocusReason);
 }
 
 void MvMixerPane::leaveEvent(QEvent*)
 {
-    if (m_master && m_master->currentLayout())
-        m_master->currentLayout()->clearFocus();
+    // The active block took the keys on a click; they go back too.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus))
+        return;
+    if (QWidget* before = m_keysBefore.data(); before && before->isVisible())
+        before->setFocus(Qt::MouseFocusReason);
+    else
+        focus->clearFocus();
 }
 
 void MvMixerPane::mouseReleaseEvent(QMouseEvent*)

@@ -124,6 +124,8 @@ private:
     bool m_recording = false;
     bool m_recordRequest = false;
     QList<DzNode*> m_recordedBones;
+    // The widget that had the keys before the pointer came over the pane.
+    QPointer<QWidget> m_keysBefore;
     QList<QPointer<DzNode>> m_recordedBoneGuards; // the same bones, held weakly
     QList<int> m_frameSteps;
     QList<DzVec3> m_hipPositions;

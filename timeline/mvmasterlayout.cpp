@@ -19,6 +19,7 @@
 #include "player.h"
 #include "sampling.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -187,7 +188,27 @@ void MvMasterLayout::resizeEvent(QResizeEvent* event)
     fitTrackHeight();
 }
 
-void MvMasterLayout::keyPressEvent(QKeyEvent*) {}
+bool MvMasterLayout::event(QEvent* event)
+{
+    // With blocks selected, Delete on the track is theirs, not the host's Edit > Delete (which
+    // would take the whole figure).
+    if (event->type() == QEvent::ShortcutOverride && !m_selection.isEmpty()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            event->accept();
+            return true;
+        }
+    }
+    return QScrollArea::event(event);
+}
+
+void MvMasterLayout::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && !m_selection.isEmpty()) {
+        removeSelection();
+    }
+}
 
 void MvMasterLayout::moveBlocksToTheirStarts(int from)
 {

@@ -197,6 +197,8 @@ public:
     void pointerReleased(const QPoint& contentPos);
 
 protected:
+    bool event(QEvent* event) override;
+    // Delete and Backspace remove the selected blocks (one undo step).
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -66,6 +66,7 @@ DzHostWindow::DzHostWindow(QWidget* parent) : DzMainWindow(parent)
 
     buildHostDocks();
     buildMenus();
+    buildTransportKeys();
     buildPaneMenus();
 
     DzScene* scene = dzScene;
@@ -140,6 +141,33 @@ void DzHostWindow::buildMenus()
     m_renderMenu->addAction(tr("Render &Animation..."), this, &DzHostWindow::chooseRenderAnimation)
         ->setObjectName(QStringLiteral("RenderAnimation"));
     m_windowMenu = menuBar()->addMenu(tr("&Window"));
+}
+
+void DzHostWindow::buildTransportKeys()
+{
+    // The transport answers wherever the keyboard is in the window; a text or number field being
+    // typed in keeps these keys for itself (it claims them before any shortcut).
+    const struct
+    {
+        const char* name;
+        const char* text;
+        Qt::Key key;
+        void (DzTimeBar::*slot)();
+    } keys[] = {
+        {"TimePlay", "Play/Stop", Qt::Key_Space, &DzTimeBar::togglePlay},
+        {"TimeStart", "Go to Start", Qt::Key_Home, &DzTimeBar::goToStart},
+        {"TimeEnd", "Go to End", Qt::Key_End, &DzTimeBar::goToEnd},
+        {"TimePrevious", "Previous Frame", Qt::Key_Left, &DzTimeBar::previousFrame},
+        {"TimeNext", "Next Frame", Qt::Key_Right, &DzTimeBar::nextFrame},
+    };
+    for (const auto& k : keys) {
+        auto* action = new QAction(tr(k.text), this);
+        action->setObjectName(QLatin1String(k.name));
+        action->setShortcut(QKeySequence(k.key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, m_timeBar, k.slot);
+        addAction(action);
+    }
 }
 
 void DzHostWindow::buildHostDocks()

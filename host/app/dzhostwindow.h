@@ -155,6 +155,8 @@ private:
     void buildViewMenu();
     void addOverlayToggle(const QString& kind);
     void buildHostDocks();
+    // Space, Home, End, Left and Right: the time bar's transport, window-wide.
+    void buildTransportKeys();
     QSize renderSize(const QSize& asked) const;
     void restoreCamera();
     void updateSceneSummary();

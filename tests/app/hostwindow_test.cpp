@@ -17,6 +17,7 @@
 
 #include "menutext.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -694,4 +695,40 @@ TEST_F(HostWindowTest, TheViewportShowsTheSelectedFiguresPathUntilItIsToggledOff
         EXPECT_FALSE(inkedNear(image, px)) << "point " << i;
     }
     toggle->trigger();
+}
+
+TEST_F(HostWindowTest, TransportKeysWorkWhereverTheKeyboardIsButInAField)
+{
+    m_window->addFigure();
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    dzScene->setPlayRange(DzTimeRange(0, 160 * 60));
+    dzScene->setTime(160 * 10);
+    auto* viewport = m_window->findChild<DzViewport*>();
+    ASSERT_NE(viewport, nullptr);
+    viewport->setFocus();
+    const struct
+    {
+        Qt::Key key;
+        DzTime time;
+    } steps[] = {{Qt::Key_Right, 160 * 11}, {Qt::Key_Left, 160 * 10}, {Qt::Key_End, 160 * 60},
+                 {Qt::Key_Home, 0}};
+    for (const auto& s : steps) {
+        QTest::keyClick(viewport, s.key);
+        EXPECT_EQ(dzScene->getTime(), s.time) << s.key;
+    }
+    QTest::keyClick(viewport, Qt::Key_Space);
+    EXPECT_TRUE(dzScene->isPlaying());
+    QTest::keyClick(viewport, Qt::Key_Space);
+    EXPECT_FALSE(dzScene->isPlaying());
+
+    // A number field being typed in keeps the keys.
+    auto* field = m_window->findChild<QAbstractSpinBox*>();
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Space);
+    EXPECT_EQ(dzScene->getTime(), 0);
+    EXPECT_FALSE(dzScene->isPlaying());
 }

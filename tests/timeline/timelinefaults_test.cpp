@@ -1,8 +1,15 @@
 #include "panetestutil.h"
 
+#include "dzundostack.h"
+
+#include <QApplication>
+#include <QEnterEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -58,4 +65,39 @@ TEST_F(TimelineFaults, ANewSceneStartsThePlayheadAtZero)
 TEST_F(TimelineFaults, TheJoinButtonIsSpelledRight)
 {
     EXPECT_EQ(master->joinButton()->toolTip(), QStringLiteral("Join Two vivBlocks"));
+}
+
+TEST_F(TimelineFaults, TheTrackGivesTheKeysBackWhenThePointerLeavesAndDeleteIsUndoable)
+{
+    QWidget window;
+    auto* box = new QVBoxLayout(&window);
+    auto* elsewhere = new QLineEdit(&window); // the viewport, say
+    box->addWidget(elsewhere);
+    pane->setParent(&window);
+    box->addWidget(pane.get());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    selectFigure();
+    ASSERT_TRUE(master->insertClip(walk));
+    ASSERT_TRUE(master->insertClip(walk));
+    elsewhere->setFocus();
+
+    QEnterEvent enter(QPointF(4, 6), QPointF(4, 6), QPointF(4, 6));
+    QApplication::sendEvent(pane.get(), &enter);
+    QTest::mouseClick(current()->blocks()[1], Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(current()->blocks()[1]->hasFocus());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(pane.get(), &leave);
+    EXPECT_TRUE(elsewhere->hasFocus());
+
+    // Delete on the track removes the selected block, as one step.
+    QApplication::sendEvent(pane.get(), &enter);
+    ASSERT_TRUE(current()->hasFocus());
+    QTest::keyClick(current(), Qt::Key_Delete);
+    EXPECT_EQ(master->blocks().size(), 1);
+    EXPECT_EQ(dzUndoStack->getUndoCaption(), QStringLiteral("Remove vivBlock"));
+    ASSERT_TRUE(dzUndoStack->undo());
+    EXPECT_EQ(master->blocks().size(), 2);
+    pane->setParent(nullptr);
 }
