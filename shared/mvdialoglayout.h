@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 class QDialog;
 class QGridLayout;
 
@@ -11,3 +15,12 @@ class QGridLayout;
 // "Done" does).
 constexpr int kMvDialogCancelled = 2;
 QGridLayout* mvDoneDialogLayout(QDialog* dialog, bool withCancel = false);
+
+// Where a window of size goes beside area (both in screen coordinates) on screen: right of it
+// when it fits there, else left of it, else against the screen's right edge; its top level with
+// area's, moved up as far as needed to stay on the screen.
+QPoint mvBesidePos(const QRect& area, const QSize& size, const QRect& screen);
+
+// Moves the dialog beside the host's 3D view, so it does not hide the figure being adjusted.
+// Nothing without a main window or a view in it.
+void mvPlaceBesideViewport(QDialog* dialog);

@@ -59,6 +59,7 @@ namespace {
 bool runBlockDialog(MvMasterLayout* layout, MvMasterBlock* block)
 {
     MvMasterBlockDialog dialog(layout, block);
+    mvPlaceBesideViewport(&dialog);
     return dialog.exec() != kMvDialogCancelled;
 }
 

@@ -1,6 +1,7 @@
 #include "panetestutil.h"
 
 #include "dzundostack.h"
+#include "mvdialoglayout.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -100,4 +101,27 @@ TEST_F(TimelineFaults, TheTrackGivesTheKeysBackWhenThePointerLeavesAndDeleteIsUn
     ASSERT_TRUE(dzUndoStack->undo());
     EXPECT_EQ(master->blocks().size(), 2);
     pane->setParent(nullptr);
+}
+
+TEST(DialogPlacement, TheBlockDialogGoesBesideTheViewNotOverIt)
+{
+    const QRect screen(0, 0, 1400, 900);
+    const QSize dialog(300, 400);
+    const struct
+    {
+        const char* name;
+        QRect view;
+        QPoint at;
+    } cases[] = {
+        {"room on the right", QRect(260, 20, 700, 370), QPoint(968, 20)},
+        {"no room on the right: on the left", QRect(400, 20, 900, 370), QPoint(92, 20)},
+        {"no room on either side: at the screen's right edge", QRect(100, 20, 1200, 370),
+         QPoint(1100, 20)},
+        {"kept on the screen vertically", QRect(260, 700, 700, 150), QPoint(968, 500)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mvBesidePos(c.view, dialog, screen), c.at) << c.name;
+        const QRect placed(mvBesidePos(c.view, dialog, screen), dialog);
+        EXPECT_TRUE(screen.contains(placed)) << c.name;
+    }
 }
