@@ -69,6 +69,7 @@ MvPadLayerView::MvPadLayerView(MvPadLayer* layer, QWidget* parent) : QFrame(pare
                  "figure, Shift-click to store the figure's pose in it, drag to move it. In "
                  "Preview and Record vivBlock drag across the pad: the nearest dot's vivBlock "
                  "plays. Ctrl-drag zooms, Alt-drag or the middle button pans."));
+    connect(dzScene.get(), &DzScene::recordingChanged, this, qOverload<>(&QWidget::update));
 }
 
 MvPadLayerView::~MvPadLayerView() = default;
@@ -508,12 +509,30 @@ void MvPadLayerView::paintPad(QPainter& p) const
     }
 }
 
+void MvPadLayerView::drawRecordingMark(QPainter& p) const
+{
+    // While a recording runs the pad says so: a red frame and a red dot in its top right corner.
+    if (!mvPadRecordingActive())
+        return;
+    const QColor red(220, 0, 0);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(red, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(red);
+    p.drawEllipse(QPointF(width() - 16, 16), kRecordDotRadius, kRecordDotRadius);
+    p.restore();
+}
+
 QImage MvPadLayerView::renderPad() const
 {
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
     paintPad(p);
     const_cast<MvPadLayerView*>(this)->drawFrame(&p);
+    drawRecordingMark(p);
     p.end();
     return image;
 }
@@ -525,6 +544,7 @@ void MvPadLayerView::paintEvent(QPaintEvent*)
     QPainter p(this);
     paintPad(p);
     drawFrame(&p);
+    drawRecordingMark(p);
 }
 
 void MvPadLayerView::mousePressEvent(QMouseEvent* event)

@@ -111,6 +111,9 @@ public:
     bool pointerMoved() const { return m_pointerMoved; }
     void setPointerMoved(bool moved) { m_pointerMoved = moved; }
 
+    // The red dot in the top right corner while recording: centred 16 px from the top and the
+    // right edge.
+    static constexpr int kRecordDotRadius = 7;
     // The pad drawn into an image the size of the widget, as paintEvent shows it.
     QImage renderPad() const;
 
@@ -133,6 +136,7 @@ private:
     bool inEditMode() const;
     bool takesInput() const;
     void paintPad(QPainter& p) const;
+    void drawRecordingMark(QPainter& p) const;
     void drawDot(QPainter& p, const QRect& r, int flags) const;
     void drawMarker(QPainter& p, const QRect& r) const;
     std::vector<MvPadDotPoint> dotPoints() const;

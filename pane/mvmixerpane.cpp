@@ -110,6 +110,8 @@ MvMixerPane::MvMixerPane(QWidget* parent) : DzPane(QStringLiteral("vivTimeline")
 
 MvMixerPane::~MvMixerPane()
 {
+    if (m_recording)
+        dzScene->setRecording(false);
     delete m_master;
     m_master = nullptr;
     delete m_finder;
@@ -409,6 +411,7 @@ void MvMixerPane::startRecording()
     m_hipPositions.reserve(kMaxRecordedFrames);
     m_boneRotations.reserve(kMaxRecordedBones);
     m_recording = true;
+    dzScene->setRecording(true);
 }
 
 void MvMixerPane::stopRecording()
@@ -417,6 +420,7 @@ void MvMixerPane::stopRecording()
     // are offered as a clip (the keys stay whatever the answer). Nothing recorded, nothing to
     // offer.
     m_recording = false;
+    dzScene->setRecording(false);
     if (m_frameSteps.isEmpty())
         return;
     MvRecording recording;

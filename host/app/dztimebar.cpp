@@ -91,6 +91,12 @@ DzTimeBar::DzTimeBar(QWidget* parent) : QWidget(parent)
     m_slider->setMinimumWidth(200);
     m_slider->setToolTip(tr("The current frame; red ticks mark the selected node's keys"));
     m_frame = frameBox(this, "TimeFrame", tr("The current frame"));
+    // Shown while a plug-in records live motion into the scene.
+    m_recordMark = new QLabel(QStringLiteral("\u25CF REC"), this);
+    m_recordMark->setObjectName(QStringLiteral("TimeRecording"));
+    m_recordMark->setStyleSheet(QStringLiteral("color: rgb(220, 0, 0); font-weight: bold;"));
+    m_recordMark->setToolTip(tr("Recording"));
+    m_recordMark->setVisible(dzScene->isRecording());
     m_seconds = new QLabel(this);
     m_seconds->setObjectName(QStringLiteral("TimeSeconds"));
     m_seconds->setMinimumWidth(
@@ -106,6 +112,7 @@ DzTimeBar::DzTimeBar(QWidget* parent) : QWidget(parent)
                        static_cast<QWidget*>(m_play), static_cast<QWidget*>(m_next),
                        static_cast<QWidget*>(m_end), static_cast<QWidget*>(m_loop)})
         row->addWidget(w);
+    row->addWidget(m_recordMark);
     row->addWidget(m_slider, 1);
     row->addWidget(new QLabel(tr("Frame"), this));
     row->addWidget(m_frame);
@@ -145,6 +152,7 @@ DzTimeBar::DzTimeBar(QWidget* parent) : QWidget(parent)
     connect(m_animEnd, &QSpinBox::valueChanged, this, userAnim);
 
     DzScene* scene = dzScene;
+    connect(scene, &DzScene::recordingChanged, m_recordMark, &QWidget::setVisible);
     connect(scene, &DzScene::timeChanged, this, &DzTimeBar::refreshTime);
     connect(scene, &DzScene::timeStepChanged, this, [this] {
         refreshRanges();

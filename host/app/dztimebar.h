@@ -66,6 +66,7 @@ private:
     QToolButton* m_loop;
     DzKeySlider* m_slider;
     QSpinBox* m_frame;
+    QLabel* m_recordMark = nullptr;
     QLabel* m_seconds;
     QSpinBox* m_playStart;
     QSpinBox* m_playEnd;

@@ -468,6 +468,14 @@ void DzScene::update()
     emit sceneUpdated();
 }
 
+void DzScene::setRecording(bool on)
+{
+    if (on == m_recording)
+        return;
+    m_recording = on;
+    emit recordingChanged(on);
+}
+
 void DzScene::clear()
 {
     m_clearing = true;

@@ -90,6 +90,10 @@ public:
     Q_INVOKABLE bool isPlaying() const;
     Q_INVOKABLE void loopPlayback(bool onOff) { m_loop = onOff; }
     Q_INVOKABLE bool isLoopingPlayback() const { return m_loop; }
+    // A plug-in recording live motion into the scene says so, and the time bar shows it. Not a
+    // change of the scene, not saved.
+    void setRecording(bool on);
+    Q_INVOKABLE bool isRecording() const { return m_recording; }
     // One playback step (what the timer does): advance by the time step, wrapping or stopping at
     // the end of the play range.
     void stepPlayback();
@@ -143,6 +147,7 @@ signals:
     void animRangeChanged(const DzTimeRange& range);
     void playbackStarted();
     void playbackFinished();
+    void recordingChanged(bool on);
     void dataItemListChanged();
     void audioChanged();
     void sceneUpdated();
@@ -174,6 +179,7 @@ private:
     DzTime m_time = 0;
     DzTime m_timeStep = 160;
     int m_audioStartFrame = 0;
+    bool m_recording = false;
     bool m_loop = false;
     bool m_clearing = false;
     bool m_loading = false;

@@ -13,6 +13,7 @@
 #include "dzpointcontrol0.h"
 #include "dzprompts.h"
 #include "dzskeleton.h"
+#include "dztimebar.h"
 #include "dzviewportmgr.h"
 #include "mvfinder.h"
 #include "mvfinderblock.h"
@@ -31,6 +32,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -640,4 +642,35 @@ TEST_F(PadStroke, HooksAndClearingReachOnlyThePropertiesTheDotsDrive)
     EXPECT_EQ(varying->getNumKeys(), 0);
     EXPECT_EQ(same->getNumKeys(), 1);
     EXPECT_EQ(single->getNumKeys(), 1);
+}
+
+TEST_F(PadStroke, ARecordingShowsOnThePadAndTheTimeBar)
+{
+    m_script->setMode(2);
+    m_view->resize(200, 150);
+    QLabel* mark = m_window->getTimeBar()->findChild<QLabel*>(QStringLiteral("TimeRecording"));
+    ASSERT_NE(mark, nullptr);
+    const auto dotIsRed = [&] {
+        const QColor c = m_view->renderPad().pixelColor(m_view->width() - 16, 16);
+        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    };
+    EXPECT_FALSE(dotIsRed());
+    EXPECT_FALSE(mark->isVisibleTo(m_window->getTimeBar()));
+
+    FakeClock::nowMs = 10000;
+    pressAt(0, 0);
+    moveTo(3, 0);
+    m_layer->timerUpdate(); // steers: asks for the recording
+    FakeClock::nowMs = 10033;
+    mainTick();
+    ASSERT_TRUE(MvMixerPane::instance()->isRecording());
+    EXPECT_TRUE(dzScene->isRecording());
+    EXPECT_TRUE(dotIsRed());
+    EXPECT_TRUE(mark->isVisibleTo(m_window->getTimeBar()));
+
+    m_prompts.answers = QStringList{m_dir.filePath(QStringLiteral("take"))};
+    release();
+    ASSERT_FALSE(MvMixerPane::instance()->isRecording());
+    EXPECT_FALSE(dotIsRed());
+    EXPECT_FALSE(mark->isVisibleTo(m_window->getTimeBar()));
 }
