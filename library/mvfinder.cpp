@@ -9,6 +9,7 @@
 #include <QBoxLayout>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -69,6 +70,42 @@ QString MvFinder::defaultStartFolder()
     return contentPath(QStringLiteral("vivBlocks/Vivanto/dance"));
 }
 
+QString MvFinder::userRootFolder()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        return QString();
+    return QDir(data).absoluteFilePath(QStringLiteral("Vivanto/My vivBlocks"));
+}
+
+namespace {
+
+bool isInside(const QString& folder, const QString& root)
+{
+    if (root.isEmpty())
+        return false;
+    const QString f = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString r = QDir::cleanPath(QDir(root).absolutePath());
+    return f == r || f.startsWith(r + QLatin1Char('/'));
+}
+
+} // namespace
+
+QString MvFinder::newClipFolder()
+{
+    MvFinder* finder = instance();
+    const QString current = finder ? finder->currentFolder() : QString();
+    // Without a host application there is no library folder, and no user's one either.
+    if (!dzApp || (!current.isEmpty() && !isInside(current, defaultRootFolder())))
+        return current;
+    const QString mine = userRootFolder();
+    if (mine.isEmpty() || !QDir().mkpath(mine))
+        return current.isEmpty() ? defaultRootFolder() : current;
+    if (finder && finder->isPopulated())
+        finder->m_explorer->addRootFolderBehind(mvFolderHandle(mine));
+    return mine;
+}
+
 void MvFinder::delayFirstFolder()
 {
     if (m_populated)
@@ -79,6 +116,10 @@ void MvFinder::delayFirstFolder()
     }
     m_populated = true;
     m_explorer->restoreRootFolders();
+    // The user's own root, once a first new clip made it.
+    const QString mine = userRootFolder();
+    if (!mine.isEmpty() && QFileInfo(mine).isDir())
+        m_explorer->addRootFolderBehind(mvFolderHandle(mine));
     // A content folder without the sample library gives no empty root to choose.
     const QDir root = mvFolderHandle(defaultRootFolder());
     if (!defaultRootFolder().isNull() && root.exists())
@@ -105,11 +146,11 @@ void MvFinder::showNewClip(const QString& path)
 
 namespace {
 
-// The timeline's new clips are saved, by default, where the library's tree is.
+// The timeline's new clips are saved, by default, where the library's tree is when the user
+// chose a folder of their own, else in the user's root (see newClipFolder).
 QString libraryFolder()
 {
-    const MvFinder* finder = MvFinder::instance();
-    return finder ? finder->currentFolder() : QString();
+    return MvFinder::newClipFolder();
 }
 
 struct ClipFolderLink

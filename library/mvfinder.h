@@ -53,6 +53,15 @@ public:
     // the main pane plays it (livePlayRequested).
     void requestLivePlay(float rate) { emit livePlayRequested(rate); }
 
+    // The user's own root, "My vivBlocks" in the user's data folder (the generic data location's
+    // "Vivanto"); it may not exist yet.
+    static QString userRootFolder();
+    // Where a dialog for a new clip starts: the tree's current folder when the user chose one of
+    // their own, otherwise (nothing chosen, or a folder of the sample library that comes with
+    // the program) the user's root, made on first use and listed in the tree. The sample
+    // library's folder when the user's root cannot be made; null without a host application.
+    static QString newClipFolder();
+
 public slots:
     void delayFirstFolder();
     // A clip file was written: the tile view shows it at once when it shows the folder the file

@@ -88,6 +88,13 @@ void MvFinderExplorer0::addRootFolder(const QDir& dir)
     m_currentFolder = dir.absolutePath();
 }
 
+void MvFinderExplorer0::addRootFolderBehind(const QDir& dir)
+{
+    const QString current = m_currentFolder;
+    addRootFolder(dir);
+    m_currentFolder = current;
+}
+
 void MvFinderExplorer0::fillFolderItem(QTreeWidgetItem* parentItem, const QDir& dir, int depth)
 {
     if (depth > kMaxDepth)

@@ -37,6 +37,8 @@ public:
     // Adds a root with its sub-folders and makes it the current folder; a folder that is a root
     // already changes nothing.
     void addRootFolder(const QDir& dir);
+    // The same, leaving the current folder as it is.
+    void addRootFolderBehind(const QDir& dir);
     // Adds an item per entry of dir's sub-folders under parentItem, recursing while depth is
     // at most kMaxDepth.
     void fillFolderItem(QTreeWidgetItem* parentItem, const QDir& dir, int depth);

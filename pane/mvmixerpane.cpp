@@ -186,11 +186,9 @@ void MvMixerPane::createVivBlockFromScene(DzTimeRange* range)
 
 QString MvMixerPane::createVivBlockFromRange(int startTicks, int endTicks)
 {
-    // Save dialogs start in the browser's current folder; before the user chose one, in the
-    // library's own folder.
-    QString folder = m_finder ? m_finder->currentFolder() : QString();
-    if (folder.isEmpty())
-        folder = MvFinder::defaultRootFolder();
+    // Save dialogs start in the browser's current folder when the user chose one of their own,
+    // else in the user's root.
+    const QString folder = MvFinder::newClipFolder();
     bool saved = false;
     const QString path =
         mvCreateVivBlockFromScene(m_master, DzTimeRange(startTicks, endTicks), folder, &saved);

@@ -17,7 +17,8 @@ using MvBlockDialogRunner = bool (*)(MvMasterLayout* layout, MvMasterBlock* bloc
 void mvSetBlockDialogRunner(MvBlockDialogRunner runner);
 bool mvRunBlockDialog(MvMasterLayout* layout, MvMasterBlock* block);
 
-// The folder a new clip's save dialog starts in: the library's current folder (null at first).
+// The folder a new clip's save dialog starts in (the library's MvFinder::newClipFolder; null
+// without a library).
 using MvClipFolderSource = QString (*)();
 void mvSetClipFolderSource(MvClipFolderSource source);
 QString mvClipFolder();

@@ -45,6 +45,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStringList>
 
@@ -512,11 +513,20 @@ bool DzHostWindow::saveSceneAs(const QString& path)
     return true;
 }
 
+QString DzHostWindow::sceneDialogStart() const
+{
+    if (!m_scenePath.isEmpty())
+        return m_scenePath;
+    // Before the first scene, a folder of the user's, not wherever the program was started.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 void DzHostWindow::chooseOpenScene()
 {
     if (!maybeSave())
         return;
-    const QString path = dzPrompts()->openFileName(tr("Open Scene"), m_scenePath,
+    const QString path = dzPrompts()->openFileName(tr("Open Scene"), sceneDialogStart(),
                                                    tr("Scenes (*.dzs);;All files (*)"));
     if (!path.isEmpty())
         openScene(path);
@@ -524,7 +534,7 @@ void DzHostWindow::chooseOpenScene()
 
 void DzHostWindow::chooseSaveSceneAs()
 {
-    QString path = dzPrompts()->saveFileName(tr("Save Scene As"), m_scenePath,
+    QString path = dzPrompts()->saveFileName(tr("Save Scene As"), sceneDialogStart(),
                                              tr("Scenes (*.dzs);;All files (*)"));
     if (path.isEmpty())
         return;

@@ -157,6 +157,9 @@ private:
     void buildHostDocks();
     // Space, Home, End, Left and Right: the time bar's transport, window-wide.
     void buildTransportKeys();
+    // Where the scene file dialogs start: the scene's own file, or before there is one the
+    // user's documents folder (the home folder without one).
+    QString sceneDialogStart() const;
     QSize renderSize(const QSize& asked) const;
     void restoreCamera();
     void updateSceneSummary();

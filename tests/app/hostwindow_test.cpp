@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -356,6 +357,10 @@ TEST_F(HostWindowTest, AFileQuestionCancelledDoesNothing)
         const DzScriptedPrompts::Prompt asked = m_prompts.asked.last();
         EXPECT_EQ(asked.kind, c.asks);
         EXPECT_EQ(asked.caption, QLatin1String(c.caption));
+        // A scene without a file yet: the dialog starts in a folder of the user's.
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        EXPECT_EQ(asked.text, QFileInfo(documents).isDir() ? documents : QDir::homePath());
         EXPECT_EQ(sceneState(), before);
         EXPECT_EQ(m_window->statusBar()->currentMessage(), status);
         EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.dzs*")}).isEmpty());

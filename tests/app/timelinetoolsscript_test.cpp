@@ -21,8 +21,11 @@ TEST(TimelineToolScripts, ATableOfScriptsPrintWhatTheyShould)
         "    return timeline.blocks().map(function (b) {\n"
         "        return b.name + '@' + b.begin + ':' + b.start + '-' + b.length; }).join(' ');\n"
         "}\n"
+        // The user's own root lies in the test program's data folder: shown as <mine>.
         "function said() {\n"
-        "    return Prompts.asked().map(function (p) { return p.kind + ':' + p.text; });\n"
+        "    return Prompts.asked().map(function (p) {\n"
+        "        return p.kind + ':' + p.text.replace(/^.*\\/Vivanto\\/My vivBlocks\\//, '<mine>/');\n"
+        "    });\n"
         "}\n";
     const struct
     {
@@ -137,7 +140,7 @@ TEST(TimelineToolScripts, ATableOfScriptsPrintWhatTheyShould)
          "false No vivBlock Selected.\n"
          "true Dance_Clap@0:0-2000 Walk_Forward@2000:0-1000\n"
          "true joined@0:0-3000\n"
-         "saveFile:unnamed,information:Don't save over originals,saveFile:unnamed\n"
+         "saveFile:<mine>/unnamed,information:Don't save over originals,saveFile:<mine>/unnamed\n"
          "false Cropping a looping vivBlock is not supported\n"
          "false Cancelled. joined@0:0-2500\n"
          "true cropped@0:0-2500\n"},

@@ -208,11 +208,21 @@ TEST_F(ClipFromKeys, TheSaveDialogStartsInTheBrowsersFolder)
     // Without a host application there is no library folder either.
     EXPECT_EQ(prompts.asked[0].text, QStringLiteral("unnamed"));
 
-    // With one: the library's own folder until the user chose one, then that one.
+    // With one: the user's own root (not the sample library that comes with the program), made
+    // on first use, until the user chose a folder of their own, then that one.
     DzApp app(file("settings.ini"));
     app.getContentMgr()->setDefaultContentDirectoryPath(dir.path());
+    const QString mine = MvFinder::userRootFolder();
+    ASSERT_TRUE(mine.endsWith(QStringLiteral("/Vivanto/My vivBlocks")));
+    QDir(mine).removeRecursively();
     make({});
-    EXPECT_EQ(prompts.asked[0].text, dir.path() + QStringLiteral("/vivBlocks/Vivanto/unnamed"));
+    EXPECT_EQ(prompts.asked[0].text, mine + QStringLiteral("/unnamed"));
+    EXPECT_TRUE(QFileInfo(mine).isDir());
+    const QString sample = dir.path() + QStringLiteral("/vivBlocks/Vivanto");
+    QDir().mkpath(sample + QStringLiteral("/dance"));
+    pane->finder()->explorer()->addRootFolder(QDir(sample));
+    make({});
+    EXPECT_EQ(prompts.asked[0].text, mine + QStringLiteral("/unnamed"));
     const QString chosen = file("chosen");
     QDir().mkpath(chosen);
     pane->finder()->explorer()->addRootFolder(QDir(chosen));

@@ -5,6 +5,8 @@
 // without one), QCoreApplication where timers and signal spies only need an event loop.
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,10 @@ public:
 
     void SetUp() override
     {
+        // The user's data folder (where the library keeps "My vivBlocks") is the test
+        // program's own, for it and every program it starts.
+        if (m_data.isValid())
+            qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
         // Made only when no other part of the test program made one.
         if (!QCoreApplication::instance())
             m_app = std::make_unique<App>(m_argc, m_argv);
@@ -32,4 +38,5 @@ private:
     int m_argc = 1;
     char* m_argv[2] = {m_name.data(), nullptr};
     std::unique_ptr<App> m_app;
+    QTemporaryDir m_data;
 };
