@@ -27,6 +27,7 @@
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace vivengine;
@@ -255,6 +256,12 @@ void MvMixerPane::saveSettings(DzPaneSettings& settings) const
     settings.setIntValue(QStringLiteral("mDefaultFlags0"), m_master->defaultFlags());
     settings.setBoolValue(QStringLiteral("mTrimTimeline"), m_master->trimTimeline());
     settings.setBoolValue(QStringLiteral("mMaskFingers"), m_master->maskFingers());
+    // Each figure's zoom, by its name.
+    const QHash<QString, int> zooms = m_master->figureZooms();
+    for (auto it = zooms.constBegin(); it != zooms.constEnd(); ++it)
+        settings.setIntValue(QLatin1String(kZoomKey) +
+                                 QString::fromLatin1(QUrl::toPercentEncoding(it.key())),
+                             it.value());
 }
 
 void MvMixerPane::restoreSettings(const DzPaneSettings& settings)
@@ -270,6 +277,13 @@ void MvMixerPane::restoreSettings(const DzPaneSettings& settings)
     setToggle("MvMasterHor", flags & kBlockHor);
     setToggle("MvMasterFacing", flags & kBlockFacing);
     setToggle("MvMasterIntHor", flags & kBlockIHor);
+    QHash<QString, int> zooms;
+    for (const QString& key : settings.getKeys()) {
+        if (key.startsWith(QLatin1String(kZoomKey)))
+            zooms.insert(QUrl::fromPercentEncoding(key.mid(int(qstrlen(kZoomKey))).toLatin1()),
+                         mvClampMsPerPx(settings.getIntValue(key, kDefaultMsPerPx)));
+    }
+    m_master->setStoredZooms(zooms);
 }
 
 void MvMixerPane::timerDone()

@@ -33,6 +33,8 @@ public:
     static constexpr int kMaxRecordedFrames = 10000;
     static constexpr int kTickMs = 33;
     static constexpr int kTrimDelayMs = 250;
+    // Pane settings key of a figure's zoom: this prefix and the figure's name, percent-encoded.
+    static constexpr const char* kZoomKey = "mZoom_";
 
     explicit MvMixerPane(QWidget* parent = nullptr);
     ~MvMixerPane() override;

@@ -24,3 +24,8 @@ QColor mvShadedWhite()
 {
     return QColor(Qt::white).darker(125);
 }
+
+QColor mvDropMarkerColor()
+{
+    return QColor(230, 60, 30);
+}

@@ -9,3 +9,4 @@ QColor mvPlayheadColor(); // RGB(84, 118, 173)
 QColor mvGray();
 QColor mvDarkGray();
 QColor mvShadedWhite();
+QColor mvDropMarkerColor(); // RGB(230, 60, 30), the line where a dragged clip will land

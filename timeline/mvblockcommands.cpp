@@ -27,7 +27,7 @@ using namespace vivengine;
 namespace {
 
 constexpr int kLoopMarginMs = 50;
-constexpr int kSplitMinPx = 25;
+constexpr int kSplitMinMs = 625;
 constexpr int kSameClipMarginMs = 100;
 const QString kCaption = QStringLiteral("Vivanto");
 const QString kFilter = QStringLiteral("vivBlocks (*.mva)");
@@ -159,7 +159,7 @@ bool saveNewClip(MvMasterLayout& layout, MvBlock& block, MvCommandOutcome* outco
 void takeClip(MvMasterBlock* block, const MvBlock& clip)
 {
     *block->block() = clip;
-    mvSetOnlineHelp(block, mvBlockHelpText(blockName(clip)));
+    block->updateSize(); // its tooltip names the new clip
     block->update();
 }
 
@@ -221,9 +221,11 @@ MvCommandOutcome mvSplitBlock(MvMasterLayout& layout)
         layout.addToSelection(block);
     }
 
-    // The playhead's tip inside the block, in pixels: both pieces keep at least 25.
+    // The playhead's tip inside the block, in pixels: both pieces keep at least 625 ms (25
+    // pixels at the start scale).
     const int d = playheadX - block->x() + 4;
-    if (d < kSplitMinPx || d > block->width() - kSplitMinPx) {
+    const MvTrackScale& scale = layout.scale();
+    if (scale.ms(d) < kSplitMinMs || scale.ms(block->width() - d) < kSplitMinMs) {
         if (!wasActive) {
             layout.setActiveBlock(nullptr);
             layout.clearSelection();
@@ -236,7 +238,7 @@ MvCommandOutcome mvSplitBlock(MvMasterLayout& layout)
 
     MvBlock& first = *block->block();
     const int32_t oldLength = first.mLength;
-    first.mLength = first.mStart + mvPxToMs(d);
+    first.mLength = first.mStart + layout.scale().ms(d);
     layout.relayout();
     MvBlock second = first;
     second.mLength = oldLength;

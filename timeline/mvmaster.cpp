@@ -19,6 +19,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace vivengine;
 
 namespace {
@@ -124,7 +127,12 @@ void MvMaster::buildControls()
     connect(m_joinButton, &QToolButton::clicked, this, &MvMaster::handleJoin);
     m_cropButton = iconButton(this, MvMasterIcon::Crop, QStringLiteral("Crop vivBlock"));
     connect(m_cropButton, &QToolButton::clicked, this, &MvMaster::handleCrop);
-    for (QToolButton* b : {m_splitButton, m_joinButton, m_cropButton})
+    m_fitButton = new QToolButton(this);
+    m_fitButton->setObjectName(QStringLiteral("fit"));
+    m_fitButton->setText(QStringLiteral("Zoom to Fit"));
+    mvSetOnlineHelp(m_fitButton, QStringLiteral("Zoom to Fit (0); + and - or Ctrl+wheel zoom"));
+    connect(m_fitButton, &QToolButton::clicked, this, [this] { zoomToFit(); });
+    for (QToolButton* b : {m_splitButton, m_joinButton, m_cropButton, m_fitButton})
         m_row->addWidget(b);
     m_row->addWidget(separator(this));
 
@@ -241,6 +249,9 @@ void MvMaster::activateNode(DzNode* node)
         m_figures.back().figure = node;
         m_layouts.push_back({layout});
         layout->setFigureIndex(index);
+        // A figure takes the zoom its name had.
+        if (node && m_storedZooms.contains(node->getName()))
+            layout->setZoom(m_storedZooms.value(node->getName()));
     }
     m_stack->setCurrentWidget(m_layouts[static_cast<size_t>(index)].front());
     m_currentLayout = m_layouts[static_cast<size_t>(index)].front();
@@ -313,6 +324,28 @@ void MvMaster::reset()
     m_lastTick = kNoTick;
     m_evalPending = false;
     activateNode(nullptr);
+}
+
+int MvMaster::zoom() const
+{
+    return m_currentLayout ? m_currentLayout->zoom() : kDefaultMsPerPx;
+}
+
+int MvMaster::zoomToFit()
+{
+    return m_currentLayout ? m_currentLayout->zoomToFit() : kDefaultMsPerPx;
+}
+
+QHash<QString, int> MvMaster::figureZooms() const
+{
+    QHash<QString, int> zooms = m_storedZooms;
+    for (size_t i = 1; i < m_figures.size(); ++i) {
+        const DzNode* figure = m_figures[i].figure.data();
+        MvMasterLayout* l = layout(static_cast<int>(i));
+        if (figure && l)
+            zooms.insert(figure->getName(), l->zoom());
+    }
+    return zooms;
 }
 
 void MvMaster::setRotateTool(bool on)

@@ -3,6 +3,7 @@
 #include "mvmasterscript.h"
 #include "mvnode.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -152,6 +153,7 @@ public:
     QToolButton* splitButton() const { return m_splitButton; }
     QToolButton* joinButton() const { return m_joinButton; }
     QToolButton* cropButton() const { return m_cropButton; }
+    QToolButton* fitButton() const { return m_fitButton; }
     // The row of controls, which the editing commands extend.
     QHBoxLayout* controlRow() const { return m_row; }
     QStackedWidget* stack() const { return m_stack; }
@@ -186,6 +188,19 @@ public:
     Q_INVOKABLE bool cropBlock() { return m_script.cropBlock(); }
     Q_INVOKABLE QVariantMap rotOffsets() { return m_script.rotOffsets(); }
     Q_INVOKABLE double heelAngle() { return m_script.heelAngle(); }
+
+    // The zoom of the timeline shown (the current figure's): ms a pixel, 25 at the start.
+    // setZoom takes a number (truncated, kept within 1 to 2000) and returns the zoom it set, or
+    // 0 with lastError set when it is not a number; zoomToFit shows the whole timeline in the
+    // view and returns its zoom. Each figure keeps its own zoom, and the pane keeps them with
+    // its settings.
+    Q_INVOKABLE int zoom() const;
+    Q_INVOKABLE int setZoom(const QVariant& msPerPixel) { return m_script.setZoom(msPerPixel); }
+    Q_INVOKABLE int zoomToFit();
+    // The zooms by figure name: of every figure's timeline now, over those stored (the pane's
+    // settings), which a figure of that name takes when its timeline is made.
+    QHash<QString, int> figureZooms() const;
+    void setStoredZooms(const QHash<QString, int>& zooms) { m_storedZooms = zooms; }
 
 public slots:
     void goActive(bool on);
@@ -269,6 +284,7 @@ private:
     QToolButton* m_splitButton = nullptr;
     QToolButton* m_joinButton = nullptr;
     QToolButton* m_cropButton = nullptr;
+    QToolButton* m_fitButton = nullptr;
     QHBoxLayout* m_row = nullptr;
     QStackedWidget* m_stack = nullptr;
     MvMasterLayout* m_currentLayout = nullptr;
@@ -283,4 +299,5 @@ private:
     QMap<int, QPointer<DzNode>> m_departed;
     // The rotational offset tool's session, one step from its start to its end.
     std::unique_ptr<MvTimelineEdit> m_toolEdit;
+    QHash<QString, int> m_storedZooms;
 };

@@ -7,7 +7,6 @@
 #include "mvtimelineundo.h"
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
-#include "mvwidgetmask.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,7 +17,6 @@ MvMasterAdjuster::MvMasterAdjuster(MvMasterLayout* layout, QWidget* parent)
     : QWidget(parent), m_layout(layout)
 {
     setFixedSize(kAdjusterWidth, kAdjusterHeight);
-    setMask(mvPolygonMask(size(), {mvAdjusterRightTriangle(), mvAdjusterLeftTriangle()}));
 }
 
 MvMasterAdjuster::~MvMasterAdjuster()
@@ -36,7 +34,7 @@ void MvMasterAdjuster::press()
     m_edit = std::make_unique<MvTimelineEdit>(m_layout->master(), m_layout->figure(),
                                               QStringLiteral("Crop vivBlock"));
     m_startAtPress = block->block()->mStart;
-    m_blockStartAtPress = mvPxToMs(block->x());
+    m_blockStartAtPress = m_layout->scale().ms(block->x());
     m_durationAtPress = block->duration();
     m_layout->setAdjusting(true);
 }

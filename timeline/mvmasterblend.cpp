@@ -53,10 +53,11 @@ void MvMasterBlend::dragTo(int xInBlock)
     if (!m_dragging || !block)
         return;
     MvBlock* b = block->block();
-    const int x = mvBlendHandleX(xInBlock, block->width(), mvPassLength(*b));
-    b->mBlendIn = mvPxToMs(x);
+    const MvTrackScale& s = m_layout->scale();
+    const int x = mvBlendHandleX(xInBlock, block->width(), mvPassLength(*b), s);
+    b->mBlendIn = s.ms(x);
     move(block->x() + x - 4, this->y());
-    m_layout->skim(mvPxToMs(block->x()) + b->mBlendIn + kSkimPastBlend);
+    m_layout->skim(s.ms(block->x()) + b->mBlendIn + kSkimPastBlend);
 }
 
 void MvMasterBlend::mousePressEvent(QMouseEvent*)

@@ -30,8 +30,7 @@ MvMasterBlock::MvMasterBlock(MvMasterLayout* layout, std::unique_ptr<MvBlock> bl
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    updateSize();
-    mvSetOnlineHelp(this, mvBlockHelpTextOf(*m_block));
+    updateSize(); // and its tooltip
 }
 
 MvMasterBlock::~MvMasterBlock()
@@ -63,7 +62,17 @@ bool MvMasterBlock::isPlaced() const
 
 QString MvMasterBlock::label() const
 {
-    return mvBlockLabel(QString::fromStdString(m_block->mName));
+    return mvBlockFullLabel(QString::fromStdString(m_block->mName));
+}
+
+QString MvMasterBlock::faceText() const
+{
+    return mvBlockFaceText(label(), fontMetrics(), width() - 6);
+}
+
+MvTrackScale MvMasterBlock::trackScale() const
+{
+    return m_layout ? m_layout->scale() : MvTrackScale();
 }
 
 int MvMasterBlock::duration() const
@@ -74,16 +83,22 @@ int MvMasterBlock::duration() const
 void MvMasterBlock::updateSize()
 {
     // A block that lasts nothing still gets a pixel, so it can be seen and reached.
-    const QSize size(qMax(1, mvBlockWidth(*m_block)), MvMasterLayout::kBlockHeight);
+    const QSize size(qMax(1, mvBlockWidth(*m_block, trackScale())), MvMasterLayout::kBlockHeight);
     if (this->size() != size || minimumSize() != size || maximumSize() != size)
         setFixedSize(size);
+    // The tooltip follows the length and speed.
+    // A missing clip's tooltip says which file cannot be read.
+    const QString tip =
+        mvIsMissingClip(*m_block) ? mvBlockHelpTextOf(*m_block) : mvBlockToolTip(*m_block);
+    if (toolTip() != tip)
+        mvSetOnlineHelp(this, tip);
 }
 
 void MvMasterBlock::press(const QPoint& pos)
 {
     m_pressed = true;
     m_pressPos = pos;
-    m_pressOrigin = x() - mvMsToPx(m_block->mSlide);
+    m_pressOrigin = x() - trackScale().px(m_block->mSlide);
     if (m_layout->master()->slideButton()->isChecked())
         m_slideEdit = std::make_unique<MvTimelineEdit>(m_layout->master(), m_layout->figure(),
                                                        QStringLiteral("Move vivBlock"));
@@ -92,11 +107,11 @@ void MvMasterBlock::press(const QPoint& pos)
 bool MvMasterBlock::moveTo(const QPoint& pos)
 {
     if (!m_pressed) {
-        m_layout->skim(mvPxToMs(x() + pos.x()));
+        m_layout->skim(trackScale().ms(x() + pos.x()));
         return false;
     }
     if (m_layout->master()->slideButton()->isChecked()) {
-        setSlide(mvSlideMs(x() + pos.x(), m_pressPos.x(), m_pressOrigin));
+        setSlide(mvSlideMs(x() + pos.x(), m_pressPos.x(), m_pressOrigin, trackScale()));
         return false;
     }
     if ((pos - m_pressPos).manhattanLength() < QApplication::startDragDistance())
@@ -225,11 +240,11 @@ void MvMasterBlock::paintEvent(QPaintEvent*)
         mvDrawMissingHatch(p, mvBlockFaceRect(size()));
 
     p.setPen(Qt::black);
-    for (int x : mvPassMarks(*m_block))
+    for (int x : mvPassMarks(*m_block, trackScale()))
         p.drawLine(x, 4, x, height() - 4);
 
     p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, width() - 1, height() - 1), Qt::AlignCenter, label());
+    p.drawText(QRect(0, 0, width() - 1, height() - 1), Qt::AlignCenter, faceText());
 }
 
 void MvMasterBlock::resizeEvent(QResizeEvent*)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mvtimescale.h"
+
 #include <QPoint>
 #include <QWidget>
 
@@ -13,7 +15,7 @@ class MvBlock;
 class MvMasterLayout;
 class QMenu;
 
-// The widget of one placed block: a rounded bar as wide as the block lasts (40 pixels a second),
+// The widget of one placed block: a rounded bar as wide as the block lasts at its view's zoom,
 // 28 high, labelled with the clip's name, with a mark at every pass of a looping block. It owns
 // the block's own MvBlock, a copy of the clip's.
 //
@@ -43,10 +45,14 @@ public:
     vivengine::MvBlock* clip() const { return m_block.get(); }
     // Whether the block is on its timeline (a removed block is hidden until it is destroyed).
     bool isPlaced() const;
-    // What the face shows (see mvBlockLabel).
+    // The name the face shows (see mvBlockFullLabel), elided in the middle to the face's width;
+    // the tooltip has the whole name, the length and the speed (mvBlockToolTip).
     QString label() const;
+    QString faceText() const;
     // mLength - mStart, ms.
     int duration() const;
+    // The scale of its timeline's view (the start scale without one).
+    MvTrackScale trackScale() const;
     // Gives the widget its fixed size from the block's timing.
     void updateSize();
     // The menu with its one entry "Properties", made the first time it is wanted (a timeline of

@@ -61,7 +61,7 @@ bool MvMasterScript::dropClip(const QString& path, int ms)
     MvBlock* clip = scriptClip(path);
     if (!clip)
         return false;
-    return l->dropClip(*clip, QPoint(mvMsToPx(ms), MvMasterLayout::kBlockY)) != nullptr;
+    return l->dropClip(*clip, QPoint(l->scale().px(ms), MvMasterLayout::kBlockY)) != nullptr;
 }
 
 bool MvMasterScript::moveBlock(int index, int ms)
@@ -70,7 +70,7 @@ bool MvMasterScript::moveBlock(int index, int ms)
     if (!b)
         return false;
     return b->layout()->dropText(QStringLiteral("MvMasterBlock"), b,
-                                 QPoint(mvMsToPx(ms), MvMasterLayout::kBlockY));
+                                 QPoint(b->layout()->scale().px(ms), MvMasterLayout::kBlockY));
 }
 
 bool MvMasterScript::setSlide(int index, int ms)
@@ -79,7 +79,8 @@ bool MvMasterScript::setSlide(int index, int ms)
     if (!b)
         return false;
     // The pause a slide drag gives for the pixel ms falls on.
-    b->setSlide(mvPxToMs(mvMsToPx(ms)));
+    const MvTrackScale& s = b->layout()->scale();
+    b->setSlide(s.ms(s.px(ms)));
     return true;
 }
 
@@ -89,7 +90,8 @@ bool MvMasterScript::setInPoint(int index, int ms)
     if (!b)
         return false;
     b->release(false);
-    dragHandle(b->layout()->leftAdjuster(), mvMsToPx(ms) - mvMsToPx(b->block()->mStart));
+    const MvTrackScale& s = b->layout()->scale();
+    dragHandle(b->layout()->leftAdjuster(), s.px(ms) - s.px(b->block()->mStart));
     return true;
 }
 
@@ -101,7 +103,7 @@ bool MvMasterScript::setOutPoint(int index, int ms)
     b->release(false);
     const int64_t width =
         std::clamp<int64_t>(int64_t(ms) - b->block()->mStart, INT32_MIN, INT32_MAX);
-    dragHandle(b->layout()->rightAdjuster(), mvMsToPx(static_cast<int>(width)));
+    dragHandle(b->layout()->rightAdjuster(), b->layout()->scale().px(static_cast<int>(width)));
     return true;
 }
 
@@ -111,7 +113,7 @@ bool MvMasterScript::setBlendIn(int index, int ms)
     if (!b)
         return false;
     b->release(false);
-    dragHandle(b->layout()->blendHandle(), mvMsToPx(ms));
+    dragHandle(b->layout()->blendHandle(), b->layout()->scale().px(ms));
     return true;
 }
 

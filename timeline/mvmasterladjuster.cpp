@@ -27,10 +27,11 @@ void MvMasterLAdjuster::dragTo(int xInBlock)
     if (!m_dragging || !block)
         return;
     MvBlock* b = block->block();
-    const int x = mvLeftCropPx(mvMsToPx(m_startAtPress), xInBlock, b->mLength, mvPassLength(*b));
-    b->mStart = mvPxToMs(x);
+    const MvTrackScale& s = m_layout->scale();
+    const int x = mvLeftCropPx(s.px(m_startAtPress), xInBlock, b->mLength, mvPassLength(*b), s);
+    b->mStart = s.ms(x);
     m_layout->relayout();
-    const int start = mvPxToMs(block->x());
+    const int start = s.ms(block->x());
     m_layout->skim(start);
     m_layout->skim(start + kSkimIntoBlock);
 }

@@ -4,6 +4,7 @@
 #include "dzscene.h"
 #include "mvblockchain.h"
 #include "mvcolours.h"
+#include "mvblockedit.h"
 #include "mvhelp.h"
 #include "mvmaster.h"
 #include "mvmasterblend.h"
@@ -20,6 +21,7 @@
 #include "sampling.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -55,7 +57,7 @@ MvMasterLayout::MvMasterLayout(MvMaster* master, QWidget* parent)
     // the range changes.
     connect(dzScene.get(), &DzScene::animRangeChanged, m_track, [this] { m_track->update(); });
     m_playhead = new MvMasterPlayhead(this, m_track);
-    m_playhead->move(mvPlayheadX(0), kPlayheadY);
+    m_playhead->move(mvPlayheadX(0, m_scale), kPlayheadY);
     m_playhead->show();
     fitTrackHeight();
 }
@@ -188,6 +190,122 @@ void MvMasterLayout::resizeEvent(QResizeEvent* event)
     fitTrackHeight();
 }
 
+int MvMasterLayout::setZoom(int msPerPx, int anchorX)
+{
+    const int next = mvClampMsPerPx(msPerPx);
+    if (next == m_scale.msPerPx)
+        return next;
+    // The time under the anchor stays under it.
+    const int viewX = anchorX < 0 ? 0 : anchorX;
+    const int anchorMs = m_scale.ms(contentsX() + viewX);
+    m_scale.msPerPx = next;
+    for (MvMasterBlock* b : std::as_const(m_blocks))
+        b->updateSize();
+    moveBlocksToTheirStarts();
+    placeHandles();
+    const int total = mvTotalLength(models());
+    resizeContents(qMax(m_scale.px(total) + 100, viewport()->width()), kContentsHeight);
+    m_playhead->move(mvPlayheadX(m_master->position(), m_scale), m_playhead->y());
+    horizontalScrollBar()->setValue(m_scale.px(anchorMs) - viewX);
+    m_track->update();
+    return next;
+}
+
+int MvMasterLayout::zoomIn(int anchorX)
+{
+    return setZoom(mvFinerMsPerPx(m_scale.msPerPx), anchorX);
+}
+
+int MvMasterLayout::zoomOut(int anchorX)
+{
+    return setZoom(mvCoarserMsPerPx(m_scale.msPerPx), anchorX);
+}
+
+int MvMasterLayout::zoomToFit()
+{
+    // The whole timeline, at least a second, in the view less a margin at its end.
+    const int64_t total = qMax(1000, mvTotalLength(models()));
+    const int64_t room = qMax(40, viewport()->width() - 40);
+    const int zoom = setZoom(mvClampMsPerPx((total + room - 1) / room));
+    horizontalScrollBar()->setValue(0);
+    return zoom;
+}
+
+bool MvMasterLayout::wheelZoom(int angleDelta, Qt::KeyboardModifiers modifiers, int viewX)
+{
+    if (!(modifiers & Qt::ControlModifier) || angleDelta == 0)
+        return false;
+    if (angleDelta > 0)
+        zoomIn(viewX);
+    else
+        zoomOut(viewX);
+    return true;
+}
+
+void MvMasterLayout::wheelEvent(QWheelEvent* event)
+{
+    if (wheelZoom(event->angleDelta().y(), event->modifiers(), event->position().toPoint().x())) {
+        event->accept();
+        return;
+    }
+    QScrollArea::wheelEvent(event);
+}
+
+int MvMasterLayout::dragHover(const QString& text, QObject* source, const QPoint& pos)
+{
+    int marker = -1;
+    std::vector<int> xs;
+    std::vector<int> widths;
+    for (const MvMasterBlock* b : std::as_const(m_blocks)) {
+        xs.push_back(b->x());
+        widths.push_back(b->width());
+    }
+    const auto boundaryBefore = [&](size_t index, const std::vector<int>& x,
+                                     const std::vector<int>& w) {
+        if (index < x.size())
+            return x[index];
+        return x.empty() ? 0 : x.back() + w.back();
+    };
+    if (m_figureIndex != 0 && text == QLatin1String("MvFinderBlock")) {
+        marker = boundaryBefore(size_t(mvInsertIndex(xs, widths, pos.x())), xs, widths);
+    } else if (m_figureIndex != 0 && text == QLatin1String("MvMasterBlock")) {
+        MvMasterBlock* block = MvMasterBlock::fromDragSource(source);
+        const qsizetype from = block && block->layout() == this ? m_blocks.indexOf(block) : -1;
+        if (from >= 0 && m_selection.size() < 2) {
+            // The blocks as they stand once the dragged one is taken out.
+            std::vector<int> slides;
+            for (const MvMasterBlock* b : std::as_const(m_blocks))
+                slides.push_back(m_scale.px(b->block()->mSlide));
+            const int to = mvMoveIndex(xs, widths, slides, static_cast<int>(from), pos.x());
+            const int gap = widths[size_t(from)] + slides[size_t(from)];
+            std::vector<int> restX;
+            std::vector<int> restW;
+            for (int i = 0; i < m_blocks.size(); ++i) {
+                if (i == from)
+                    continue;
+                restX.push_back(i > from ? xs[size_t(i)] - gap : xs[size_t(i)]);
+                restW.push_back(widths[size_t(i)]);
+            }
+            marker = boundaryBefore(size_t(to), restX, restW);
+        } else if (from >= 0) {
+            marker = boundaryBefore(size_t(mvInsertIndex(xs, widths, pos.x())), xs, widths);
+        }
+    }
+    if (marker != m_dropMarkerX) {
+        m_dropMarkerX = marker;
+        m_track->update();
+    }
+    return marker;
+}
+
+void MvMasterLayout::dragLeft()
+{
+    if (m_dropMarkerX < 0)
+        return;
+    m_dropMarkerX = -1;
+    m_track->update();
+}
+
 bool MvMasterLayout::event(QEvent* event)
 {
     // With blocks selected, Delete on the track is theirs, not the host's Edit > Delete (which
@@ -207,7 +325,18 @@ void MvMasterLayout::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && !m_selection.isEmpty()) {
         removeSelection();
+        return;
     }
+    // Zooming by key keeps the playhead where it is on the screen when it is in view.
+    const int playheadViewX = m_playhead->x() + 4 - contentsX();
+    const int anchor =
+        playheadViewX >= 0 && playheadViewX < viewport()->width() ? playheadViewX : -1;
+    if (key == Qt::Key_Plus || key == Qt::Key_Equal)
+        zoomIn(anchor);
+    else if (key == Qt::Key_Minus || key == Qt::Key_Underscore)
+        zoomOut(anchor);
+    else if (key == Qt::Key_0)
+        zoomToFit();
 }
 
 void MvMasterLayout::moveBlocksToTheirStarts(int from)
@@ -228,7 +357,7 @@ void MvMasterLayout::moveBlocksToTheirStarts(int from, int64_t end)
         const MvBlock* m = b->block();
         const int64_t start = end + m->mSlide;
         end = start + int64_t(m->mLength) - m->mStart;
-        b->move(mvMsToPx(static_cast<int>(std::clamp<int64_t>(start, INT32_MIN, INT32_MAX))),
+        b->move(m_scale.px(static_cast<int>(std::clamp<int64_t>(start, INT32_MIN, INT32_MAX))),
                 b->y());
     }
 }
@@ -239,7 +368,7 @@ void MvMasterLayout::placeHandles()
         return;
     const int x = m_activeBlock->x();
     if (m_blend)
-        m_blend->move(mvBlendHandlePos(x, m_activeBlock->block()->mBlendIn));
+        m_blend->move(mvBlendHandlePos(x, m_activeBlock->block()->mBlendIn, m_scale));
     if (m_left)
         m_left->move(mvLeftAdjusterPos(x));
     if (m_right)
@@ -256,7 +385,7 @@ void MvMasterLayout::relayout()
         b->update();
     moveBlocksToTheirStarts();
     const int end = mvTotalLength(models());
-    const int endPx = mvMsToPx(end);
+    const int endPx = m_scale.px(end);
     if (endPx + 100 > m_contentsWidth) {
         resizeContents(endPx + 100, kContentsHeight);
         m_master->extendRange(0, end);
@@ -283,7 +412,7 @@ void MvMasterLayout::setPlayhead(int ms, bool moveWidget)
         m_master->goSeek(ms, false, true);
     if (!moveWidget)
         return;
-    const int x = mvPlayheadX(ms);
+    const int x = mvPlayheadX(ms, m_scale);
     m_playhead->move(x, m_playhead->y());
     ensureContentXVisible(x);
 }
@@ -292,19 +421,19 @@ int MvMasterLayout::dragLimitPx() const
 {
     const DzTimeRange play = dzScene->getPlayRange();
     const DzTime length = qMax<DzTime>(0, play.getDuration());
-    return qMax(mvMsToPx(totalLength()), mvTicksToPx(play.getStart() + length));
+    return qMax(m_scale.px(totalLength()), m_scale.pxOfTicks(play.getStart() + length));
 }
 
 void MvMasterLayout::scrubTo(int contentX, int limitPx)
 {
     const int x = qBound(0, contentX, qMax(0, limitPx));
-    setPlayhead(mvSnapMs(mvPxToMs(x)), true);
+    setPlayhead(mvSnapMs(m_scale.ms(x)), true);
 }
 
 void MvMasterLayout::skim(int ms)
 {
     m_master->goSkim(ms);
-    ensureContentXVisible(mvPlayheadX(ms));
+    ensureContentXVisible(mvPlayheadX(ms, m_scale));
 }
 
 MvMasterBlock* MvMasterLayout::insertBlock(int dropX, int dropY, const MvBlock& clip,
@@ -342,9 +471,9 @@ MvMasterBlock* MvMasterLayout::insertBlock(int dropX, int dropY, const MvBlock& 
     block->show();
 
     const int total = mvTotalLength(models());
-    resizeContents(mvMsToPx(total) + 100, kContentsHeight);
+    resizeContents(m_scale.px(total) + 100, kContentsHeight);
     if (m_blocks.size() == 1)
-        ensureContentXVisible(mvMsToPx(total));
+        ensureContentXVisible(m_scale.px(total));
     m_master->extendRange(0, total);
 
     setActiveBlock(nullptr);
@@ -411,7 +540,6 @@ void MvMasterLayout::restoreBlocks(const std::vector<MvBlock>& blocks, const QLi
         if (i < size_t(m_blocks.size())) {
             MvMasterBlock* b = m_blocks[static_cast<qsizetype>(i)];
             *b->block() = blocks[i];
-            mvSetOnlineHelp(b, mvBlockHelpText(QString::fromStdString(blocks[i].mName)));
             b->update();
             continue;
         }
@@ -424,7 +552,7 @@ void MvMasterLayout::restoreBlocks(const std::vector<MvBlock>& blocks, const QLi
         b->updateSize();
     moveBlocksToTheirStarts();
     const int total = mvTotalLength(models());
-    resizeContents(mvMsToPx(total) + 100, kContentsHeight);
+    resizeContents(m_scale.px(total) + 100, kContentsHeight);
     for (int i : selection) {
         if (i >= 0 && i < m_blocks.size())
             addToSelection(m_blocks[i]);
@@ -442,7 +570,7 @@ void MvMasterLayout::drawContents(QPainter& p, const QRect&)
     const int w = qMax(m_contentsWidth, viewport()->width());
     const int h = m_contentsHeight;
     const DzTime animEnd = dzScene->getAnimRange().getEnd();
-    const int e = mvTicksToPx(animEnd);
+    const int e = m_scale.pxOfTicks(animEnd);
 
     p.fillRect(0, 0, w, h, m_track->palette().color(QPalette::Window));
     p.fillRect(0, 23, w, 60, Qt::white);
@@ -453,13 +581,21 @@ void MvMasterLayout::drawContents(QPainter& p, const QRect&)
 
     p.fillRect(e, 24, w, 59, mvShadedWhite());
 
-    if (w > kPixelsPerSecond) {
-        for (int n = 1, x = kPixelsPerSecond; x < w; ++n, x += kPixelsPerSecond) {
-            p.setPen(Qt::black);
-            p.drawText(QRect(QPoint(x, 6), QPoint(x + 29, 25)), Qt::AlignLeft, QString::number(n));
-            p.setPen(x > e ? mvDarkGray() : mvGray());
-            p.drawLine(x, 23, x, 83);
-        }
+    const int step = mvRulerStepMs(m_scale.msPerPx);
+    for (int64_t t = step; t <= INT32_MAX; t += step) {
+        const int x = m_scale.px(static_cast<int>(t));
+        if (x >= w)
+            break;
+        p.setPen(Qt::black);
+        p.drawText(QRect(QPoint(x, 6), QPoint(x + 39, 25)), Qt::AlignLeft,
+                   mvRulerLabel(static_cast<int>(t)));
+        p.setPen(x > e ? mvDarkGray() : mvGray());
+        p.drawLine(x, 23, x, 83);
+    }
+
+    if (m_dropMarkerX >= 0) {
+        // Where the dragged tile or block will land.
+        p.fillRect(m_dropMarkerX - 1, 24, 3, 59, mvDropMarkerColor());
     }
 
     p.setPen(mvDarkGray());

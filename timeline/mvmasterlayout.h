@@ -2,6 +2,7 @@
 
 #include "dztime.h"
 #include "mvblockchain.h"
+#include "mvtimescale.h"
 
 #include <QList>
 #include <QScrollArea>
@@ -25,8 +26,9 @@ class DzNode;
 // ruler of seconds, with the playhead and, on the active block, the blend and crop handles.
 //
 // Coordinates: every child (blocks, playhead, handles) lives on the contents widget, in contents
-// coordinates: x grows with time at 40 pixels a second (see mvtimescale.h). The contents x of the
-// view's left edge is the horizontal scroll value; view x = contents x - contentsX().
+// coordinates: x grows with time at the view's scale, 25 ms a pixel (40 a second) at the start
+// (see mvtimescale.h); the zoom changes it. The contents x of the view's left edge is the
+// horizontal scroll value; view x = contents x - contentsX().
 //
 // The layout owns its block widgets (and through them each block's MvBlock) and its handles.
 class MvMasterLayout : public QScrollArea
@@ -44,6 +46,28 @@ public:
     ~MvMasterLayout() override;
 
     MvMaster* master() const { return m_master; }
+
+    // Zoom: the scale the track is drawn at, whole ms a pixel (25 at the start). setZoom keeps
+    // the time under view x anchorX where it is (-1: the view's left edge), lays the track out
+    // again and returns the scale it took (kept within the limits). zoomIn and zoomOut go one
+    // step finer or coarser (the keys + and -, Ctrl+wheel); zoomToFit shows the whole timeline
+    // (at least a second) in the view (the key 0 and the "Zoom to Fit" button).
+    const MvTrackScale& scale() const { return m_scale; }
+    int zoom() const { return m_scale.msPerPx; }
+    int setZoom(int msPerPx, int anchorX = -1);
+    int zoomIn(int anchorX = -1);
+    int zoomOut(int anchorX = -1);
+    int zoomToFit();
+    // The pointer's wheel over the view: with Control a zoom step about the pointer per notch;
+    // true when it zoomed.
+    bool wheelZoom(int angleDelta, Qt::KeyboardModifiers modifiers, int viewX);
+
+    // Where a tile or block dragged over the track would land, as contents x (a marker the track
+    // draws), or -1 for none. dragHover works it out for the payload as dropText would act on it
+    // and returns it; dragLeft (the drag left or ended) takes the marker away.
+    int dropMarkerX() const { return m_dropMarkerX; }
+    int dragHover(const QString& text, QObject* source, const QPoint& pos);
+    void dragLeft();
     // Index of the figure record in the panel; -1 until the panel sets it.
     int figureIndex() const { return m_figureIndex; }
     void setFigureIndex(int index) { m_figureIndex = index; }
@@ -201,6 +225,7 @@ protected:
     // Delete and Backspace remove the selected blocks (one undo step).
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void placeHandles();
@@ -229,4 +254,6 @@ private:
     int m_scrubLimitPx = 0;
     int m_contentsWidth = 100;
     int m_contentsHeight = kContentsHeight;
+    MvTrackScale m_scale;
+    int m_dropMarkerX = -1;
 };

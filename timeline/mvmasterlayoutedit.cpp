@@ -71,7 +71,7 @@ void MvMasterLayout::moveBlock(int dropX, int dropY, MvMasterBlock* block)
     for (const MvMasterBlock* b : std::as_const(m_blocks)) {
         xs.push_back(b->x());
         widths.push_back(b->width());
-        slides.push_back(mvMsToPx(b->block()->mSlide));
+        slides.push_back(m_scale.px(b->block()->mSlide));
     }
     const int to = mvMoveIndex(xs, widths, slides, static_cast<int>(from), dropX);
     m_blocks.removeAt(from);
@@ -126,7 +126,7 @@ bool MvMasterLayout::removeBlock(MvMasterBlock* block)
     block->hide();
 
     const int total = mvTotalLength(models());
-    resizeContents(mvMsToPx(total) + 100, kContentsHeight);
+    resizeContents(m_scale.px(total) + 100, kContentsHeight);
     m_master->extendRange(0, total);
     placeBlocks();
     block->dispose();

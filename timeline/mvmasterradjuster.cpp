@@ -27,9 +27,11 @@ void MvMasterRAdjuster::dragTo(int xInBlock)
     if (!m_dragging || !block)
         return;
     MvBlock* b = block->block();
-    const int w = mvRightCropWidthPx(xInBlock, b->mStart, mvPassLength(*b));
-    b->mLength = static_cast<int>(qMin<int64_t>(INT32_MAX, int64_t(b->mStart) + int64_t(w) * 25));
+    const MvTrackScale& s = m_layout->scale();
+    const int w = mvRightCropWidthPx(xInBlock, b->mStart, mvPassLength(*b), s);
+    b->mLength =
+        static_cast<int>(qMin<int64_t>(INT32_MAX, int64_t(b->mStart) + int64_t(w) * s.msPerPx));
     m_layout->relayout();
-    move(block->x() + w - 7, y());
-    m_layout->skim(mvPxToMs(block->x() + xInBlock) - kSkimBeforePointer);
+    move(block->x() + w - kAdjusterWidth / 2, y());
+    m_layout->skim(s.ms(block->x() + xInBlock) - kSkimBeforePointer);
 }

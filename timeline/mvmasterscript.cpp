@@ -14,10 +14,14 @@
 #include "mvblockchain.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
+#include "mvtimescale.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace vivengine;
 
@@ -154,4 +158,18 @@ double MvMasterScript::heelAngle()
 {
     const MvNode* record = m_panel.currentRecord();
     return record && record->figure ? record->heelAngle : 0.0;
+}
+
+int MvMasterScript::setZoom(const QVariant& msPerPixel)
+{
+    m_lastError.clear();
+    bool ok = false;
+    const double value = msPerPixel.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) {
+        m_lastError = QStringLiteral("\"%1\" is not a zoom.").arg(msPerPixel.toString());
+        return 0;
+    }
+    const int64_t whole = static_cast<int64_t>(std::clamp(value, -1e9, 1e9));
+    MvMasterLayout* layout = m_panel.currentLayout();
+    return layout ? layout->setZoom(mvClampMsPerPx(whole)) : kDefaultMsPerPx;
 }

@@ -37,11 +37,14 @@ public:
     // at 30 a second, x and z as the hip's X and Z translate keys; marks: [{kind ("start" or
     // "end"), block, time, x, z, facing [x, z]}, ...]}.
     QVariantMap trajectory() const;
+    // The zoom of the timeline shown, as MvMaster::setZoom says: the zoom set, or 0 with
+    // lastError set for a value that is not a number.
+    int setZoom(const QVariant& msPerPixel);
 
     // Editing, through the operations the pointer uses (mvmastereditscript.cpp). Blocks are
-    // named by their index in the timeline; times are timeline ms, taken as track pixels (25 ms
-    // each) where the pointer gives pixels. Each call returns true, or false with lastError set
-    // and nothing changed.
+    // named by their index in the timeline; times are timeline ms, taken as track pixels (of the
+    // view's zoom, 25 ms each at the start) where the pointer gives pixels. Each call returns
+    // true, or false with lastError set and nothing changed.
     //
     // A clip dropped from the library at ms: before the first block whose centre lies right of
     // it, with the panel's default flags, clearing the figure's keys over its span.

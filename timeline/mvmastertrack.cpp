@@ -40,12 +40,28 @@ void MvMasterTrack::mouseReleaseEvent(QMouseEvent* event)
 
 void MvMasterTrack::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasText())
-        event->acceptProposedAction();
+    if (!event->mimeData()->hasText())
+        return;
+    event->acceptProposedAction();
+    m_layout->dragHover(event->mimeData()->text(), event->source(), event->position().toPoint());
+}
+
+void MvMasterTrack::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!event->mimeData()->hasText())
+        return;
+    event->acceptProposedAction();
+    m_layout->dragHover(event->mimeData()->text(), event->source(), event->position().toPoint());
+}
+
+void MvMasterTrack::dragLeaveEvent(QDragLeaveEvent*)
+{
+    m_layout->dragLeft();
 }
 
 void MvMasterTrack::dropEvent(QDropEvent* event)
 {
+    m_layout->dragLeft();
     if (m_layout->dropText(event->mimeData()->text(), event->source(), event->position().toPoint()))
         event->acceptProposedAction();
     else

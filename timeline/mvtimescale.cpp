@@ -2,7 +2,9 @@
 
 #include "dzscene.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -39,6 +41,58 @@ int mvTicksToMs(DzTime ticks)
 int mvTicksToPx(DzTime ticks)
 {
     return clampToInt(int64_t(ticks) * kPixelsPerSecond / DZ_TICKS_PER_SECOND);
+}
+
+int MvTrackScale::px(int ms) const
+{
+    return clampToInt(int64_t(ms) / (msPerPx < 1 ? 1 : msPerPx));
+}
+
+int MvTrackScale::ms(int px) const
+{
+    return clampToInt(int64_t(px) * (msPerPx < 1 ? 1 : msPerPx));
+}
+
+int MvTrackScale::pxOfTicks(DzTime ticks) const
+{
+    return px(mvTicksToMs(ticks));
+}
+
+int MvTrackScale::pxAtLeast(int ms) const
+{
+    const int64_t m = msPerPx < 1 ? 1 : msPerPx;
+    return clampToInt((int64_t(ms) + m - 1) / m);
+}
+
+int mvClampMsPerPx(int64_t msPerPx)
+{
+    return static_cast<int>(std::clamp<int64_t>(msPerPx, kMinMsPerPx, kMaxMsPerPx));
+}
+
+namespace {
+
+constexpr int kZoomSteps[] = {1,   2,   3,   4,   5,   6,   8,   10,  12,   15,   20,
+                              25,  30,  40,  50,  60,  80,  100, 125, 150,  200,  250,
+                              300, 400, 500, 600, 800, 1000, 1250, 1500, 2000};
+
+} // namespace
+
+int mvFinerMsPerPx(int msPerPx)
+{
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it) {
+        if (*it < msPerPx)
+            return *it;
+    }
+    return kMinMsPerPx;
+}
+
+int mvCoarserMsPerPx(int msPerPx)
+{
+    for (int step : kZoomSteps) {
+        if (step > msPerPx)
+            return step;
+    }
+    return kMaxMsPerPx;
 }
 
 DzTime mvSnapTicks(DzTime t, DzTime step)

@@ -4,6 +4,10 @@
 #include "fixed.h"
 #include "mvtimescale.h"
 
+#include <QFontMetrics>
+
+#include <iterator>
+
 using namespace vivengine;
 
 int mvPassLength(const MvBlock& block)
@@ -22,6 +26,15 @@ QString mvBlockLabel(const QString& name)
     return label;
 }
 
+QString mvBlockFullLabel(const QString& name)
+{
+    QString label = name;
+    if (label.startsWith(QLatin1String("s_")))
+        label.remove(0, 2);
+    label.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return label;
+}
+
 QString mvBlockHelpText(const QString& name)
 {
     QString text = name;
@@ -29,20 +42,37 @@ QString mvBlockHelpText(const QString& name)
     return text;
 }
 
-std::vector<int> mvPassMarks(const MvBlock& block)
+std::vector<int> mvPassMarks(const MvBlock& block, const MvTrackScale& scale)
 {
     std::vector<int> marks;
     const int pass = mvPassLength(block);
     if (pass < 1 || block.mLength <= pass)
         return marks;
     for (int64_t k = 0; k <= block.mLength / pass; ++k)
-        marks.push_back(mvMsToPx(static_cast<int>(k * pass - block.mStart)));
+        marks.push_back(scale.px(static_cast<int>(k * pass - block.mStart)));
     return marks;
 }
 
-int mvBlockWidth(const MvBlock& block)
+int mvBlockWidth(const MvBlock& block, const MvTrackScale& scale)
 {
-    return mvMsToPx(static_cast<int>(int64_t(block.mLength) - block.mStart));
+    return scale.px(static_cast<int>(int64_t(block.mLength) - block.mStart));
+}
+
+QString mvBlockFaceText(const QString& label, const QFontMetrics& fm, int width)
+{
+    if (fm.horizontalAdvance(label) <= width)
+        return label;
+    const QString elided = fm.elidedText(label, Qt::ElideMiddle, width);
+    return fm.horizontalAdvance(elided) <= width ? elided : QString();
+}
+
+QString mvBlockToolTip(const MvBlock& block)
+{
+    const int64_t ms = int64_t(block.mLength) - block.mStart;
+    return QStringLiteral("%1\n%2 s at %3 %")
+        .arg(mvBlockHelpText(QString::fromStdString(block.mName)))
+        .arg(double(ms) / 1000.0, 0, 'f', 3)
+        .arg(qRound(double(block.mSpeed) * 100.0));
 }
 
 int mvInsertIndex(const std::vector<int>& blockX, const std::vector<int>& blockWidth, int dropX)
@@ -54,14 +84,14 @@ int mvInsertIndex(const std::vector<int>& blockX, const std::vector<int>& blockW
     return static_cast<int>(blockX.size());
 }
 
-int mvPlayheadX(int ms)
+int mvPlayheadX(int ms, const MvTrackScale& scale)
 {
-    return mvMsToPx(ms) - 4;
+    return scale.px(ms) - 4;
 }
 
-QPoint mvBlendHandlePos(int blockX, int blendInMs)
+QPoint mvBlendHandlePos(int blockX, int blendInMs, const MvTrackScale& scale)
 {
-    return QPoint(blockX + mvMsToPx(blendInMs) - 4, kBlendY);
+    return QPoint(blockX + scale.px(blendInMs) - 4, kBlendY);
 }
 
 QPoint mvLeftAdjusterPos(int blockX)
@@ -72,6 +102,27 @@ QPoint mvLeftAdjusterPos(int blockX)
 QPoint mvRightAdjusterPos(int blockX, int blockWidth)
 {
     return QPoint(blockX + blockWidth - kAdjusterWidth / 2 - 1, kAdjusterY);
+}
+
+int mvRulerStepMs(int msPerPx)
+{
+    static constexpr int kSteps[] = {100,   200,   500,   1000,   2000,   5000,  10000,
+                                     15000, 30000, 60000, 120000, 300000, 600000};
+    for (int step : kSteps) {
+        if (int64_t(step) >= int64_t(msPerPx) * 40)
+            return step;
+    }
+    return kSteps[std::size(kSteps) - 1];
+}
+
+QString mvRulerLabel(int ms)
+{
+    if (ms % 1000 == 0)
+        return QString::number(ms / 1000);
+    QString text = QString::number(double(ms) / 1000.0, 'f', 3);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text;
 }
 
 QPolygon mvPlayheadShape()
@@ -86,10 +137,10 @@ QPolygon mvBlendShape()
 
 QPolygon mvAdjusterRightTriangle()
 {
-    return QPolygon({QPoint(9, 0), QPoint(13, 7), QPoint(9, 14)});
+    return QPolygon({QPoint(7, 0), QPoint(14, 8), QPoint(7, 16)});
 }
 
 QPolygon mvAdjusterLeftTriangle()
 {
-    return QPolygon({QPoint(5, 0), QPoint(1, 7), QPoint(5, 14)});
+    return QPolygon({QPoint(7, 0), QPoint(0, 8), QPoint(7, 16)});
 }
