@@ -293,7 +293,7 @@ int MvMasterLayout::dragHover(const QString& text, QObject* source, const QPoint
     }
     if (marker != m_dropMarkerX) {
         m_dropMarkerX = marker;
-        m_track->update();
+        showDropMarker();
     }
     return marker;
 }
@@ -303,7 +303,29 @@ void MvMasterLayout::dragLeft()
     if (m_dropMarkerX < 0)
         return;
     m_dropMarkerX = -1;
-    m_track->update();
+    showDropMarker();
+}
+
+void MvMasterLayout::showDropMarker()
+{
+    // A line over the blocks (a child raised above them), from the track's top to its bottom.
+    if (m_dropMarkerX < 0) {
+        if (m_dropMarker)
+            m_dropMarker->hide();
+        return;
+    }
+    if (!m_dropMarker) {
+        m_dropMarker = new QWidget(m_track);
+        m_dropMarker->setObjectName(QStringLiteral("drop marker"));
+        m_dropMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_dropMarker->setAutoFillBackground(true);
+        QPalette palette = m_dropMarker->palette();
+        palette.setColor(QPalette::Window, mvDropMarkerColor());
+        m_dropMarker->setPalette(palette);
+    }
+    m_dropMarker->setGeometry(m_dropMarkerX - 1, 24, 3, 59);
+    m_dropMarker->raise();
+    m_dropMarker->show();
 }
 
 bool MvMasterLayout::event(QEvent* event)
@@ -591,11 +613,6 @@ void MvMasterLayout::drawContents(QPainter& p, const QRect&)
                    mvRulerLabel(static_cast<int>(t)));
         p.setPen(x > e ? mvDarkGray() : mvGray());
         p.drawLine(x, 23, x, 83);
-    }
-
-    if (m_dropMarkerX >= 0) {
-        // Where the dragged tile or block will land.
-        p.fillRect(m_dropMarkerX - 1, 24, 3, 59, mvDropMarkerColor());
     }
 
     p.setPen(mvDarkGray());

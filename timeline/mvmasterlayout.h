@@ -233,6 +233,7 @@ private:
     // The same, given where the block before `from` ends (ms).
     void moveBlocksToTheirStarts(int from, int64_t end);
     void fitTrackHeight();
+    void showDropMarker();
 
     MvMaster* m_master;
     MvMasterTrack* m_track;
@@ -256,4 +257,5 @@ private:
     int m_contentsHeight = kContentsHeight;
     MvTrackScale m_scale;
     int m_dropMarkerX = -1;
+    QWidget* m_dropMarker = nullptr;
 };

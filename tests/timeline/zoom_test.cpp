@@ -248,15 +248,17 @@ TEST_F(Zoom, ADraggedTileOrBlockShowsWhereItWillLand)
         EXPECT_EQ(current()->dropMarkerX(), c.marker) << c.name;
     }
     current()->dragHover(QStringLiteral("MvFinderBlock"), &tile, QPoint(140, 50));
-    // The marker is drawn on the track.
+    // The marker is drawn on the track, over the blocks too.
     QImage image(current()->track()->size(), QImage::Format_ARGB32);
     current()->track()->render(&image);
     EXPECT_EQ(image.pixelColor(100, 30), mvDropMarkerColor());
+    EXPECT_EQ(image.pixelColor(100, 50), mvDropMarkerColor()) << "over the block";
     current()->dragLeft();
     EXPECT_EQ(current()->dropMarkerX(), -1);
     image.fill(Qt::black);
     current()->track()->render(&image);
     EXPECT_NE(image.pixelColor(100, 30), mvDropMarkerColor());
+    EXPECT_NE(image.pixelColor(100, 50), mvDropMarkerColor());
 }
 
 TEST_F(Zoom, ACropHandleTakesThePointerAcrossItsWholeWidth)
