@@ -1,6 +1,7 @@
 // Poses the scene that the README's picture of the window shows. From the repository's top
 // folder:
-//   build/bin/dzhost --settings /tmp/readme.ini --script docs/screenshot.js --screenshot docs/window.png
+//   build/bin/dzhost --settings build/readme.ini --script docs/screenshot.js --screenshot build/window.png
+// and then copy build/window.png over docs/window.png.
 App.addFigure();
 var timeline = App.findObject("MvMaster");
 if (!timeline.insertClip("content/vivBlocks/Vivanto/mocap/jumps.mva"))
