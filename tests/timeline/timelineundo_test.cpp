@@ -3,7 +3,11 @@
 #include "mvapplypose.h"
 #include "mvfinderblock.h"
 #include "mvmasteradjuster.h"
+#include "mvmasteractions.h"
+#include "mvmasterbake.h"
+#include "mvmasterblend.h"
 #include "mvmasterblockdialog.h"
+#include "mvmasterboneoffset.h"
 #include "mvmasterfootoffset.h"
 #include "mvmasterladjuster.h"
 #include "mvmasterradjuster.h"
@@ -14,6 +18,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -337,4 +342,53 @@ TEST_F(TimelineUndo, AnEditThatChangesNothingMakesNoStep)
     ASSERT_TRUE(master->selectBlocks({0}));
     EXPECT_FALSE(master->cropBlock()); // no file chosen
     EXPECT_EQ(dzUndoStack->getNumUndoSteps(), steps);
+}
+
+TEST_F(TimelineUndo, TheMenusButtonsAndHandlesLeftAreOneStepEachToo)
+{
+    ASSERT_TRUE(master->insertClip(walk));
+    ASSERT_TRUE(master->insertClip(turn));
+    ASSERT_TRUE(master->insertClip(walk));
+    current()->resize(800, 120);
+    current()->show();
+    const auto block = [&](int i) { return current()->blocks()[i]; };
+
+    // The blend handle dragged by the pointer.
+    walkThrough("Blend vivBlock", [&] {
+        QTest::mouseClick(block(1), Qt::LeftButton, {}, QPoint(5, 5));
+        QWidget* handle = current()->blendHandle();
+        ASSERT_NE(handle, nullptr);
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(4, 4));
+        for (int dx = 2; dx <= 12; dx += 2)
+            QTest::mouseMove(handle, QPoint(4 + dx, 4));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(16, 4));
+    });
+    // The join and crop buttons, their file dialogs answered.
+    walkThrough("Join vivBlocks", [&] {
+        QTest::mouseClick(block(0), Qt::LeftButton, {}, QPoint(5, 5));
+        prompts->answers = {dir.filePath(QStringLiteral("joined by button"))};
+        master->joinButton()->click();
+    });
+    walkThrough("Crop vivBlock", [&] {
+        QTest::mouseClick(block(1), Qt::LeftButton, {}, QPoint(5, 5));
+        prompts->answers = {dir.filePath(QStringLiteral("cropped by button"))};
+        master->cropButton()->click();
+    });
+    // The timeline's menu commands.
+    walkThrough("Bake vivTimelines", [&] { MvMasterBake().executeAction(); });
+    walkThrough("Clear Keys", [&] {
+        prompts->answers = {QStringLiteral("Yes")};
+        MvMasterClearKeys().executeAction();
+    });
+    walkThrough("V4 vivBlock -> V3 Character", [&] { MvMasterBoneOffsetV4_V3().executeAction(); });
+    walkThrough("Clear Offset Rotations", [&] { MvMasterBoneOffsetClear().executeAction(); });
+    // The offset tool, from its start to its end, while the user turns a bone by hand.
+    walkThrough("Adjust Character Rotational Offsets", [&] {
+        ASSERT_TRUE(MvRotOffsetTool(*master).start());
+        DzNode* arm = bone(figure, "lForeArm");
+        arm->setLocalRot(dzScene->getTime(), DzQuat(DzVec3(0.0, 1.0, 0.0), 0.5) * arm->getLocalRot());
+        master->idleTick(10);
+        EXPECT_FALSE(master->rotOffsets().isEmpty());
+        master->setRotateTool(false);
+    });
 }
