@@ -157,7 +157,7 @@ void MvMaster::bakeTimelines()
     if (dzScene->getAnimRange().getEnd() < 1)
         return;
     // One step for every figure's keys.
-    MvTimelineEdit edit(this, nullptr, QStringLiteral("Bake vivTimelines"));
+    MvTimelineEdit edit(this, MvTimelineEdit::AllFigures{}, QStringLiteral("Bake vivTimelines"));
     const int64_t step = std::max<DzTime>(1, dzScene->getTimeStep());
     m_bakeStopped = false;
     int done = 0;

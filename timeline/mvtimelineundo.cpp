@@ -375,18 +375,28 @@ MvTimelineEdit::MvTimelineEdit(MvMaster* master, DzNode* figure, const QString& 
     // What evaluates from here on belongs to this edit, not to the step before.
     gAmendable = nullptr;
     // An edit inside another is part of it.
+    if (gOpenEdits == 1 && figure)
+        open(figure, false);
+}
+
+MvTimelineEdit::MvTimelineEdit(MvMaster* master, AllFigures, const QString& caption)
+    : m_master(master), m_caption(caption)
+{
+    ++gOpenEdits;
+    gAmendable = nullptr;
     if (gOpenEdits == 1)
-        open(figure);
+        open(nullptr, true);
 }
 
 MvTimelineEdit::MvTimelineEdit(MvMaster* master, DzNode* figure, const QString& caption, Standalone)
     : m_master(master), m_caption(caption), m_nests(false)
 {
     gAmendable = nullptr;
-    open(figure);
+    if (figure)
+        open(figure, false);
 }
 
-void MvTimelineEdit::open(DzNode* figure)
+void MvTimelineEdit::open(DzNode* figure, bool allFigures)
 {
     MvMaster* master = m_master.data();
     // Undo and redo put states back themselves.
@@ -396,7 +406,7 @@ void MvTimelineEdit::open(DzNode* figure)
     m_state = std::make_unique<MvTimelineState>();
     m_state->position = master->seekPosition();
     m_state->sceneTime = dzScene->getTime();
-    if (figure) {
+    if (!allFigures) {
         m_state->figures.push_back(capture(*master, figure));
         return;
     }

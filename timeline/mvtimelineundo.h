@@ -29,9 +29,14 @@ void mvTimelineEvaluated(bool seeking);
 class MvTimelineEdit
 {
 public:
-    // An edit of one figure's timeline (figure null: every figure the panel has a record of, as
-    // baking touches them all). master null makes an edit that records nothing.
+    // An edit of one figure's timeline. A null figure (the timeline of no figure, or of one that
+    // left the scene) or a null master makes an edit that records nothing.
     MvTimelineEdit(MvMaster* master, DzNode* figure, const QString& caption);
+    // An edit of every figure the panel has a record of (baking touches them all).
+    struct AllFigures
+    {
+    };
+    MvTimelineEdit(MvMaster* master, AllFigures, const QString& caption);
     // A long edit that others may happen inside (the rotational offset tool, open from its start
     // to its end while the user poses the figure and may edit its timeline): it records on its
     // own and never makes the edits inside it part of it. Undone in order, its step and theirs
@@ -58,7 +63,7 @@ public:
     static bool isAnyOpen();
 
 private:
-    void open(DzNode* figure);
+    void open(DzNode* figure, bool allFigures);
 
     QPointer<MvMaster> m_master;
     QString m_caption;
