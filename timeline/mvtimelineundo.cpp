@@ -430,11 +430,6 @@ void mvTimelineEvaluated(bool seeking)
         step->amend();
 }
 
-bool MvTimelineEdit::isAnyOpen()
-{
-    return gOpenEdits > 0;
-}
-
 namespace {
 
 // What changed for each figure of the state since it was captured.

@@ -4,10 +4,11 @@
 // host's undo stack.
 //
 // An edit is bracketed by an MvTimelineEdit: it records the state of the figures it concerns when
-// it opens, and when it closes pushes one step holding what changed (only the channels that
-// differ, and of those only the span of time where they differ), named by its caption. Undo puts
-// back the state at the opening, redo the state at the closing, exactly: blocks, selection, keys,
-// unkeyed values, offsets and heel. Nothing is pushed when nothing changed.
+// it opens, and when it closes pushes one step holding what changed (of each channel only the span
+// of time where its keys differ, widened to the frames where evaluation writes the pose next),
+// named by its caption. Undo puts back the state at the opening, redo the state at the closing
+// (with the keys the evaluation after the edit wrote), exactly: blocks, selection, keys, unkeyed
+// values, offsets, heel and the playhead an insert moved. Nothing is pushed when nothing changed.
 //
 // Edits nest: an edit opened while another is open does nothing on its own, so a command made of
 // other edits (a split inserts a block, a join removes one) and a pointer drag of many moves are
@@ -57,10 +58,6 @@ public:
     // Closes the edit without a step, leaving the changes as they are (the widget that held it
     // is going away with its timeline).
     void dismiss();
-    // Whether this edit records (it is the outermost one and has a panel).
-    bool isRecording() const { return m_state != nullptr; }
-    // Whether any edit is open now.
-    static bool isAnyOpen();
 
 private:
     void open(DzNode* figure, bool allFigures);

@@ -67,6 +67,28 @@ TEST(TimelineScripts, ATableOfScriptsPrintWhatTheyShould)
          "timeline.lastError, timeline.totalLength());",
          "false \"no such clip.mva\" is not a readable clip.\nfalse 0\nfalse No skeleton "
          "selected 0\n"},
+        // A mistaken removal is undone as itself, not as the figure's Add Figure; the figure
+        // deleted and brought back by undo (and by redo of its Add Figure) keeps its timeline.
+        {"timeline edits and the figure's own steps undo apart",
+         "put('walk/Walk_Forward'); put('walk/Turn_Left_90'); App.wait(200);\n"
+         "var before = JSON.stringify(timeline.blocks()), keys = App.keyFrames('hip').length;\n"
+         "function same() {\n"
+         "    return JSON.stringify(timeline.blocks()) == before && "
+         "App.keyFrames('hip').length == keys;\n"
+         "}\n"
+         "timeline.removeBlock(0);\n"
+         "print(UndoStack.getUndoCaption(), timeline.blocks().length);\n"
+         "UndoStack.undo();\n"
+         "print(same(), UndoStack.getUndoCaption());\n"
+         "App.deleteNode('Figure');\n"
+         "print(App.figures().length, timeline.blocks().length);\n"
+         "UndoStack.undo(); App.wait(100);\n"
+         "print(App.figures(), same());\n"
+         "while (UndoStack.getUndoCaption() != 'Add Figure') UndoStack.undo();\n"
+         "UndoStack.undo(); print(App.figures().length);\n"
+         "while (UndoStack.getRedoCaption() != 'Delete Figure') UndoStack.redo();\n"
+         "App.wait(100); print(App.figures(), same());",
+         "Remove vivBlock 1\ntrue Insert vivBlock\n0 0\nFigure true\n0\nFigure true\n"},
         // The timeline poses the frame a scene opens at again: the same keys, no change.
         {"an opened scene is not changed by what the program does by itself",
          "put('walk/Walk_Forward'); put('walk/Turn_Left_90');\n"
