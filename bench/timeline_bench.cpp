@@ -11,6 +11,7 @@
 #include "dzscene.h"
 #include "dzskeleton.h"
 #include "dzstandardfigure.h"
+#include "dzundostack.h"
 #include "mvmaster.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
@@ -173,6 +174,31 @@ void BM_ScrubTenMinutes(benchmark::State& state)
     state.counters["hipKeys"] = hip->getYRotControl()->getNumKeys();
 }
 BENCHMARK(BM_ScrubTenMinutes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// One undoable edit (a slide of a block in the middle) of a timeline of `minutes` minutes (blocks
+// of ten 1 s passes) whose figure holds a key at every frame, as after a bake or a scrub through
+// all of it: the step records the timeline and the figure's keys before and after. Its size is
+// what the undo stack keeps for it.
+void BM_UndoableEditOfAKeyedTimeline(benchmark::State& state)
+{
+    const int minutes = static_cast<int>(state.range(0));
+    Stage stage(1, 6 * minutes, 10);
+    MvMaster* master = stage.master();
+    const int frames = mvMsToTicks(master->longestTimeline()) / 160;
+    for (int f = 0; f < frames; ++f)
+        dzScene->setTime(f * 160);
+    dzScene->setTime(0);
+    master->evaluateAll();
+    int slide = 0;
+    for (auto _ : state) {
+        slide = slide == 0 ? 25 : 0;
+        master->setSlide(3 * minutes, slide);
+    }
+    DzNode* hip = stage.figures.front()->findNodeChild(QStringLiteral("hip"));
+    state.counters["hipKeys"] = hip->getYRotControl()->getNumKeys();
+    state.counters["steps"] = dzUndoStack->getNumUndoSteps();
+}
+BENCHMARK(BM_UndoableEditOfAKeyedTimeline)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -21,10 +21,10 @@
 #include "sampling.h"
 
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
@@ -261,7 +261,7 @@ int MvMasterLayout::dragHover(const QString& text, QObject* source, const QPoint
         widths.push_back(b->width());
     }
     const auto boundaryBefore = [&](size_t index, const std::vector<int>& x,
-                                     const std::vector<int>& w) {
+                                    const std::vector<int>& w) {
         if (index < x.size())
             return x[index];
         return x.empty() ? 0 : x.back() + w.back();

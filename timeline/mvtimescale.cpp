@@ -71,8 +71,8 @@ int mvClampMsPerPx(int64_t msPerPx)
 
 namespace {
 
-constexpr int kZoomSteps[] = {1,   2,   3,   4,   5,   6,   8,   10,  12,   15,   20,
-                              25,  30,  40,  50,  60,  80,  100, 125, 150,  200,  250,
+constexpr int kZoomSteps[] = {1,   2,   3,   4,   5,   6,    8,    10,   12,  15,  20,
+                              25,  30,  40,  50,  60,  80,   100,  125,  150, 200, 250,
                               300, 400, 500, 600, 800, 1000, 1250, 1500, 2000};
 
 } // namespace

@@ -4,8 +4,8 @@
 #include "mvmaster.h"
 #include "mvmasterfootdialog.h"
 #include "mvnode.h"
-#include "mvtimelineundo.h"
 #include "mvtimelinepanel.h"
+#include "mvtimelineundo.h"
 
 MvMasterFootOffset::MvMasterFootOffset(QObject* parent)
     : MvAction(QStringLiteral("High Heel Offset"), QString(), MvActionKind::Command, nullptr,

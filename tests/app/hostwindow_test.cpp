@@ -717,7 +717,9 @@ TEST_F(HostWindowTest, TransportKeysWorkWhereverTheKeyboardIsButInAField)
     {
         Qt::Key key;
         DzTime time;
-    } steps[] = {{Qt::Key_Right, 160 * 11}, {Qt::Key_Left, 160 * 10}, {Qt::Key_End, 160 * 60},
+    } steps[] = {{Qt::Key_Right, 160 * 11},
+                 {Qt::Key_Left, 160 * 10},
+                 {Qt::Key_End, 160 * 60},
                  {Qt::Key_Home, 0}};
     for (const auto& s : steps) {
         QTest::keyClick(viewport, s.key);

@@ -24,7 +24,8 @@ TEST(TimelineToolScripts, ATableOfScriptsPrintWhatTheyShould)
         // The user's own root lies in the test program's data folder: shown as <mine>.
         "function said() {\n"
         "    return Prompts.asked().map(function (p) {\n"
-        "        return p.kind + ':' + p.text.replace(/^.*\\/Vivanto\\/My vivBlocks\\//, '<mine>/');\n"
+        "        return p.kind + ':' + p.text.replace(/^.*\\/Vivanto\\/My vivBlocks\\//, "
+        "'<mine>/');\n"
         "    });\n"
         "}\n";
     const struct

@@ -191,6 +191,10 @@ const QString kLaid = QStringLiteral("Walk_Forward@0:0-1000 Dance_Clap@1000:0-20
 
 } // namespace
 
+// What a refused split says when a piece would be too short.
+const char* const kPiecesTooShort =
+    "Playhead can't split vivBlock: each piece must be at least 0.625 s.";
+
 TEST_F(SplitJoinCrop, SplitCutsAtThePlayheadWhenBothPiecesKeep25Pixels)
 {
     // The clap lies at 40 .. 120 px. Tip: where the playhead points, in contents pixels.
@@ -203,19 +207,19 @@ TEST_F(SplitJoinCrop, SplitCutsAtThePlayheadWhenBothPiecesKeep25Pixels)
         const char* message;
         QString after;
     } cases[] = {
-        {"20 px in", true, nullptr, 60, "Playhead can't split vivBlock: each piece must be at least 0.625 s.", kLaid},
+        {"20 px in", true, nullptr, 60, kPiecesTooShort, kLaid},
         {"25 px in", true, nullptr, 65, nullptr,
          "Walk_Forward@0:0-1000 Dance_Clap@1000:0-625 Dance_Clap@1625:625-2000"},
         {"25 px before the end", true, nullptr, 95, nullptr,
          "Walk_Forward@0:0-1000 Dance_Clap@1000:0-1375 Dance_Clap@2375:1375-2000"},
-        {"24 px before the end", true, nullptr, 96, "Playhead can't split vivBlock: each piece must be at least 0.625 s.", kLaid},
+        {"24 px before the end", true, nullptr, 96, kPiecesTooShort, kLaid},
         {"nothing active, the user says No", false, "No", 80, nullptr, kLaid},
         {"nothing active, the block under the playhead", false, "Yes", 80, nullptr,
          "Walk_Forward@0:0-1000 Dance_Clap@1000:0-1000 Dance_Clap@2000:1000-2000"},
         {"nothing under the playhead", false, "Yes", 140, "Playhead can't split vivBlock.", kLaid},
         // The playhead widget stands 4 px left of its tip, so at a block's start it lies in the
         // block before, too near that block's end.
-        {"at the clap's start", false, "Yes", 40, "Playhead can't split vivBlock: each piece must be at least 0.625 s.", kLaid},
+        {"at the clap's start", false, "Yes", 40, kPiecesTooShort, kLaid},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,8 +2,8 @@
 #include "dzundostack.h"
 #include "mvapplypose.h"
 #include "mvfinderblock.h"
-#include "mvmasteradjuster.h"
 #include "mvmasteractions.h"
+#include "mvmasteradjuster.h"
 #include "mvmasterbake.h"
 #include "mvmasterblend.h"
 #include "mvmasterblockdialog.h"
@@ -18,11 +18,11 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -213,7 +213,8 @@ TEST_F(TimelineUndo, EveryEditThroughTheScriptSlotsIsOneStepThatUndoAndRedoPutBa
         prompts->answers = {QStringLiteral("Yes")};
         ASSERT_TRUE(pane->clearDSKeysInRange(0, 4800 * 2));
     });
-    walkThrough("V4 vivBlock -> V3 Character", [&] { ASSERT_TRUE(MvRotOffsetTool(*master).loadTable()); });
+    walkThrough("V4 vivBlock -> V3 Character",
+                [&] { ASSERT_TRUE(MvRotOffsetTool(*master).loadTable()); });
     walkThrough("Clear Offset Rotations", [&] { ASSERT_TRUE(MvRotOffsetTool(*master).clear()); });
     walkThrough("High Heel Offset", [&] {
         QTimer::singleShot(0, [] {
@@ -386,7 +387,8 @@ TEST_F(TimelineUndo, TheMenusButtonsAndHandlesLeftAreOneStepEachToo)
     walkThrough("Adjust Character Rotational Offsets", [&] {
         ASSERT_TRUE(MvRotOffsetTool(*master).start());
         DzNode* arm = bone(figure, "lForeArm");
-        arm->setLocalRot(dzScene->getTime(), DzQuat(DzVec3(0.0, 1.0, 0.0), 0.5) * arm->getLocalRot());
+        arm->setLocalRot(dzScene->getTime(),
+                         DzQuat(DzVec3(0.0, 1.0, 0.0), 0.5) * arm->getLocalRot());
         master->idleTick(10);
         EXPECT_FALSE(master->rotOffsets().isEmpty());
         master->setRotateTool(false);

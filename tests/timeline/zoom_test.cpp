@@ -52,8 +52,8 @@ TEST(TrackScale, TheRulerKeepsItsLinesApartAndLabelsSeconds)
     const struct
     {
         int msPerPx, step;
-    } cases[] = {{25, 1000}, {1, 100}, {5, 200}, {10, 500}, {30, 2000}, {100, 5000},
-                 {250, 10000}, {300, 15000}, {2000, 120000}};
+    } cases[] = {{25, 1000},  {1, 100},     {5, 200},     {10, 500},     {30, 2000},
+                 {100, 5000}, {250, 10000}, {300, 15000}, {2000, 120000}};
     for (const auto& c : cases) {
         EXPECT_EQ(mvRulerStepMs(c.msPerPx), c.step) << c.msPerPx;
         EXPECT_GE(MvTrackScale{c.msPerPx}.px(c.step), 40) << c.msPerPx;
@@ -171,8 +171,7 @@ TEST_F(Zoom, CtrlWheelZoomsAboutThePointerAndTheKeysStepAndFit)
     EXPECT_FALSE(current()->wheelZoom(120, Qt::NoModifier, 300));
     EXPECT_EQ(master->zoom(), 2);
     QWheelEvent wheel(QPointF(300, 50), current()->mapToGlobal(QPointF(300, 50)), QPoint(),
-                      QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
-                      false);
+                      QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(current()->viewport(), &wheel);
     EXPECT_EQ(master->zoom(), 3) << "out one step";
     EXPECT_NEAR(msAt(300), under, 3) << "the time under the pointer stays";
@@ -239,8 +238,8 @@ TEST_F(Zoom, ADraggedTileOrBlockShowsWhereItWillLand)
         {"a tile before the middle of the second block", QStringLiteral("MvFinderBlock"), &tile,
          140, 100},
         {"a tile past the middle of the last", QStringLiteral("MvFinderBlock"), &tile, 260, 300},
-        {"the first block dragged onto the last one's right half",
-         QStringLiteral("MvMasterBlock"), current()->blocks()[0], 290, 200},
+        {"the first block dragged onto the last one's right half", QStringLiteral("MvMasterBlock"),
+         current()->blocks()[0], 290, 200},
         {"a payload the track does not take", QStringLiteral("hello"), nullptr, 150, -1},
     };
     for (const auto& c : cases) {
