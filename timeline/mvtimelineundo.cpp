@@ -123,14 +123,36 @@ struct ChannelDiff
     float valueAfter = 0;
 };
 
+// A step keeps of the blocks only the run that changed: `head` blocks before it and `tail`
+// after it are the same on both sides (a long timeline edited in one place costs a few blocks).
 struct FigureDiff
 {
     QPointer<DzNode> figure;
     bool timelineDiffers = false;
     TimelinePart before;
     TimelinePart after;
+    size_t head = 0;
+    size_t tail = 0;
     std::vector<ChannelDiff> channels;
 };
+
+// Cuts the blocks both parts share at their ends out of both, into d.head and d.tail.
+void trimBlocks(FigureDiff* d)
+{
+    std::vector<MvBlock>& b = d->before.blocks;
+    std::vector<MvBlock>& a = d->after.blocks;
+    size_t head = 0;
+    while (head < b.size() && head < a.size() && sameBlock(b[head], a[head]))
+        ++head;
+    size_t tail = 0;
+    while (tail < b.size() - head && tail < a.size() - head &&
+           sameBlock(b[b.size() - 1 - tail], a[a.size() - 1 - tail]))
+        ++tail;
+    b = std::vector<MvBlock>(b.begin() + std::ptrdiff_t(head), b.end() - std::ptrdiff_t(tail));
+    a = std::vector<MvBlock>(a.begin() + std::ptrdiff_t(head), a.end() - std::ptrdiff_t(tail));
+    d->head = head;
+    d->tail = tail;
+}
 
 // Ends a pointer preview the way its countdown would, so a state never holds a preview's keys.
 void endPreview(MvNode& record)
@@ -316,8 +338,20 @@ private:
             const TimelinePart& part = after ? f.after : f.before;
             record->rotOffsets = part.rotOffsets;
             record->heelAngle = part.heelAngle;
-            if (MvMasterLayout* layout = master->layout(master->figureIndexKept(figure)))
-                layout->restoreBlocks(part.blocks, part.selection, part.active);
+            if (MvMasterLayout* layout = master->layout(master->figureIndexKept(figure))) {
+                // The unchanged ends from the timeline as it stands (the state the step left, or
+                // the one it undoes back to), the changed run from the step.
+                const QList<MvMasterBlock*>& now = layout->blocks();
+                const size_t n = size_t(now.size());
+                std::vector<MvBlock> blocks;
+                blocks.reserve(f.head + part.blocks.size() + f.tail);
+                for (size_t i = 0; i < f.head && i < n; ++i)
+                    blocks.push_back(*now[qsizetype(i)]->block());
+                blocks.insert(blocks.end(), part.blocks.begin(), part.blocks.end());
+                for (size_t i = n >= f.tail ? n - f.tail : 0; i < n; ++i)
+                    blocks.push_back(*now[qsizetype(i)]->block());
+                layout->restoreBlocks(blocks, part.selection, part.active);
+            }
         }
     }
 
@@ -399,8 +433,10 @@ MvTimelineEdit::MvTimelineEdit(MvMaster* master, DzNode* figure, const QString& 
 void MvTimelineEdit::open(DzNode* figure, bool allFigures)
 {
     MvMaster* master = m_master.data();
-    // Undo and redo put states back themselves.
-    if (!master || dzUndoStack->isUndoing() || dzUndoStack->isRedoing())
+    // Undo and redo put states back themselves; a scene being read or cleared (which empties the
+    // stack) is no edit.
+    if (!master || dzUndoStack->isUndoing() || dzUndoStack->isRedoing() || dzScene->isLoading() ||
+        dzScene->isClearing())
         return;
     settle(*master);
     m_state = std::make_unique<MvTimelineState>();
@@ -458,6 +494,7 @@ std::vector<FigureDiff> diffFrom(MvMaster& master, const MvTimelineState& state)
         if (d.timelineDiffers) {
             d.before = before.timeline;
             d.after = after.timeline;
+            trimBlocks(&d);
         }
         // A channel of a node that came since has no keys before.
         bool anyChannel = false;
