@@ -15,6 +15,13 @@ using namespace vivengine;
 
 namespace {
 constexpr double kDegToRadF = 0.01745329052209854; // pi / 180 as a single float
+
+// The block time of a block's last pose: its out-point, mLength - mStart after its in-point (a
+// trimmed block held at mLength would show mStart ms past where it ended).
+int blockEndTime(const MvBlock& b)
+{
+    return static_cast<int>(std::clamp<int64_t>(int64_t(b.mLength) - b.mStart, 0, INT32_MAX));
+}
 } // namespace
 
 std::vector<MvBlockSpan> mvBlockSpans(const std::vector<MvBlock*>& blocks)
@@ -53,7 +60,7 @@ MvTimelineHit mvFindBlockAt(const std::vector<MvBlock*>& blocks, int t)
         if (start > t) {
             hit.kind = MvTimelineHit::Gap;
             hit.block = previous < 0 ? i : previous;
-            hit.blockTime = previous < 0 ? 0 : blocks[previous]->mLength;
+            hit.blockTime = previous < 0 ? 0 : blockEndTime(*blocks[previous]);
             return hit;
         }
         if (t < stop) {
@@ -66,6 +73,13 @@ MvTimelineHit mvFindBlockAt(const std::vector<MvBlock*>& blocks, int t)
         end = stop;
         previous = i;
     }
+    // Past the last block the figure stands where the timeline left it; leaving it untouched
+    // showed whatever keys lay there (the origin at the frame no block covers).
+    if (previous >= 0) {
+        hit.kind = MvTimelineHit::End;
+        hit.block = previous;
+        hit.blockTime = blockEndTime(*blocks[previous]);
+    }
     return hit;
 }
 
@@ -74,7 +88,7 @@ void mvPlayHit(const std::vector<MvBlock*>& blocks, const MvTimelineHit& hit, bo
     if (hit.kind == MvTimelineHit::None)
         return;
     MvBlock* b = blocks[hit.block];
-    if (hit.kind == MvTimelineHit::Gap) {
+    if (hit.kind == MvTimelineHit::Gap || hit.kind == MvTimelineHit::End) {
         MvBlock::play(b, hit.blockTime, 0);
         return;
     }
@@ -134,8 +148,8 @@ void mvPlaceBlocks(const std::vector<MvBlock*>& blocks)
         MvBlock* b = blocks[i];
         placeOne(blocks, i, end);
 
-        end = b->sampleBlockEnd(false);
-
+        // The cycle offset first: the end sample loops by it, and one taken before a change of
+        // IHor or mMirror would leave the following blocks where the old cycle put them.
         const MvHipSample pass = b->samplePassEnd(true);
         b->mCycleOffset[0] = 0;
         b->mCycleOffset[1] = 0;
@@ -144,6 +158,8 @@ void mvPlaceBlocks(const std::vector<MvBlock*>& blocks)
             b->mCycleOffset[0] = pass.pos[0];
             b->mCycleOffset[2] = pass.pos[2];
         }
+
+        end = b->sampleBlockEnd(false);
     }
 }
 

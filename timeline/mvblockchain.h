@@ -34,9 +34,10 @@ int mvTotalLength(const std::vector<vivengine::MvBlock*>& blocks);
 struct MvTimelineHit
 {
     enum Kind {
-        None,  // at or after the last block's end, or an empty timeline: nothing is posed
-        Gap,   // in a block's mSlide gap: `block` is shown held at `blockTime`
-        Inside // inside `block`, `blockTime` ms after its start
+        None,   // an empty timeline: nothing is posed
+        Gap,    // in a block's mSlide gap: `block` is shown held at `blockTime`
+        Inside, // inside `block`, `blockTime` ms after its start
+        End     // at or after the last block's end: `block` (the last) held at its end
     };
     Kind kind = None;
     int block = -1;    // index into the blocks
@@ -45,7 +46,8 @@ struct MvTimelineHit
 };
 
 // A time in the gap before the first block shows that block at block time 0; a time in a later
-// gap holds the previous block at block time mLength.
+// gap, or past the last block, holds the block before it at its out-point (block time
+// mLength - mStart).
 MvTimelineHit mvFindBlockAt(const std::vector<vivengine::MvBlock*>& blocks, int t);
 
 // Sets the clip player to show the hit: a held block is started without a fade; a covered block
@@ -60,8 +62,8 @@ void mvPlayHit(const std::vector<vivengine::MvBlock*>& blocks, const MvTimelineH
 // block's end position x and z, with Facing its end heading (snapped to 45 degrees); add the
 // block's facing offset; rotate its position offset into that frame and add it; store the result
 // in mPlacement. mCycleOffset becomes the hip travel of one unplaced pass (x and z) with IHor,
-// else nothing. A block's end is sampled with the cycle offset of the previous walk, as the
-// chain is always rerun after an edit. Uses the clip player's node table.
+// else nothing; the block's end is then sampled with it, so one walk places every block after a
+// change of IHor or mirroring. Uses the clip player's node table.
 void mvPlaceBlocks(const std::vector<vivengine::MvBlock*>& blocks);
 
 // What the placement chain and the trajectory take from one block, compared bit for bit: equal

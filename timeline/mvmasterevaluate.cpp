@@ -32,14 +32,16 @@ bool MvMaster::evaluateLayout(MvMasterLayout* layout, int t)
 {
     const std::vector<MvBlock*>& blocks = layout->currentModels();
     const MvTimelineHit hit = mvFindBlockAt(blocks, t);
-    if (hit.kind == MvTimelineHit::None)
+    const bool seeking = m_position == m_seekPosition;
+    // A frame past the last block holds the end pose; a pointer preview out there shows
+    // nothing, as no block lies under the pointer.
+    if (hit.kind == MvTimelineHit::None || (hit.kind == MvTimelineHit::End && !seeking))
         return false;
     // A block whose clip is gone would leave the player on whatever it played before (another
     // figure's clip, say): the figure is left as it is instead.
     if (!clipList(blocks[static_cast<size_t>(hit.block)]->mHandle))
         return false;
     mvPlayHit(blocks, hit, layout->isAdjusting());
-    const bool seeking = m_position == m_seekPosition;
     if (seeking)
         layout->setPlayhead(t, true);
     advancePlayer(0);

@@ -510,7 +510,11 @@ MvMasterBlock* MvMasterLayout::insertAtPlayhead(const MvBlock& clip, bool noPrev
         return nullptr;
     // The playhead moving on past the block is part of the insert.
     MvTimelineEdit edit(m_master, figure(), QStringLiteral("Insert vivBlock"));
-    MvMasterBlock* block = insertBlock(m_playhead->x(), kBlockY, clip, noPreview);
+    // A clip put on from the library or a script takes the reorientation the options give now,
+    // as a dropped one does, not the flags it was loaded with.
+    std::unique_ptr<MvBlock> flagged = cloneClip(clip);
+    flagged->mFlags = static_cast<uint32_t>(m_master->defaultFlags());
+    MvMasterBlock* block = insertBlock(m_playhead->x(), kBlockY, *flagged, noPreview);
     block->show();
     setPlayhead(mvSnapMs(m_master->position() + block->duration()), true);
     return block;

@@ -145,8 +145,9 @@ public:
     // block will take. Returns the new block.
     MvMasterBlock* insertBlock(int dropX, int dropY, const vivengine::MvBlock& clip,
                                bool noPreview);
-    // Inserts at the playhead and moves the playhead (and the scene time) on by the block's
-    // duration. Null, changing nothing, on the timeline of no figure (index 0).
+    // Inserts at the playhead, with the panel's default flags, and moves the playhead (and the
+    // scene time) on by the block's duration. Null, changing nothing, on the timeline of no
+    // figure (index 0).
     MvMasterBlock* insertAtPlayhead(const vivengine::MvBlock& clip, bool noPreview);
     // Clears the figure's keys over [fromMs, toMs] on every node the block's clip drives (all the
     // node's own channels). Nothing without a figure or without the block's clip.

@@ -53,7 +53,7 @@ TEST(BlockEditScripts, ATableOfScriptsPrintWhatTheyShould)
          "print(App.keyFrames('hip'));\n"
          "timeline.removeBlock(1);\n"
          "print(App.keyFrames('hip').length, timeline.totalLength());",
-         "45\n0 1000\n"},
+         "30,45,60\n0 1000\n"},
         {"slides and blends",
          "print(timeline.setSlide(1, 500), timeline.setSlide(0, -5), show());\n"
          "print(timeline.setBlendIn(1, 430), timeline.blocks()[1].blendIn);",

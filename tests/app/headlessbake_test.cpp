@@ -101,7 +101,8 @@ TEST(HeadlessBake, BakesTheTimelinesIntoKeysThatPlayWithoutThePlugIn)
     const QStringList hips = keys.filter(QStringLiteral("hip ZTranslate"));
     ASSERT_EQ(hips.size(), 2);
     EXPECT_TRUE(hips[0].contains(QStringLiteral(" 15200="))) << qPrintable(hips[0]);
-    EXPECT_FALSE(hips[0].contains(QStringLiteral(" 15360="))) << qPrintable(hips[0]);
+    // The frame at the timeline's end holds its last pose.
+    EXPECT_TRUE(hips[0].contains(QStringLiteral(" 15360="))) << qPrintable(hips[0]);
     dzScene->clear();
 
     const QString text = writeText(dir.filePath(QStringLiteral("text.dzs")), "not a scene");

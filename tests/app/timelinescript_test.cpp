@@ -49,7 +49,7 @@ TEST(TimelineScripts, ATableOfScriptsPrintWhatTheyShould)
          "print(App.frame(), App.position('hip', 0)[2].toFixed(1));\n"
          "App.wait(1500);\n"
          "print(App.position('hip', 0)[2].toFixed(1), App.keyFrames('hip'));",
-         "0 46.7\n0.0 0\n"},
+         "0 46.7\n0.0 0,30\n"},
         {"the transport",
          "put('walk/Walk_Forward');\n"
          "timeline.goBack(); print(App.frame());\n"

@@ -105,7 +105,7 @@ TEST(TimelineToolScripts, ATableOfScriptsPrintWhatTheyShould)
          "MvMasterBoneOffsetV4_V3 true - \n"
          "MvMasterBoneOffsetV4_A3 true - \n"
          "MvMasterBake true - \n"
-         "6 30\n"},
+         "6 31\n"},
         {"without a figure the commands say so",
          "['MvMasterFootOffset', 'MvMasterBoneOffsetTool', 'MvMasterBoneOffsetClear', "
          "'MvMasterBoneOffsetV4_A3'].forEach(function (n) { App.triggerAction(n); });\n"

@@ -89,13 +89,15 @@ TEST_F(BadInput, DegenerateBlocksAndExtremeSpeedsEvaluateEverywhere)
         for (float v : channels(figure, t))
             ASSERT_TRUE(std::isfinite(v)) << t;
     }
-    // Times past every block leave the figure untouched there. (A block whose out-point lies
-    // before its in-point ends before it starts, so the timeline's end is not the farthest.)
+    // Times past every block hold the last block's end pose, finite too. (A block whose
+    // out-point lies before its in-point ends before it starts, so the timeline's end is not
+    // the farthest.)
     int64_t farthest = 0;
     for (const MvBlockSpan& span : mvBlockSpans(current()->models()))
         farthest = std::max({farthest, span.start, span.stop});
     const DzTime past = mvSnapTicks(mvMsToTicks(static_cast<int>(farthest)) + 480, 160);
-    const std::vector<float> before = channels(figure, past);
     dzScene->setTime(past);
-    EXPECT_EQ(channels(figure, past), before);
+    for (float v : channels(figure, past))
+        ASSERT_TRUE(std::isfinite(v));
+    EXPECT_TRUE(figure->findNodeChild(QStringLiteral("hip"))->getXPosControl()->hasKeyAt(past));
 }

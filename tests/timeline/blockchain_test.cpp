@@ -42,7 +42,8 @@ TEST_F(BlockChain, TimesFallInGapsBlocksOrPastTheEnd)
         {1699, MvTimelineHit::Gap, 0, -1, 1000},   //
         {1700, MvTimelineHit::Inside, 1, 0, 0},    // B fades from A's end
         {2699, MvTimelineHit::Inside, 1, 0, 999},  //
-        {2700, MvTimelineHit::None, -1, -1, 0},    // the end: nothing is posed
+        {2700, MvTimelineHit::End, 1, -1, 1000},   // the end and past it hold B's last pose
+        {9000, MvTimelineHit::End, 1, -1, 1000},   //
         {-5, MvTimelineHit::Gap, 0, -1, 0},
     };
     for (const auto& c : cases) {
@@ -55,6 +56,26 @@ TEST_F(BlockChain, TimesFallInGapsBlocksOrPastTheEnd)
     EXPECT_EQ(mvTotalLength(blocks), 2700);
     EXPECT_EQ(mvFindBlockAt({}, 0).kind, MvTimelineHit::None);
     EXPECT_EQ(mvTotalLength({}), 0);
+}
+
+TEST_F(BlockChain, PausesAndTheEndHoldATrimmedBlockAtItsOutPoint)
+{
+    // A: in-point 300, out-point 1000, then a 400 ms pause before B; B: in-point 200.
+    //   0 ......... 700 ~~~~ 1100 ........ 1900 -> end
+    MvBlock a, b;
+    a.mDuration = 1000, a.mStart = 300, a.mLength = 1000;
+    b.mDuration = 1000, b.mStart = 200, b.mLength = 1000, b.mSlide = 400;
+    const std::vector<MvBlock*> blocks = {&a, &b};
+    for (int t : {700, 900, 1099}) {
+        const MvTimelineHit hit = mvFindBlockAt(blocks, t);
+        EXPECT_EQ(hit.kind, MvTimelineHit::Gap) << t;
+        EXPECT_EQ(hit.block, 0) << t;
+        EXPECT_EQ(hit.blockTime, 700) << t; // clip time 1000, where A stopped
+    }
+    const MvTimelineHit end = mvFindBlockAt(blocks, 1900);
+    EXPECT_EQ(end.kind, MvTimelineHit::End);
+    EXPECT_EQ(end.block, 1);
+    EXPECT_EQ(end.blockTime, 800);
 }
 
 TEST_F(BlockChain, SpansFollowSlidesAndInPoints)
@@ -159,10 +180,18 @@ TEST_F(BlockChain, CycleOffsetIsOnePassOfTravelWithIHorOnly)
     EXPECT_NEAR(looped.mCycleOffset[2], 100, 1e-3);
     EXPECT_EQ(looped.mCycleOffset[1], 0);
     EXPECT_EQ(plain.mCycleOffset[2], 0);
-    // The next walk starts after all three passes.
+    // The next walk starts after all three passes, from one walk of the chain.
+    MvBlock fresh = *walk;
+    fresh.mLength = 3000;
     MvBlock next = *walk;
-    mvPlaceBlocks({&looped, &next});
-    mvPlaceBlocks({&looped, &next}); // the end uses the cycle offset of the walk before
+    mvPlaceBlocks({&fresh, &next});
+    EXPECT_NEAR(next.mPlacement[2], 300, 0.05);
+    // Switching IHor off loops the walk on the spot, and the next block follows at once.
+    fresh.mFlags &= ~kBlockIHor;
+    mvPlaceBlocks({&fresh, &next});
+    EXPECT_NEAR(next.mPlacement[2], 100, 0.05);
+    fresh.mFlags |= kBlockIHor;
+    mvPlaceBlocks({&fresh, &next});
     EXPECT_NEAR(next.mPlacement[2], 300, 0.05);
 }
 

@@ -137,6 +137,36 @@ TEST_F(Master, InsertingAtThePlayheadChainsBlocksAndMovesTheTime)
     EXPECT_TRUE(current()->selection().isEmpty());
 }
 
+TEST_F(Master, InsertedClipsTakeTheDefaultFlagsOfTheMoment)
+{
+    selectFigure();
+    // The clip is loaded while all three reorientations are on, then Facing goes off.
+    MvBlock* walk = walkClip("Walk_A");
+    ASSERT_EQ(walk->mFlags, 13u);
+    master->setDefaultFlags(9);
+    ASSERT_NE(current()->insertAtPlayhead(*walk, true), nullptr);
+    EXPECT_EQ(current()->blocks()[0]->block()->mFlags, 9u);
+    EXPECT_EQ(walk->mFlags, 13u);
+}
+
+TEST_F(Master, TheFrameAnEditLeavesPastTheEndIsPosed)
+{
+    DzSkeleton* figure = selectFigure();
+    DzNode* hip = bone(figure, "hip");
+    ASSERT_NE(current()->insertAtPlayhead(*walkClip("Walk_A"), true), nullptr);
+    // The insert moved the time to the timeline's end: that frame holds the walk's last pose.
+    ASSERT_EQ(dzScene->getTime(), 4800);
+    EXPECT_NEAR(hip->getZPosControl()->getValue(4800), 100, 1e-3);
+    ASSERT_NE(current()->insertAtPlayhead(*walkClip("Walk_B", 1000, 50), true), nullptr);
+    ASSERT_EQ(dzScene->getTime(), 9600);
+    EXPECT_NEAR(hip->getZPosControl()->getValue(9600), 150, 1e-3);
+    // Taking the second walk off clears its keys; the next tick poses the frame again.
+    ASSERT_TRUE(current()->removeBlock(current()->blocks()[1]));
+    tick();
+    EXPECT_TRUE(hip->getZPosControl()->hasKeyAt(9600));
+    EXPECT_NEAR(hip->getZPosControl()->getValue(9600), 100, 1e-3);
+}
+
 TEST_F(Master, InsertingOnTheTimelineOfNoFigureDoesNothing)
 {
     EXPECT_EQ(current()->insertAtPlayhead(*walkClip("Walk_A"), true), nullptr);

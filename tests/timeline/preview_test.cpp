@@ -22,10 +22,22 @@ protected:
         figure = selectFigure();
         hip = bone(figure, "hip");
         hand = bone(figure, "lHand");
-        // Inserting at the playhead moves the time to the block's end, where nothing is posed.
+        // Inserting at the playhead moves the time to the block's end, which holds the end pose.
         ASSERT_NE(current()->insertAtPlayhead(*handWalk(), true), nullptr);
         ASSERT_EQ(master->position(), 2000);
         ASSERT_EQ(dzScene->getTime(), 9600);
+        endZ = hip->getZPosControl()->getValue(9600);
+        endKeys = hip->getZPosControl()->getNumKeys();
+        // The previews below start from a figure without keys.
+        clearKeys(figure);
+    }
+    static void clearKeys(DzNode* node)
+    {
+        node->clearAnimData(DzTimeRange(0, 1 << 30));
+        node->setLocalPos(DzVec3(0.0f, 0.0f, 0.0f));
+        node->setLocalRot(DzQuat());
+        for (int i = 0; i < node->getNumNodeChildren(); ++i)
+            clearKeys(node->getNodeChild(i));
     }
     void skim(int ms)
     {
@@ -37,14 +49,17 @@ protected:
     DzSkeleton* figure = nullptr;
     DzNode* hip = nullptr;
     DzNode* hand = nullptr;
+    float endZ = 0;
+    int endKeys = 0;
 };
 
 } // namespace
 
-TEST_F(Preview, NothingIsKeyedPastTheTimelinesEnd)
+TEST_F(Preview, TheFrameAtTheTimelinesEndHoldsItsLastPose)
 {
+    EXPECT_EQ(endKeys, 1);
+    EXPECT_NEAR(endZ, 200, 1e-3);
     EXPECT_EQ(hip->getZPosControl()->getNumKeys(), 0);
-    EXPECT_EQ(hand->getZRotControl()->getNumKeys(), 0);
 }
 
 TEST_F(Preview, ASkimWritesAtTheSceneTimeAndIsUndoneAfterTheLastSkim)

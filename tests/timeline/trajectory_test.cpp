@@ -533,6 +533,9 @@ TEST_F(TrajectoryInHost, TheKeysEvaluationWritesAreTheSameWithTheTrajectoryShown
         resetEngineForTests();
         registerStandardNodes();
         figure = selectFigure();
+        // Both runs insert from time 0 (the panel keeps its position over a scene clear, and
+        // each insert poses the frame it moves the time to).
+        master->goSeek(0);
         mgr->setOverlayShown(MvTrajectoryView::kKind, shown);
         appendSample("Walk_Forward");
         appendSample("Turn_Left_90");
@@ -552,4 +555,5 @@ TEST_F(TrajectoryInHost, TheKeysEvaluationWritesAreTheSameWithTheTrajectoryShown
     }
     EXPECT_GT(keys[0].size(), 1000u);
     EXPECT_TRUE(keys[0] == keys[1]);
+
 }

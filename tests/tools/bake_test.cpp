@@ -110,7 +110,7 @@ TEST_F(Bake, KeysEveryFrameOfTheAnimationRangeFromTimeZero)
     }
 }
 
-TEST_F(Bake, AShortTimelineIsKeyedUpToItsEndAndLaterKeysStay)
+TEST_F(Bake, AShortTimelineHoldsItsEndPoseToTheRangesEnd)
 {
     DzSkeleton* figure = selectFigure();
     timelineOf(figure, walkClip("w", 1000, 100));
@@ -118,10 +118,10 @@ TEST_F(Bake, AShortTimelineIsKeyedUpToItsEndAndLaterKeysStay)
     hip->getZPosControl()->setValue(6400, 77.0f);
     dzScene->setAnimRange(DzTimeRange(0, 9600));
     master->bakeTimelines();
-    std::vector<DzTime> expected = frames(0, 4640, 160);
-    expected.push_back(6400);
-    EXPECT_EQ(keyTimes(hip->getZPosControl()), expected);
-    EXPECT_EQ(hip->getZPosControl()->getValue(6400), 77.0f);
+    EXPECT_EQ(keyTimes(hip->getZPosControl()), frames(0, 9440, 160));
+    // Past its end the figure stands where the walk took it, not back at the origin.
+    for (DzTime t : {4800, 6400, 9440})
+        EXPECT_NEAR(hip->getZPosControl()->getValue(t), 100.0f, 1e-3) << t;
 }
 
 TEST_F(Bake, KeysWithEvaluationOffButNeverAFigureThatFollowsAnother)
