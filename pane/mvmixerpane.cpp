@@ -256,6 +256,7 @@ void MvMixerPane::saveSettings(DzPaneSettings& settings) const
     settings.setIntValue(QStringLiteral("mDefaultFlags0"), m_master->defaultFlags());
     settings.setBoolValue(QStringLiteral("mTrimTimeline"), m_master->trimTimeline());
     settings.setBoolValue(QStringLiteral("mMaskFingers"), m_master->maskFingers());
+    settings.setBoolValue(QStringLiteral("mPlantFeet"), m_master->plantFeet());
     // Each figure's zoom, by its name.
     const QHash<QString, int> zooms = m_master->figureZooms();
     for (auto it = zooms.constBegin(); it != zooms.constEnd(); ++it)
@@ -272,6 +273,8 @@ void MvMixerPane::restoreSettings(const DzPaneSettings& settings)
     setToggle("MvMasterTrimTimeline", m_master->trimTimeline());
     m_master->setMaskFingers(settings.getBoolValue(QStringLiteral("mMaskFingers"), false));
     setToggle("MvMasterMaskFingers", m_master->maskFingers());
+    m_master->setPlantFeet(settings.getBoolValue(QStringLiteral("mPlantFeet"), true));
+    setToggle("MvMasterPlantFeet", m_master->plantFeet());
     const int flags = settings.getIntValue(QStringLiteral("mDefaultFlags0"), 13);
     m_master->setDefaultFlags(flags);
     setToggle("MvMasterHor", flags & kBlockHor);
@@ -449,6 +452,7 @@ void MvMixerPane::buildOptionsMenu(DzActionMenu* menu) const
     menu->insertAction(QStringLiteral("MvMasterSkimming"));
     menu->insertAction(QStringLiteral("MvMasterTrimTimeline"));
     menu->insertAction(QStringLiteral("MvMasterMaskFingers"));
+    menu->insertAction(QStringLiteral("MvMasterPlantFeet"));
     menu->insertSeparator();
     menu->insertAction(QStringLiteral("MvMasterFootOffset"));
     menu->insertAction(QStringLiteral("MvMasterBoneOffsetClear"));

@@ -55,6 +55,7 @@ MV_DECLARE_CLASS_FACTORY(MvMasterBoneOffsetNone)
 MV_DECLARE_CLASS_FACTORY(MvMasterBoneOffsetV4_V3)
 MV_DECLARE_CLASS_FACTORY(MvMasterBoneOffsetV4_A3)
 MV_DECLARE_CLASS_FACTORY(MvMasterBake)
+MV_DECLARE_CLASS_FACTORY(MvMasterPlantFeet)
 MV_DECLARE_CLASS_FACTORY(MvPadElementData)
 MV_DECLARE_CLASS_FACTORY(MvPadLayer)
 MV_DECLARE_CLASS_FACTORY(MvPadPose)
@@ -109,6 +110,7 @@ public:
         add<MvMasterBoneOffsetV4_V3Factory>("{6C9D6631-202B-4DE2-942C-919760DABBC2}");
         add<MvMasterBoneOffsetV4_A3Factory>("{F1CC4AB7-FAE1-4980-942B-027B8737253E}");
         add<MvMasterBakeFactory>("{F38B0A45-86E9-44F2-8E00-D7F5F90560FB}");
+        add<MvMasterPlantFeetFactory>("{4DE1888C-4EBB-4972-883E-226ED5D6B1E3}");
         addLegacy<MvPadElementDataFactory>(kPadLegacyIdBase + 0);
         addLegacy<MvPadLayerFactory>(kPadLegacyIdBase + 1);
         addLegacy<MvPadPoseFactory>(kPadLegacyIdBase + 2);

@@ -5,6 +5,7 @@
 #include "dzmatrix3.h"
 #include "dzquat.h"
 #include "fixed.h"
+#include "player.h"
 #include "sampling.h"
 
 #include <algorithm>
@@ -83,7 +84,8 @@ MvTimelineHit mvFindBlockAt(const std::vector<MvBlock*>& blocks, int t)
     return hit;
 }
 
-void mvPlayHit(const std::vector<MvBlock*>& blocks, const MvTimelineHit& hit, bool adjusting)
+void mvPlayHit(const std::vector<MvBlock*>& blocks, const MvTimelineHit& hit, bool adjusting,
+               bool carryOn)
 {
     if (hit.kind == MvTimelineHit::None)
         return;
@@ -92,11 +94,38 @@ void mvPlayHit(const std::vector<MvBlock*>& blocks, const MvTimelineHit& hit, bo
         MvBlock::play(b, hit.blockTime, 0);
         return;
     }
+    const int32_t startOffset = truncToInt(static_cast<float>(b->mStart) * b->mSpeed);
+    if (carryOn && hit.previous >= 0 && !adjusting && b->mSlide == 0 &&
+        hit.blockTime < b->mBlendIn) {
+        // The outgoing hip's velocity over its last frame, taken before the player is set (it
+        // samples through the node table).
+        MvBlock* p = blocks[hit.previous];
+        const MvBlock::EndPose end = p->endPose();
+        float loop[3];
+        for (int i = 0; i < 3; ++i)
+            loop[i] = static_cast<float>(end.passes) * p->mCycleOffset[i];
+        const int32_t back = std::min(end.clipTime, truncToInt(33.0f * p->mSpeed));
+        float placement[7];
+        std::copy(p->mPlacement, p->mPlacement + 7, placement);
+        if (back > 0 && p->mSpeed > 0) {
+            const MvHipSample last = sampleClip(p->mHandle, end.clipTime, p->mPlacement, loop,
+                                                p->mMirror);
+            const MvHipSample before = sampleClip(p->mHandle, end.clipTime - back, p->mPlacement,
+                                                  loop, p->mMirror);
+            // Per timeline ms: the clip ms went by at the block's speed.
+            const float perMs = p->mSpeed / static_cast<float>(back);
+            placement[0] += (last.pos[0] - before.pos[0]) * perMs * float(hit.blockTime);
+            placement[2] += (last.pos[2] - before.pos[2]) * perMs * float(hit.blockTime);
+        }
+        MvBlock::play(b, hit.blockTime, -1);
+        MvBlock::play(b, hit.blockTime, 0);
+        cueFromPose(p->mHandle, end.clipTime, startOffset, placement, loop, p->mMirror);
+        return;
+    }
     MvBlock::play(b, hit.blockTime, -1);
     MvBlock::play(b, hit.blockTime, 0);
     if (hit.previous >= 0 && !adjusting)
-        MvBlock::cueEnd(blocks[hit.previous],
-                        truncToInt(static_cast<float>(b->mStart) * b->mSpeed));
+        MvBlock::cueEnd(blocks[hit.previous], startOffset);
 }
 
 namespace {

@@ -54,8 +54,11 @@ MvTimelineHit mvFindBlockAt(const std::vector<vivengine::MvBlock*>& blocks, int 
 // is started with its blend-in and again without (so its own placement becomes the previous
 // one), and then, unless the layout is adjusting a handle, the previous block's end pose is cued
 // so the first mBlendIn ms fade from it. Does not advance the player. Nothing for None.
+// With carryOn (Plant Feet), a block that follows the previous one without a pause fades from
+// that block's end pose carried on at the hip's last velocity, so the hip keeps its pace through
+// the fade instead of standing on the end pose (this samples the previous block first).
 void mvPlayHit(const std::vector<vivengine::MvBlock*>& blocks, const MvTimelineHit& hit,
-               bool adjusting);
+               bool adjusting, bool carryOn = false);
 
 // The placement chain. For each block in order: start from the previous block's placement (the
 // first block from the origin, facing 0 about +y, its flags ignored); with Hor take the previous

@@ -141,6 +141,15 @@ void MvMaster::buildControls()
     box->addWidget(m_stack, 1);
 }
 
+void MvMaster::setPlantFeet(bool on)
+{
+    if (on == m_plantFeet)
+        return;
+    m_plantFeet = on;
+    reSkim();
+    emit plantFeetChanged(on);
+}
+
 void MvMaster::setDefaultFlags(int flags)
 {
     m_defaultFlags = flags;

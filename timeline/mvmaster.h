@@ -69,6 +69,12 @@ public:
     void setTrimTimeline(bool on) { m_trimTimeline = on; }
     bool maskFingers() const { return m_maskFingers; }
     void setMaskFingers(bool on) { m_maskFingers = on; }
+    // "Plant Feet": feet planted on both sides of a join stay where they stand through it, and
+    // the outgoing block carries on moving through its fade (mvplantfeet.h). Off, evaluation is
+    // the plain cross-fade from the previous block's end pose. Switching poses the figures again
+    // at the next tick and emits plantFeetChanged.
+    Q_INVOKABLE bool plantFeet() const { return m_plantFeet; }
+    Q_INVOKABLE void setPlantFeet(bool on);
     // Reorientation flags given to clips loaded from now on (Hor 1, Facing 4, IHor 8).
     int defaultFlags() const { return m_defaultFlags; }
     void setDefaultFlags(int flags);
@@ -246,6 +252,7 @@ signals:
     void blocksPlaced(MvMasterLayout* layout);
     // A join or crop wrote a new clip file (its absolute path).
     void clipFileWritten(const QString& path);
+    void plantFeetChanged(bool on);
 
 private:
     void buildControls();
@@ -259,6 +266,7 @@ private:
     bool m_doSkimming = true;
     bool m_trimTimeline = true;
     bool m_maskFingers = false;
+    bool m_plantFeet = true;
     int m_defaultFlags = 13;
     bool m_rotateTool = false;
     int m_toolTime = 0;

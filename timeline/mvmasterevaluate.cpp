@@ -3,9 +3,11 @@
 #include "mvmaster.h"
 
 #include "clipstore.h"
+#include "dzscene.h"
 #include "mvapplypose.h"
 #include "mvblockchain.h"
 #include "mvmasterlayout.h"
+#include "mvplantfeet.h"
 #include "mvrotoffsets.h"
 #include "mvtimelineundo.h"
 #include "mvtimescale.h"
@@ -41,16 +43,17 @@ bool MvMaster::evaluateLayout(MvMasterLayout* layout, int t)
     // figure's clip, say): the figure is left as it is instead.
     if (!clipList(blocks[static_cast<size_t>(hit.block)]->mHandle))
         return false;
-    mvPlayHit(blocks, hit, layout->isAdjusting());
+    mvPlayHit(blocks, hit, layout->isAdjusting(), m_plantFeet);
     if (seeking)
         layout->setPlayhead(t, true);
     advancePlayer(0);
     MvNode* record = layout->record();
     if (record && record->figure) {
-        if (seeking)
-            applyPose(*record, t, 0);
-        else
-            applyPose(*record, mvSceneTimeMs(), 500);
+        const int at = seeking ? t : mvSceneTimeMs();
+        applyPose(*record, at, seeking ? 0 : 500);
+        if (m_plantFeet)
+            mvPlantFeet(*record, blocks, hit,
+                        mvSnapTicks(mvMsToTicks(at), dzScene->getTimeStep()));
     }
     return true;
 }

@@ -134,6 +134,30 @@ MvMasterIntHor::MvMasterIntHor(QObject* parent)
 
 MvMasterIntHor::~MvMasterIntHor() = default;
 
+MvMasterPlantFeet::MvMasterPlantFeet(QObject* parent)
+    : MvAction(QStringLiteral("Plant Feet"), QString(), MvActionKind::Toggle, "MvMasterPlantFeet",
+               parent)
+{
+}
+
+MvMasterPlantFeet::~MvMasterPlantFeet() = default;
+
+void MvMasterPlantFeet::init()
+{
+    MvMaster* master = mvTimelinePanel();
+    if (!master)
+        return;
+    setChecked(master->plantFeet());
+    connect(master, &MvMaster::plantFeetChanged, this, &QAction::setChecked,
+            Qt::UniqueConnection);
+}
+
+void MvMasterPlantFeet::toggleAction(bool on)
+{
+    if (MvMaster* master = mvTimelinePanel())
+        master->setPlantFeet(on);
+}
+
 MvMasterMaskFingers::MvMasterMaskFingers(QObject* parent)
     : MvAction(QStringLiteral("Mask Fingers"), QString(), MvActionKind::Toggle,
                "MvMasterMaskFingers", parent)

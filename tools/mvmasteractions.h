@@ -101,6 +101,17 @@ public:
     ~MvMasterIntHor() override;
 };
 
+// Toggle "Plant Feet" (the panel's plantFeet). It follows the panel when a script switches it.
+class MvMasterPlantFeet : public MvAction
+{
+    Q_OBJECT
+public:
+    explicit MvMasterPlantFeet(QObject* parent = nullptr);
+    ~MvMasterPlantFeet() override;
+    void init() override;
+    void toggleAction(bool on) override;
+};
+
 // Toggle "Mask Fingers" (the panel's maskFingers).
 class MvMasterMaskFingers : public MvAction
 {

@@ -109,6 +109,9 @@ public:
     size_t bufferSize = 0;
     std::vector<std::unique_ptr<uint8_t[]>> builtStorage; // built lists: one block per chunk
     std::unique_ptr<MvClipForm> form;                     // read lists (see head()->form)
+    // What the interface works out from the clip once (its foot contacts), kept with the list
+    // so it goes when the list is replaced or released.
+    std::shared_ptr<const void> analysis;
 };
 
 // Little-endian 32-bit access to payload bytes (no alignment assumed).

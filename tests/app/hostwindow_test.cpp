@@ -133,8 +133,8 @@ TEST_F(HostWindowTest, PanesAreDockedUnderTheirTitles)
 TEST_F(HostWindowTest, EveryActionIsMadeAndSitsInAMenu)
 {
     DzActionMgr* actions = m_window->getActionMgr();
-    // The plug-in's 29 and the host's own.
-    EXPECT_EQ(actions->getNumActions(), 30);
+    // The plug-in's 30 and the host's own.
+    EXPECT_EQ(actions->getNumActions(), 31);
     EXPECT_NE(actions->findAction(QStringLiteral("MvMasterSkimming")), nullptr);
     EXPECT_NE(actions->findAction(QStringLiteral("MvMasterBake")), nullptr);
 
@@ -168,7 +168,7 @@ TEST_F(HostWindowTest, EveryActionIsMadeAndSitsInAMenu)
         EXPECT_EQ(inMenus, 1) << qPrintable(a->text());
         placed += inMenus;
     }
-    EXPECT_EQ(placed, 29);
+    EXPECT_EQ(placed, 30);
 }
 
 TEST_F(HostWindowTest, PaneActionHidesAndShowsItsPane)

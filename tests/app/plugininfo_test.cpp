@@ -37,13 +37,14 @@ TEST(PluginInfo, ListsTheDefinitionAndEveryClassInOrder)
             classes.append(m.captured(2));
             kinds.append(m.captured(3));
         }
-        ASSERT_EQ(classes.size(), 36);
+        ASSERT_EQ(classes.size(), 37);
         EXPECT_EQ(classes.first(), QStringLiteral("MvMixerPane"));
         EXPECT_EQ(classes.at(3), QStringLiteral("MvPadPaneAction"));
         EXPECT_EQ(kinds.at(3), QStringLiteral("pane action"));
         EXPECT_EQ(classes.at(30), QStringLiteral("MvMasterBake"));
-        EXPECT_EQ(kinds.at(31), QStringLiteral("element data"));
-        EXPECT_EQ(kinds.at(32), QStringLiteral("host object"));
+        EXPECT_EQ(classes.at(31), QStringLiteral("MvMasterPlantFeet"));
+        EXPECT_EQ(kinds.at(32), QStringLiteral("element data"));
+        EXPECT_EQ(kinds.at(33), QStringLiteral("host object"));
         EXPECT_EQ(classes.last(), QStringLiteral("MvMixerSerial"));
         EXPECT_EQ(kinds.last(), QStringLiteral("scene data"));
     }

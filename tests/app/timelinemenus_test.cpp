@@ -81,7 +81,7 @@ protected:
 
 TEST_F(TimelineMenus, TheActionsStandInTheVivantoMenuAndTheOptionsMenuInTheirOrder)
 {
-    QStringList timeline = entryTexts(m_window->getPluginMenu()).mid(0, 15);
+    QStringList timeline = entryTexts(m_window->getPluginMenu()).mid(0, 16);
     EXPECT_EQ(
         timeline,
         (QStringList{"Create vivBlock From DS Keyframes", "Delete Daz Studio Keyframes",
@@ -90,12 +90,14 @@ TEST_F(TimelineMenus, TheActionsStandInTheVivantoMenuAndTheOptionsMenuInTheirOrd
                      "Default: Reorient Internal Horizontal Position", "Mask Fingers",
                      "High Heel Offset", "Adjust Character Rotational Offsets",
                      "Clear Offset Rotations", "Clear", "V4 vivBlock -> V3 Character",
-                     "V4 vivBlock -> A3/S3/D3 Character", "Bake vivTimelines to DS Keyframes"}));
+                     "V4 vivBlock -> A3/S3/D3 Character", "Bake vivTimelines to DS Keyframes",
+                     "Plant Feet"}));
     QMenu* options = optionsMenu();
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(entryTexts(options),
               (QStringList{
-                  "Enable Previewing with Mouse", "Auto Trim Total Time", "Mask Fingers", "-",
+                  "Enable Previewing with Mouse", "Auto Trim Total Time", "Mask Fingers",
+                  "Plant Feet", "-",
                   "High Heel Offset", "Clear Offset Rotations", "Create vivBlock From DS Keyframes",
                   "Bake vivTimelines to DS Keyframes", "Delete Daz Studio Keyframes", "-",
                   "Default: Reorient Horizontal Position", "Default: Reorient Facing Direction",
@@ -109,7 +111,7 @@ TEST_F(TimelineMenus, TheActionsStandInTheVivantoMenuAndTheOptionsMenuInTheirOrd
     EXPECT_EQ(on, (QStringList{"Auto Trim Total Time", "Enable Previewing with Mouse",
                                "Default: Reorient Horizontal Position",
                                "Default: Reorient Facing Direction",
-                               "Default: Reorient Internal Horizontal Position"}));
+                               "Default: Reorient Internal Horizontal Position", "Plant Feet"}));
     EXPECT_EQ(entry(options, "Enable Previewing with Mouse")->toolTip(),
               QStringLiteral("Enable Previewing With Mouse"));
 }

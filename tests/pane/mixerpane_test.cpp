@@ -42,7 +42,7 @@ protected:
         app->setInterface(window.get());
         for (DzAction* a : std::initializer_list<DzAction*>{
                  new MvMasterSkimming, new MvMasterTrimTimeline, new MvMasterMaskFingers,
-                 new MvMasterHor, new MvMasterFacing, new MvMasterIntHor})
+                 new MvMasterPlantFeet, new MvMasterHor, new MvMasterFacing, new MvMasterIntHor})
             window->getActionMgr()->addAction(a);
         pane = std::make_unique<MvMixerPane>();
         master = pane->master();
@@ -279,8 +279,11 @@ TEST_F(MixerPaneInHost, SettingsRoundTripAndSetTheToggles)
     stored.setBoolValue(QStringLiteral("mDoSkimming"), false);
     stored.setBoolValue(QStringLiteral("mTrimTimeline"), false);
     stored.setBoolValue(QStringLiteral("mMaskFingers"), true);
+    stored.setBoolValue(QStringLiteral("mPlantFeet"), false);
     stored.setIntValue(QStringLiteral("mDefaultFlags0"), 4);
     pane->restoreSettings(stored);
+    EXPECT_FALSE(master->plantFeet());
+    EXPECT_FALSE(action("MvMasterPlantFeet")->isChecked());
     EXPECT_FALSE(master->doSkimming());
     EXPECT_FALSE(master->trimTimeline());
     EXPECT_TRUE(master->maskFingers());
@@ -303,6 +306,8 @@ TEST_F(MixerPaneInHost, SettingsRoundTripAndSetTheToggles)
     EXPECT_TRUE(master->doSkimming());
     EXPECT_TRUE(master->trimTimeline());
     EXPECT_FALSE(master->maskFingers());
+    EXPECT_TRUE(master->plantFeet());
+    EXPECT_TRUE(action("MvMasterPlantFeet")->isChecked());
     EXPECT_EQ(master->defaultFlags(), 13);
     EXPECT_TRUE(action("MvMasterHor")->isChecked());
     EXPECT_TRUE(action("MvMasterIntHor")->isChecked());
@@ -317,7 +322,7 @@ TEST_F(MixerPaneInHost, OptionsMenuListsTheTimelineActions)
         items << (item.type == DzActionMenu::SeparatorItem ? QStringLiteral("-")
                                                            : item.actionClass);
     EXPECT_EQ(items, (QStringList{"MvMasterSkimming", "MvMasterTrimTimeline", "MvMasterMaskFingers",
-                                  "-", "MvMasterFootOffset", "MvMasterBoneOffsetClear",
+                                  "MvMasterPlantFeet", "-", "MvMasterFootOffset", "MvMasterBoneOffsetClear",
                                   "MvMasterKeysToBlock", "MvMasterBake", "MvMasterClearKeys", "-",
                                   "MvMasterHor", "MvMasterFacing", "MvMasterIntHor"}));
 }

@@ -128,6 +128,8 @@ TEST(RoundTrip, ABakedTimelineTurnedBackIntoAClipPlaysTheTimeline)
         dzScene->addNode(figure);
         dzScene->setPrimarySelection(figure);
         MvMaster* master = pane.master();
+        // The plain evaluation, which timelinePose drives the player through.
+        master->setPlantFeet(false);
         for (const char* clip : {"walk/Walk_Forward", "walk/Turn_Left_90", "walk/Walk_Forward"}) {
             ASSERT_TRUE(
                 master->insertClip(QStringLiteral(VIVANTO_CONTENT_DIR "/vivBlocks/Vivanto/") +

@@ -61,6 +61,7 @@ const Expected kClasses[] = {
     {"MvMasterBoneOffsetV4_V3", Action, "{6C9D6631-202B-4DE2-942C-919760DABBC2}", 0},
     {"MvMasterBoneOffsetV4_A3", Action, "{F1CC4AB7-FAE1-4980-942B-027B8737253E}", 0},
     {"MvMasterBake", Action, "{F38B0A45-86E9-44F2-8E00-D7F5F90560FB}", 0},
+    {"MvMasterPlantFeet", Action, "{4DE1888C-4EBB-4972-883E-226ED5D6B1E3}", 0},
     {"MvPadElementData", ElementData, nullptr, 0x4D760101},
     {"MvPadLayer", HostObject, nullptr, 0x4D760102},
     {"MvPadPose", HostObject, nullptr, 0x4D760103},

@@ -140,6 +140,9 @@ TEST_F(Trajectory, EveryPointIsWhereEvaluationKeysTheHip)
         registerStandardNodes();
         figure = addFigure(QStringLiteral("Figure"), c.scale);
         dzScene->setPrimarySelection(figure);
+        // The path follows the chain's cross-fades; with Plant Feet the hip carries on through
+        // them instead.
+        master->setPlantFeet(false);
         c.build(*this);
 
         const MvTrajectory path = trajectory();

@@ -1,0 +1,180 @@
+#include "chainmeter.h"
+#include "clipload.h"
+#include "dzfloatproperty.h"
+#include "mvapplypose.h"
+#include "mvblockchain.h"
+#include "mvfootcontacts.h"
+#include "mvlegrig.h"
+#include "panetestutil.h"
+#include "player.h"
+
+#include <QSignalSpy>
+
+#include <functional>
+
+namespace {
+
+class PlantFeet : public PaneTest
+{
+protected:
+    // Every key of every transform channel of the figure, in order.
+    static std::vector<float> allKeys(DzNode* node)
+    {
+        std::vector<float> keys;
+        std::function<void(DzNode*)> walk = [&](DzNode* n) {
+            for (DzFloatProperty* ch :
+                 {n->getXPosControl(), n->getYPosControl(), n->getZPosControl(),
+                  n->getXRotControl(), n->getYRotControl(), n->getZRotControl()}) {
+                for (int i = 0; i < ch->getNumKeys(); ++i) {
+                    keys.push_back(float(ch->getKeyTime(i)));
+                    keys.push_back(ch->getKeyValue(i));
+                }
+            }
+            for (int i = 0; i < n->getNumNodeChildren(); ++i)
+                walk(n->getNodeChild(i));
+        };
+        walk(node);
+        return keys;
+    }
+    static QString sample(const QString& clip)
+    {
+        return QStringLiteral(VIVANTO_CONTENT_DIR "/vivBlocks/Vivanto/") + clip +
+               QStringLiteral(".mva");
+    }
+};
+
+// The chain meter's row of a join.
+const MvChainJoin& joinOf(const std::vector<MvChainReport>& reports, const char* chain, int index)
+{
+    for (const MvChainReport& r : reports) {
+        if (r.name == QLatin1String(chain))
+            return r.joins.at(size_t(index));
+    }
+    ADD_FAILURE() << chain;
+    static const MvChainJoin none;
+    return none;
+}
+
+} // namespace
+
+TEST_F(PlantFeet, IsOnByDefaultAndItsActionFollowsScripts)
+{
+    EXPECT_TRUE(master->plantFeet());
+    QSignalSpy changed(master, &MvMaster::plantFeetChanged);
+    master->setPlantFeet(false);
+    master->setPlantFeet(false);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_FALSE(changed[0][0].toBool());
+    // Switching poses the figures again.
+    EXPECT_TRUE(master->evalPending());
+}
+
+TEST_F(PlantFeet, SwitchedOffEvaluationIsThePlainCrossFadeBitForBit)
+{
+    // Each sample chain keyed through the panel with Plant Feet off, and again by driving the
+    // player as the plain evaluation does (start the block, cue the previous block's end pose,
+    // advance by 0) onto a second figure: the keys are the same, bit for bit.
+    for (const MvChain& chain : mvSampleChains()) {
+        SCOPED_TRACE(chain.name.toStdString());
+        dzScene->clear();
+        DzSkeleton* figure = selectFigure();
+        DzSkeleton* reference = addFigure(QStringLiteral("Reference"));
+        MvNode record;
+        record.figure = reference;
+        master->setPlantFeet(false);
+        master->goSeek(0);
+        for (const QString& clip : chain.clips)
+            ASSERT_TRUE(master->insertClip(sample(clip))) << qPrintable(master->lastError());
+        const std::vector<MvBlock*> blocks = current()->models();
+        const int total = master->totalLength();
+        for (int ms = 0; ms <= total + 100; ms += 33) {
+            const int at = mvSnapMs(ms);
+            master->goSeek(at);
+            const MvTimelineHit hit = mvFindBlockAt(blocks, at);
+            MvBlock* b = blocks[size_t(hit.block)];
+            if (hit.kind == MvTimelineHit::Inside) {
+                MvBlock::play(b, hit.blockTime, -1);
+                MvBlock::play(b, hit.blockTime, 0);
+                if (hit.previous >= 0)
+                    MvBlock::cueEnd(blocks[size_t(hit.previous)],
+                                    int32_t(float(b->mStart) * b->mSpeed));
+            } else {
+                MvBlock::play(b, hit.blockTime, 0);
+            }
+            advancePlayer(0);
+            mvApplyPose(record, at, 0, false);
+        }
+        const std::vector<float> keyed = allKeys(figure->findNodeChild(QStringLiteral("hip")));
+        EXPECT_GT(keyed.size(), 1000u);
+        EXPECT_TRUE(keyed == allKeys(reference->findNodeChild(QStringLiteral("hip"))));
+    }
+    master->setPlantFeet(true);
+}
+
+TEST_F(PlantFeet, FeetPlantedOnBothSidesOfAJoinStayPut)
+{
+    // From the figure's world positions (see chainmeter.h). Off, the feet skate at the joins of
+    // a walk into and out of a turn and out of an idle; on, they stand.
+    std::vector<MvChainReport> off, on;
+    for (bool plant : {false, true}) {
+        master->setPlantFeet(plant);
+        for (const MvChain& chain : mvSampleChains())
+            (plant ? on : off).push_back(mvMeasureChain(master, VIVANTO_CONTENT_DIR, chain));
+    }
+    const struct
+    {
+        const char* chain;
+        int join;
+    } joins[] = {{"walk > turn > walk", 0}, {"walk > turn > walk", 1}, {"walk > walk", 0},
+                 {"walk > run > walk", 0},  {"walk > run > walk", 1},  {"idle > walk", 0}};
+    for (const auto& j : joins) {
+        SCOPED_TRACE(std::string(j.chain) + " join " + std::to_string(j.join));
+        const MvChainJoin& a = joinOf(on, j.chain, j.join);
+        EXPECT_LE(a.slide[0], 1.0);
+        EXPECT_LE(a.slide[1], 1.0);
+    }
+    EXPECT_GT(std::max(joinOf(off, "walk > turn > walk", 0).slide[0],
+                       joinOf(off, "walk > turn > walk", 0).slide[1]),
+              10.0);
+    EXPECT_GT(joinOf(off, "idle > walk", 0).slide[0], 10.0);
+    for (const MvChainReport& r : on) {
+        SCOPED_TRACE(r.name.toStdString());
+        if (r.name.startsWith(QLatin1String("mocap")))
+            continue; // the capture's own feet go below its ground
+        EXPECT_GE(r.belowGround, -0.5);
+    }
+    // Walk into walk: the hip keeps its pace through the join, within 15 %.
+    const MvChainJoin& walks = joinOf(on, "walk > walk", 0);
+    EXPECT_GE(walks.hipMin, 0.85 * walks.paceBefore);
+    EXPECT_LE(walks.hipMax, 1.15 * walks.paceBefore);
+    const MvChainJoin& plain = joinOf(off, "walk > walk", 0);
+    EXPECT_GT(plain.hipMax, 1.3 * plain.paceBefore);
+}
+
+TEST_F(PlantFeet, ContactsFollowTheClipsFeet)
+{
+    // The sample walk: each foot planted for about 60 % of the second, the right one from the
+    // start; the idle stands on both feet throughout.
+    ASSERT_TRUE(master->figureCount() >= 1);
+    MvBlock* walk = findOrLoadClip(sample(QStringLiteral("walk/Walk_Forward")).toStdString());
+    MvBlock* idle = findOrLoadClip(sample(QStringLiteral("idle/Idle_Breathe")).toStdString());
+    ASSERT_NE(walk, nullptr);
+    ASSERT_NE(idle, nullptr);
+    const MvFootContacts& w = mvFootContacts(walk->mHandle);
+    ASSERT_FALSE(w.empty());
+    EXPECT_EQ(&w, &mvFootContacts(walk->mHandle)); // worked out once
+    for (int side = 0; side < 2; ++side) {
+        int planted = 0;
+        for (uint8_t p : w.planted[side])
+            planted += p;
+        const double share = double(planted) / double(w.planted[side].size());
+        EXPECT_GT(share, 0.45) << side;
+        EXPECT_LT(share, 0.75) << side;
+    }
+    const MvFootContacts& i = mvFootContacts(idle->mHandle);
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_TRUE(i.isPlanted(side, 0));
+        EXPECT_EQ(i.liftAfter(side, 0), i.duration);
+    }
+    EXPECT_TRUE(mvFootContacts(-1).empty());
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Planting feet through transitions ("Plant Feet"). A foot that stands on the ground at the end
+// of a block and at the start of the next one stays where it stood through the cross-fade and
+// on, until the incoming clip lifts it; then it is handed over to the incoming clip's own foot
+// over a short time. The legs reach the planted place by two-bone IK on thigh, shin and foot,
+// the knee kept in the plane it bends in and the planted foot kept as it stood (toes level as
+// they were). Everything is worked out in world space through the host's own nodes and
+// rotations (DzNode::getWSPos / getWSRot, DzQuat), and written back as the legs' local
+// rotations at the frame, so it holds whatever rotation sense the host uses.
+
+#include "dztime.h"
+
+#include <vector>
+
+namespace vivengine {
+class MvBlock;
+}
+struct MvNode;
+struct MvTimelineHit;
+
+// How long the hand-over from the planted place to the incoming clip's own foot takes (timeline
+// ms after the clip lifts the foot).
+constexpr int kPlantHandOverMs = 250;
+
+// After the player's pose for the hit has been written onto the record's figure at time t
+// (mvApplyPose): moves the legs of the feet that are held by a join so they reach their planted
+// places. Nothing outside a join (inside a block after the first, until the incoming clip has
+// lifted and handed over both feet), for a figure without legs, or a block without contacts.
+// Samples clips, so the node table is left changed.
+void mvPlantFeet(MvNode& record, const std::vector<vivengine::MvBlock*>& blocks,
+                 const MvTimelineHit& hit, DzTime t);
