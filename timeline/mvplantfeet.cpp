@@ -52,12 +52,13 @@ MvLegRig& rigOf(DzNode* figure)
 // vectors, so it does not depend on the order the host's product applies its factors in.
 DzQuat thenTurn(const DzQuat& delta, const DzQuat& r)
 {
-    const DzQuat a = delta * r;
-    for (const DzVec3& probe : {DzVec3(1.0f, 0.0f, 0.0f), DzVec3(0.0f, 1.0f, 0.0f)}) {
-        if ((a.multVec(probe) - delta.multVec(r.multVec(probe))).length() > 1e-4)
-            return r * delta;
+    const DzQuat candidates[2] = {delta * r, r * delta};
+    double miss[2] = {0, 0};
+    for (int c = 0; c < 2; ++c) {
+        for (const DzVec3& probe : {DzVec3(1.0f, 0.0f, 0.0f), DzVec3(0.0f, 1.0f, 0.0f)})
+            miss[c] += (candidates[c].multVec(probe) - delta.multVec(r.multVec(probe))).length();
     }
-    return a;
+    return miss[1] < miss[0] ? candidates[1] : candidates[0];
 }
 
 // A turn about axis that takes the direction from onto the direction to, in the host's sense.
@@ -76,18 +77,20 @@ DzQuat turnBetween(const DzVec3& from, const DzVec3& to)
     return DzQuat(axis, -angle);
 }
 
-// Gives a node the world rotation ws at time t, through its local rotation.
+// Gives a node the world rotation ws at time t, through its local rotation. The host's product
+// of parent and local is tried both ways round and the one that gives ws back is kept (with a
+// small parent rotation the wrong order is only a little off, so the nearer one wins).
 void setWorldRotation(DzNode* node, DzTime t, const DzQuat& ws)
 {
     const DzQuat parent = node->getNodeParent() ? node->getNodeParent()->getWSRot(t) : DzQuat();
-    // The local rotation that the host's parent-times-local gives ws with, read back to check
-    // the order of the host's product.
-    DzQuat local = parent.inverse() * ws;
-    node->setLocalRot(t, local);
-    if (std::fabs(node->getWSRot(t).dot(ws)) < 0.99999) {
-        local = ws * parent.inverse();
-        node->setLocalRot(t, local);
-    }
+    const DzQuat candidates[2] = {parent.inverse() * ws, ws * parent.inverse()};
+    node->setLocalRot(t, candidates[0]);
+    const double first = std::fabs(node->getWSRot(t).dot(ws));
+    if (first > 1 - 1e-10)
+        return;
+    node->setLocalRot(t, candidates[1]);
+    if (std::fabs(node->getWSRot(t).dot(ws)) < first)
+        node->setLocalRot(t, candidates[0]);
 }
 
 // Two-bone IK: turns the thigh and the shin so the ankle reaches target (as near as the leg
