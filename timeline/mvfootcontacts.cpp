@@ -1,7 +1,9 @@
 #include "mvfootcontacts.h"
 
 #include "clipstore.h"
+#include "fixed.h"
 #include "mvlegrig.h"
+#include "mvtimescale.h"
 #include "sampling.h"
 
 #include <algorithm>
@@ -85,6 +87,41 @@ int32_t MvFootContacts::liftAfter(int side, int32_t from) const
             return std::max<int32_t>(from, std::min<int32_t>(int32_t(f) * kFrameMs, duration));
     }
     return duration;
+}
+
+const MvFootContacts* mvKnownFootContacts(int handle)
+{
+    const MvClipList* list = clipList(handle);
+    if (!list || !list->analysis)
+        return nullptr;
+    return static_cast<const MvFootContacts*>(list->analysis.get());
+}
+
+std::vector<std::pair<int, int>> mvContactRuns(const MvBlock& block, int side,
+                                               const MvTrackScale& scale)
+{
+    std::vector<std::pair<int, int>> runs;
+    const MvFootContacts* c = mvKnownFootContacts(block.mHandle);
+    if (!c || c->empty() || c->duration < 1)
+        return runs;
+    const int clipSide = block.mMirror ? 1 - side : side;
+    const int width = scale.px(static_cast<int>(
+        std::clamp<int64_t>(int64_t(block.mLength) - block.mStart, 0, 750000)));
+    int from = -1;
+    for (int px = 0; px < width; ++px) {
+        const int64_t t = int64_t(scale.ms(px)) + block.mStart;
+        const int32_t clip = truncToInt(static_cast<float>(t) * block.mSpeed);
+        const bool planted = c->isPlanted(clipSide, clip % c->duration);
+        if (planted && from < 0)
+            from = px;
+        if (!planted && from >= 0) {
+            runs.emplace_back(from, px);
+            from = -1;
+        }
+    }
+    if (from >= 0)
+        runs.emplace_back(from, width);
+    return runs;
 }
 
 const MvFootContacts& mvFootContacts(int handle)

@@ -5,6 +5,7 @@
 // cropped or joined clip has a list of its own and so gets its own.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct MvFootContacts
@@ -31,3 +32,17 @@ struct MvFootContacts
 // The contacts of the clip in a handle, worked out at the first call (this samples the clip, so
 // it overwrites the node table). An empty record for a handle without a list.
 const MvFootContacts& mvFootContacts(int handle);
+// The contacts if they have been worked out, else null (never samples: for painting).
+const MvFootContacts* mvKnownFootContacts(int handle);
+
+namespace vivengine {
+class MvBlock;
+}
+struct MvTrackScale;
+// Where a placed block's figure foot (MvLegRig side; a mirrored block's clip feet are swapped)
+// is planted, as runs [from, to) of pixels from the block's left edge at the track's scale, for
+// the bar under the block: block time scale.ms(px) plays clip time trunc((mStart + t) * mSpeed),
+// each pass of a looping block from the clip's start again. Empty while the contacts are not
+// known.
+std::vector<std::pair<int, int>> mvContactRuns(const vivengine::MvBlock& block, int side,
+                                               const MvTrackScale& scale);

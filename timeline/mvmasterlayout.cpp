@@ -6,6 +6,7 @@
 #include "mvcolours.h"
 #include "mvblockedit.h"
 #include "mvhelp.h"
+#include "mvfootcontacts.h"
 #include "mvmaster.h"
 #include "mvmasterblend.h"
 #include "mvmasterblock.h"
@@ -421,6 +422,9 @@ void MvMasterLayout::placeBlocks()
     if (m_placingHeld)
         return;
     m_chain.place(models());
+    // The clips' foot contacts, for the bars under the blocks (worked out once per clip).
+    for (MvBlock* b : models())
+        mvFootContacts(b->mHandle);
     m_master->askForTrim();
     m_master->announceBlocksPlaced(this);
     // Every edit ends here: the next tick poses the figures again at the panel's position, so
@@ -590,6 +594,13 @@ void MvMasterLayout::restoreBlocks(const std::vector<MvBlock>& blocks, const QLi
     emit m_master->trimWanted();
     emit m_master->blocksPlaced(this);
 }
+namespace {
+// The contact bars: the right foot's darker than the left's, both in the blocks' blue.
+QColor mvContactColor(int side)
+{
+    return side == 0 ? QColor(38, 72, 140) : QColor(128, 168, 238);
+}
+} // namespace
 
 void MvMasterLayout::drawContents(QPainter& p, const QRect&)
 {
@@ -622,6 +633,17 @@ void MvMasterLayout::drawContents(QPainter& p, const QRect&)
     p.setPen(mvDarkGray());
     for (int x = e - 1; x <= e + 1; ++x)
         p.drawLine(x, 23, x, 83);
+
+    // Under each block, where the clip has each foot on the ground: right above, left below.
+    for (const MvMasterBlock* b : std::as_const(m_blocks)) {
+        if (b->isHidden())
+            continue;
+        const int y = b->y() + b->height() + 1;
+        for (int side = 0; side < 2; ++side) {
+            for (const auto& [from, to] : mvContactRuns(*b->block(), side, m_scale))
+                p.fillRect(b->x() + from, y + 3 * side, to - from, 2, mvContactColor(side));
+        }
+    }
 }
 
 void MvMasterLayout::pointerPressed(const QPoint& contentPos)

@@ -8,6 +8,7 @@
 #include "panetestutil.h"
 #include "player.h"
 
+#include <QImage>
 #include <QSignalSpy>
 
 #include <functional>
@@ -177,4 +178,35 @@ TEST_F(PlantFeet, ContactsFollowTheClipsFeet)
         EXPECT_EQ(i.liftAfter(side, 0), i.duration);
     }
     EXPECT_TRUE(mvFootContacts(-1).empty());
+}
+
+TEST_F(PlantFeet, EachBlockShowsItsFootContactsAsBarsUnderIt)
+{
+    selectFigure();
+    MvBlock* walk = findOrLoadClip(sample(QStringLiteral("walk/Walk_Forward")).toStdString());
+    ASSERT_NE(walk, nullptr);
+    MvMasterBlock* plain = current()->insertAtPlayhead(*walk, true);
+    MvMasterBlock* mirrored = current()->insertAtPlayhead(*walk, true);
+    mirrored->block()->mMirror = true;
+    mirrored->block()->mLength = 2000; // two passes
+    current()->relayout();
+    const auto right = mvContactRuns(*plain->block(), MvLegRig::Right, current()->scale());
+    const auto left = mvContactRuns(*plain->block(), MvLegRig::Left, current()->scale());
+    ASSERT_FALSE(right.empty());
+    ASSERT_FALSE(left.empty());
+    // A mirrored block's right foot is its clip's left one, and each pass repeats the bars.
+    const auto swapped = mvContactRuns(*mirrored->block(), MvLegRig::Right, current()->scale());
+    ASSERT_GE(swapped.size(), left.size());
+    EXPECT_EQ(swapped[0], left[0]);
+    EXPECT_EQ(swapped.back().second, 80);
+
+    const QImage image = current()->grab().toImage();
+    const int y = plain->y() + plain->height() + 1;
+    const int planted = (right[0].first + right[0].second) / 2;
+    EXPECT_EQ(image.pixelColor(planted, y), QColor(38, 72, 140));
+    EXPECT_EQ(image.pixelColor((left[0].first + left[0].second) / 2, y + 3),
+              QColor(128, 168, 238));
+    // Where the right foot swings, the track stays white.
+    const int swinging = right[0].second < 40 ? right[0].second + 1 : 0;
+    EXPECT_EQ(image.pixelColor(swinging, y), QColor(Qt::white));
 }
