@@ -70,6 +70,9 @@ struct Stage
         dzScene->clear();
         resetEngineForTests();
         pane = std::make_unique<MvMixerPane>();
+        // The plain cross-fades, as these figures were first taken with (BM_EvaluatePlantFeet
+        // takes the sample clips with and without Plant Feet).
+        pane->master()->setPlantFeet(false);
         MvBlock* clips[3] = {benchClip(0), benchClip(1), benchClip(2)};
         for (int f = 0; f < figures; ++f) {
             DzSkeleton* figure = dzCreateStandardFigure(1.0, QStringLiteral("Figure %1").arg(f));
@@ -114,6 +117,68 @@ void BM_EvaluateAll(benchmark::State& state)
     state.counters["figures"] = static_cast<double>(stage.figures.size());
 }
 BENCHMARK(BM_EvaluateAll)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// The evaluation tick with the sample library's walk, turn and run chained on each figure's
+// timeline (Walk_Forward, Turn_Left_90, Walk_Forward, Run_Forward, ... ten blocks), Plant Feet
+// off (0) or on (1); frames over the whole timeline (0) or only those of the joins' windows,
+// where the feet are planted and the legs solved (1).
+void BM_EvaluatePlantFeet(benchmark::State& state)
+{
+    const int figures = static_cast<int>(state.range(0));
+    dzScene->clear();
+    resetEngineForTests();
+    auto pane = std::make_unique<MvMixerPane>();
+    MvMaster* master = pane->master();
+    master->setPlantFeet(state.range(1) != 0);
+    const char* chain[] = {"walk/Walk_Forward", "walk/Turn_Left_90", "walk/Walk_Forward",
+                           "walk/Run_Forward"};
+    for (int f = 0; f < figures; ++f) {
+        DzSkeleton* figure = dzCreateStandardFigure(1.0, QStringLiteral("Figure %1").arg(f));
+        dzScene->addNode(figure);
+        dzScene->setPrimarySelection(figure);
+        master->goSeek(0);
+        for (int b = 0; b < 10; ++b) {
+            const QString path = QStringLiteral(VIVANTO_CONTENT_DIR "/vivBlocks/Vivanto/") +
+                                 chain[b % 4] + QStringLiteral(".mva");
+            if (!master->insertClip(path)) {
+                state.SkipWithError("the sample clips are missing");
+                return;
+            }
+        }
+    }
+    // The frames to step through.
+    std::vector<int> frames;
+    const std::vector<MvBlock*> blocks = master->currentLayout()->models();
+    int64_t begin = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const int64_t end = begin + blocks[i]->mLength - blocks[i]->mStart;
+        for (int64_t ms = begin; ms < end; ms += 33) {
+            const bool inJoin = i > 0 && ms < begin + blocks[i]->mBlendIn + 250;
+            if (state.range(2) == 0 || inJoin)
+                frames.push_back(mvSnapMs(static_cast<int>(ms)));
+        }
+        begin = end;
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        master->goSeek(frames[next], true, false);
+        master->evaluateAll();
+        next = (next + 1) % frames.size();
+    }
+    state.counters["figures"] = figures;
+    pane.reset();
+    dzScene->clear();
+    resetEngineForTests();
+}
+BENCHMARK(BM_EvaluatePlantFeet)
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({20, 0, 0})
+    ->Args({20, 1, 0})
+    ->Args({20, 0, 1})
+    ->Args({20, 1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // The placement chain of one timeline, as it runs after every edit.
 void BM_PlaceBlocks(benchmark::State& state)

@@ -31,21 +31,55 @@ double smooth(double x)
     return x * x * (3 - 2 * x);
 }
 
-// The rig of a figure, made once per figure.
-MvLegRig& rigOf(DzNode* figure)
+// A posed block looked at through the rig: which block pose it was, and the feet it gave.
+struct RigPose
 {
-    struct Entry
+    int handle = -1;
+    int32_t clipTime = 0;
+    float placement[7] = {};
+    float loop[3] = {};
+    bool mirror = false;
+    float scale = 0;
+    DzVec3 rootPos;
+    DzQuat rootRot;
+    DzVec3 ankle[2];
+    DzQuat foot[2];
+
+    bool sameAs(const RigPose& o) const
     {
-        QPointer<DzNode> figure;
-        std::unique_ptr<MvLegRig> rig;
-    };
-    static std::map<const DzNode*, Entry> rigs;
-    Entry& e = rigs[figure];
-    if (!e.rig || e.figure.data() != figure) {
+        return handle == o.handle && clipTime == o.clipTime && mirror == o.mirror &&
+               scale == o.scale && std::equal(placement, placement + 7, o.placement) &&
+               std::equal(loop, loop + 3, o.loop) && rootPos == o.rootPos &&
+               rootRot == o.rootRot;
+    }
+};
+
+// What foot planting keeps per figure: its rig, its leg bones, and the last few block poses
+// looked at (a join asks for the same end pose at every one of its frames).
+struct FigureLegs
+{
+    QPointer<DzNode> figure;
+    std::unique_ptr<MvLegRig> rig;
+    QPointer<DzNode> thigh[2], shin[2], foot[2];
+    RigPose poses[4];
+    int nextPose = 0;
+};
+
+FigureLegs& legsOf(DzNode* figure)
+{
+    static std::map<const DzNode*, FigureLegs> all;
+    FigureLegs& e = all[figure];
+    if (!e.rig || e.figure.data() != figure || !e.foot[0] || !e.foot[1]) {
+        e = FigureLegs();
         e.figure = figure;
         e.rig = std::make_unique<MvLegRig>(figure);
+        for (int side = 0; side < 2; ++side) {
+            e.thigh[side] = figure->findNodeChild(QLatin1String(kThigh[side]), true);
+            e.shin[side] = figure->findNodeChild(QLatin1String(kShin[side]), true);
+            e.foot[side] = figure->findNodeChild(QLatin1String(kFoot[side]), true);
+        }
     }
-    return *e.rig;
+    return e;
 }
 
 // The composition "first r, then delta" as the host composes rotations: checked on two probe
@@ -143,13 +177,34 @@ struct Figure
     DzQuat rootRot;
 };
 
-// The rig posed as the player poses a block at a clip time of its first pass (or of the pass
-// the loop offset says), placed and mirrored as the block is.
-void poseBlock(MvLegRig& rig, const Figure& f, const MvBlock& b, int32_t clipTime,
-               const float loop[3])
+// The feet of a block posed as the player poses it at a clip time, placed and mirrored as the
+// block is, with the loop offset given; from the figure's cache when it was just looked at.
+const RigPose& poseBlock(FigureLegs& legs, const Figure& f, const MvBlock& b, int32_t clipTime,
+                         const float loop[3])
 {
+    RigPose key;
+    key.handle = b.mHandle;
+    key.clipTime = clipTime;
+    std::copy(b.mPlacement, b.mPlacement + 7, key.placement);
+    std::copy(loop, loop + 3, key.loop);
+    key.mirror = b.mMirror;
+    key.scale = f.scale;
+    key.rootPos = f.rootPos;
+    key.rootRot = f.rootRot;
+    for (const RigPose& p : legs.poses) {
+        if (p.sameAs(key))
+            return p;
+    }
     sampleClip(b.mHandle, clipTime, b.mPlacement, loop, b.mMirror);
-    rig.poseFromPlayer(f.scale, f.rootPos, f.rootRot);
+    legs.rig->poseFromPlayer(f.scale, f.rootPos, f.rootRot);
+    for (int s = 0; s < 2; ++s) {
+        key.ankle[s] = legs.rig->ankle(s);
+        key.foot[s] = legs.rig->footRotation(s);
+    }
+    RigPose& slot = legs.poses[legs.nextPose];
+    legs.nextPose = (legs.nextPose + 1) % 4;
+    slot = key;
+    return slot;
 }
 
 } // namespace
@@ -178,11 +233,8 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
         return;
     const MvBlock::EndPose end = out.endPose();
 
-    MvLegRig* rig = nullptr;
+    FigureLegs* legs = nullptr;
     Figure f{figure, record.figureScale, figure->getWSPos(t), figure->getWSRot(t)};
-    bool anchored = false;
-    DzVec3 anchor[2];
-    DzQuat anchorFoot[2];
     for (int side = 0; side < 2; ++side) {
         // A mirrored block's clip feet are the figure's other feet.
         const int outSide = out.mMirror ? 1 - side : side;
@@ -194,41 +246,32 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
                                  : inStart;
         if (inNow >= lift + handOver)
             continue;
-        if (!rig) {
-            rig = &rigOf(figure);
-            if (!rig->isValid())
+        if (!legs) {
+            legs = &legsOf(figure);
+            if (!legs->rig->isValid())
                 return;
         }
-        if (!anchored) {
-            float loop[3];
-            for (int i = 0; i < 3; ++i)
-                loop[i] = static_cast<float>(end.passes) * out.mCycleOffset[i];
-            poseBlock(*rig, f, out, end.clipTime, loop);
-            for (int s = 0; s < 2; ++s) {
-                anchor[s] = rig->ankle(s);
-                anchorFoot[s] = rig->footRotation(s);
-            }
-            anchored = true;
-        }
-        DzNode* thigh = figure->findNodeChild(QLatin1String(kThigh[side]), true);
-        DzNode* shin = figure->findNodeChild(QLatin1String(kShin[side]), true);
-        DzNode* foot = figure->findNodeChild(QLatin1String(kFoot[side]), true);
+        DzNode* thigh = legs->thigh[side];
+        DzNode* shin = legs->shin[side];
+        DzNode* foot = legs->foot[side];
         if (!thigh || !shin || !foot)
             continue;
+        float loop[3];
+        for (int i = 0; i < 3; ++i)
+            loop[i] = static_cast<float>(end.passes) * out.mCycleOffset[i];
+        const RigPose anchor = poseBlock(*legs, f, out, end.clipTime, loop);
         if (inNow < lift) {
-            reach(thigh, shin, foot, t, anchor[side], anchorFoot[side]);
+            reach(thigh, shin, foot, t, anchor.ankle[side], anchor.foot[side]);
             continue;
         }
         // Lifted: from the planted place to where the incoming clip has the foot, the
         // difference fading out over the hand-over.
         const float noLoop[3] = {0, 0, 0};
-        poseBlock(*rig, f, in, lift, noLoop);
-        const DzVec3 atLift = rig->ankle(side);
-        poseBlock(*rig, f, in, inNow, noLoop);
-        const DzVec3 own = rig->ankle(side);
+        const DzVec3 atLift = poseBlock(*legs, f, in, lift, noLoop).ankle[side];
+        const DzVec3 own = poseBlock(*legs, f, in, inNow, noLoop).ankle[side];
         const double keep = 1 - smooth(double(inNow - lift) / std::max(1, handOver));
         const DzQuat footWs = foot->getWSRot(t);
-        reach(thigh, shin, foot, t, own + (anchor[side] - atLift) * static_cast<float>(keep),
+        reach(thigh, shin, foot, t, own + (anchor.ankle[side] - atLift) * static_cast<float>(keep),
               footWs);
     }
 }
