@@ -106,7 +106,36 @@ DzVec3 gaitAnkle(const Gait& g, bool left, double t, double u, double* toeUp)
     return at(rest.x(), kAnkleHeight + g.lift * bump(w, 0, 1), z);
 }
 
-SamplePose gaitPose(const Gait& g, double t)
+// Where a gait's straight frame (x to the figure's left, y up, z ahead) lies when the walk
+// follows a path that turns by `degrees` (to the figure's left when positive) evenly over its
+// first `length` cm ahead, straight before and after. No turn: the straight frame itself.
+struct GaitPath
+{
+    double degrees = 0;
+    double length = 1;
+
+    double heading(double z) const { return degrees * std::clamp(z / length, 0.0, 1.0); }
+    DzVec3 place(double x, double y, double z) const
+    {
+        if (degrees == 0)
+            return at(x, y, z);
+        const double k = degrees * kPi / 180 / length; // radians a cm
+        const double th = heading(z) * kPi / 180;
+        double px = 0, pz = z;
+        if (z > 0) {
+            const double s = std::min(z, length);
+            px = (1 - std::cos(k * s)) / k;
+            pz = std::sin(k * s) / k;
+            if (z > length) {
+                px += (z - length) * std::sin(th);
+                pz += (z - length) * std::cos(th);
+            }
+        }
+        return at(px + x * std::cos(th), y, pz - x * std::sin(th));
+    }
+};
+
+SamplePose gaitPose(const Gait& g, double t, const GaitPath& path = GaitPath())
 {
     SamplePose p;
     const double v = gaitSpeed(g);
@@ -114,7 +143,6 @@ SamplePose gaitPose(const Gait& g, double t)
     const double ul = fraction(t / g.period + 0.5);
     const double right = cosWave(ur); // 1 while the right leg is forward
 
-    p.set("hip", g.lean, g.twist * right, -2 * cosWave(ur - 0.3));
     p.set("abdomen", 1, -0.5 * g.twist * right, 0);
     p.set("chest", 0.5 * g.lean, -0.6 * g.twist * right, 0);
     p.set("neck", -0.5 * g.lean, 0.05 * g.twist * right, 0);
@@ -127,17 +155,30 @@ SamplePose gaitPose(const Gait& g, double t)
     p.add("lForeArm", 0, -8 * (1 + right) / 2, 0);
 
     // The hip: steady travel, a sway over the planted foot, and a bob: lowest while both feet
-    // are down (just after each heel strike), highest over a planted foot.
+    // are down (just after each heel strike), highest over a planted foot. The sway is taken
+    // from where it starts, so the hip starts (and, a pass on, ends) straight over the clip's
+    // origin and a clip after it carries on from there.
     double toe[2];
     const DzVec3 ankles[2] = {gaitAnkle(g, false, t, ur, &toe[0]),
                               gaitAnkle(g, true, t, ul, &toe[1])};
-    const double x = -2 * cosWave(ur - 0.3);
+    auto sway = [](double u) { return -2 * cosWave(u - 0.3); };
+    const double x0 = sway(0);
     const double z = v * t;
     const double lowest = g.flight ? g.stance / 2 : (g.stance - 0.5) / 2;
     const double yOffset = -g.bob - g.bobDepth * (1 + cosWave(2 * (ur - lowest))) / 2;
-    p.hip = at(x, yOffset, z);
-    p.solveLeg(false, ankles[0], 0, toe[0]);
-    p.solveLeg(true, ankles[1], 0, toe[1]);
+    const double heading = path.heading(z);
+    // On a bend the feet face other ways than the hip, and the legs' solver only takes the
+    // hip's lean and roll back about the hip's own axes: the hip stays level there.
+    const bool level = path.degrees != 0;
+    p.set("hip", level ? 0 : g.lean, g.twist * right + heading,
+          level ? 0 : -2 * cosWave(ur - 0.3));
+    p.hip = path.place(sway(ur) - x0, yOffset, z);
+    for (int side = 0; side < 2; ++side) {
+        const DzVec3& a = ankles[side];
+        // A foot faces the way the path runs where it stands.
+        p.solveLeg(side == 1, path.place(a.x() - x0, a.y(), a.z()),
+                   path.heading(a.z()) - heading, toe[side]);
+    }
     return p;
 }
 
@@ -145,37 +186,20 @@ const Gait kWalk{1000, 0.6, 28, 10, 16, 12, 5, 3, false, 1.5, 5};
 const Gait kWalkSlow{1400, 0.65, 22, 8, 9, 10, 3, 2, false, 1.0, 3};
 const Gait kRun{700, 0.36, 32, 26, 32, 80, 7, 9, true, 6, 5};
 
-// A quarter turn on the spot in two steps: the right foot first for a left turn. Each foot keeps
-// its place and heading while it stands and turns with its step.
-SamplePose turnPose(double t, double duration, double degrees)
+// A quarter turn walked in two steps: the walk's gait, pace and foot phase (the right foot
+// lands at the start and again at the end), its path bending evenly through the pass, so a walk
+// before and after it carries straight on.
+SamplePose turnPose(const Gait& walk, double t, double degrees)
 {
-    SamplePose p;
-    const double s = t / duration;
-    const double heading = degrees * smooth(s);
-    const bool leftTurn = degrees > 0;
-    p.hip = at(0, -1.5 - 1.5 * bump(s, 0, 1), 0);
-    p.set("hip", 1, heading, 0);
+    GaitPath path;
+    path.degrees = degrees;
+    path.length = gaitSpeed(walk) * walk.period;
+    SamplePose p = gaitPose(walk, t, path);
     // The upper body leads into the turn.
-    const double lead = (leftTurn ? 1 : -1) * bump(s, 0, 0.9);
-    p.set("chest", 0, 8 * lead, 0);
-    p.set("neck", 0, 6 * lead, 0);
-    p.set("head", 0, 12 * lead, 0);
-    armsDown(p, 70);
-    p.add("rShldr", -6 * bump(s, 0.1, 0.6), 0, 0);
-    p.add("lShldr", -6 * bump(s, 0.4, 0.9), 0, 0);
-    for (bool left : {false, true}) {
-        const bool first = left != leftTurn; // the foot on the far side of the turn steps first
-        const double from = first ? 0.08 : 0.5;
-        const double step = (s - from) / 0.42;
-        const double footHeading = degrees * smooth(step);
-        DzVec3 ankle = restAnkle(left);
-        double ax = ankle.x(), az = ankle.z();
-        const double r = footHeading * kPi / 180;
-        const double nx = ax * std::cos(r) + az * std::sin(r);
-        const double nz = -ax * std::sin(r) + az * std::cos(r);
-        const double lifted = bump(step, 0, 1);
-        p.solveLeg(left, at(nx, kAnkleHeight + 9 * lifted, nz), footHeading - heading, 8 * lifted);
-    }
+    const double lead = (degrees > 0 ? 1 : -1) * bump(t / walk.period, 0, 0.9);
+    p.add("chest", 0, 8 * lead, 0);
+    p.add("neck", 0, 6 * lead, 0);
+    p.add("head", 0, 12 * lead, 0);
     return p;
 }
 
@@ -195,9 +219,11 @@ SamplePose sideStepPose(double t, double duration, double distance)
         const double step = (s - from) / 0.45;
         const DzVec3 rest = restAnkle(left);
         const double lifted = bump(step, 0, 1);
+        // Up, across, then straight down: the foot stands still while it is near the ground.
         p.solveLeg(left,
-                   at(rest.x() + distance * smooth(step), kAnkleHeight + 8 * lifted, rest.z()), 0,
-                   6 * lifted);
+                   at(rest.x() + distance * smooth((step - 0.15) / 0.55), kAnkleHeight + 8 * lifted,
+                      rest.z()),
+                   0, 6 * lifted);
     }
     return p;
 }
@@ -296,8 +322,8 @@ const std::vector<SampleMotion>& sampleMotions()
         {"walk", "Walk_Forward", 1000, [](double t) { return gaitPose(kWalk, t); }},
         {"walk", "Walk_Slow", 1400, [](double t) { return gaitPose(kWalkSlow, t); }},
         {"walk", "Run_Forward", 700, [](double t) { return gaitPose(kRun, t); }},
-        {"walk", "Turn_Left_90", 1200, [](double t) { return turnPose(t, 1200, 90); }},
-        {"walk", "Turn_Right_90", 1200, [](double t) { return turnPose(t, 1200, -90); }},
+        {"walk", "Turn_Left_90", 1000, [](double t) { return turnPose(kWalk, t, 90); }},
+        {"walk", "Turn_Right_90", 1000, [](double t) { return turnPose(kWalk, t, -90); }},
         {"walk", "Side_Step_Left", 1000, [](double t) { return sideStepPose(t, 1000, 30); }},
         {"walk", "Side_Step_Right", 1000, [](double t) { return sideStepPose(t, 1000, -30); }},
         {"idle", "Idle_Breathe", 3000, idleBreathe},

@@ -28,8 +28,8 @@ TEST(BlockEditScripts, ATableOfScriptsPrintWhatTheyShould)
          "print(timeline.dropClip(turn, 600), show());\n"
          "print(timeline.moveBlock(0, 3000), show());\n"
          "print(timeline.removeBlock(0), show(), timeline.totalLength());",
-         "true Walk@0:0-1000 Turn@1000:0-1200 Walk@2200:0-1000\n"
-         "true Turn@0:0-1200 Walk@1200:0-1000 Walk@2200:0-1000\n"
+         "true Walk@0:0-1000 Turn@1000:0-1000 Walk@2000:0-1000\n"
+         "true Turn@0:0-1000 Walk@1000:0-1000 Walk@2000:0-1000\n"
          "true Walk@0:0-1000 Walk@1000:0-1000 2000\n"},
         {"crop handles loop a block in whole passes and the figure walks on",
          "print(timeline.setOutPoint(0, 2200), timeline.setOutPoint(0, 3100), show());\n"

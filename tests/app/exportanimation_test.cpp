@@ -157,17 +157,17 @@ TEST_F(ExportAnimation, AComposedTimelineComesBackThroughBothFormatsAsTheSceneMo
                                 QStringLiteral("--out"), file, QStringLiteral("--figure"),
                                 QStringLiteral("Figure")});
         ASSERT_EQ(r.status, 0) << qPrintable(r.err);
-        // The walks and the turn: 3.2 s at 30 frames a second, frames 0 to 96.
-        EXPECT_EQ(r.out, QStringLiteral("97 frames exported to %1\n").arg(file));
-        EXPECT_TRUE(r.err.contains(QStringLiteral("exporting frame 97 of 97")));
+        // The walks and the turn: 3 s at 30 frames a second, frames 0 to 90.
+        EXPECT_EQ(r.out, QStringLiteral("91 frames exported to %1\n").arg(file));
+        EXPECT_TRUE(r.err.contains(QStringLiteral("exporting frame 91 of 91")));
 
         const ToolRun in =
             runVivclip({QStringLiteral("import"), file, QStringLiteral("back.mva")}, dir.path());
         ASSERT_EQ(in.status, 0) << qPrintable(in.err);
         const QJsonObject summary = json(in.out);
         EXPECT_EQ(summary[QStringLiteral("map")].toString(), QStringLiteral("standard"));
-        EXPECT_EQ(summary[QStringLiteral("frames")].toInt(), 97);
-        EXPECT_EQ(summary[QStringLiteral("duration")].toInt(), 3200);
+        EXPECT_EQ(summary[QStringLiteral("frames")].toInt(), 91);
+        EXPECT_EQ(summary[QStringLiteral("duration")].toInt(), 3000);
         EXPECT_EQ(summary[QStringLiteral("up")].toString(), QStringLiteral("y"));
         EXPECT_NEAR(summary[QStringLiteral("scale")].toDouble(), file.endsWith("bvh") ? 1 : 100,
                     1e-3);
@@ -186,7 +186,7 @@ TEST_F(ExportAnimation, AComposedTimelineComesBackThroughBothFormatsAsTheSceneMo
             << qPrintable(error);
         const Angles a = compareWithScene(dir.filePath(QStringLiteral("back.mva")),
                                           QStringLiteral("Figure"));
-        EXPECT_EQ(a.count, 97L * 52);
+        EXPECT_EQ(a.count, 91L * 52);
         EXPECT_LT(a.mean, 0.05);
         EXPECT_LT(a.max, 0.5);
         dzScene->clear();
@@ -209,7 +209,7 @@ TEST_F(ExportAnimation, AGltfFileHoldsOneAnimationAFigureEachOnItsOwnNodes)
     EXPECT_GE(findJoint(source, "Figure:lThigh"), 0);
     EXPECT_GE(findJoint(source, "Figure 2:lThigh"), 0);
     // A key a frame at the scene's 30 frames a second, over the animation range.
-    EXPECT_EQ(source.takes[0].frameTimes.size(), 97u);
+    EXPECT_EQ(source.takes[0].frameTimes.size(), 91u);
     EXPECT_NEAR(source.takes[0].frameTimes[1], 1.0 / 30, 1e-6);
 
     // The second figure's take imports onto its own joints and follows its dance.
@@ -307,7 +307,7 @@ TEST_F(ExportAnimation, RefusalsNameTheReasonAndWriteNothing)
         {{QStringLiteral("--out"), none, QStringLiteral("--figure"), QStringLiteral("Nobody")},
          1, "The scene has no figure named \"Nobody\"."},
         {{QStringLiteral("--out"), none, QStringLiteral("--frames"), QStringLiteral("100-900")},
-         1, "The frames 100-900 lie outside the scene's frames 0-96."},
+         1, "The frames 100-900 lie outside the scene's frames 0-90."},
         {{QStringLiteral("--out"), none, QStringLiteral("--frames"), QStringLiteral("x")}, 1,
          "--frames wants FIRST-LAST"},
         {{QStringLiteral("--out"), QStringLiteral("kept.glb"), QStringLiteral("--figure"),

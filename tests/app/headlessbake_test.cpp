@@ -82,9 +82,9 @@ TEST(HeadlessBake, BakesTheTimelinesIntoKeysThatPlayWithoutThePlugIn)
                                QStringLiteral("timelines.dzs"), QStringLiteral("--out"), baked},
                               HostDisplay::None, dir.path());
     ASSERT_EQ(r.status, 0) << qPrintable(r.err);
-    // The animation range of 3.2 s holds 96 frames.
-    EXPECT_EQ(r.out, QStringLiteral("96 frames baked into %1\n").arg(baked));
-    EXPECT_TRUE(r.err.contains(QStringLiteral("dzhost: baking frame 96 of 96\n")))
+    // The animation range of 3 s holds 90 frames.
+    EXPECT_EQ(r.out, QStringLiteral("90 frames baked into %1\n").arg(baked));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("dzhost: baking frame 90 of 90\n")))
         << qPrintable(r.err);
 
     // Read here, without the plug-in: the keys are the scene's own.
@@ -100,9 +100,9 @@ TEST(HeadlessBake, BakesTheTimelinesIntoKeysThatPlayWithoutThePlugIn)
     ASSERT_FALSE(keys.isEmpty());
     const QStringList hips = keys.filter(QStringLiteral("hip ZTranslate"));
     ASSERT_EQ(hips.size(), 2);
-    EXPECT_TRUE(hips[0].contains(QStringLiteral(" 15200="))) << qPrintable(hips[0]);
+    EXPECT_TRUE(hips[0].contains(QStringLiteral(" 14240="))) << qPrintable(hips[0]);
     // The frame at the timeline's end holds its last pose.
-    EXPECT_TRUE(hips[0].contains(QStringLiteral(" 15360="))) << qPrintable(hips[0]);
+    EXPECT_TRUE(hips[0].contains(QStringLiteral(" 14400="))) << qPrintable(hips[0]);
     dzScene->clear();
 
     const QString text = writeText(dir.filePath(QStringLiteral("text.dzs")), "not a scene");

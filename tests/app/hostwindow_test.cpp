@@ -651,13 +651,13 @@ TEST_F(HostWindowTest, TheViewportShowsTheSelectedFiguresPathUntilItIsToggledOff
     QVariantMap path;
     QMetaObject::invokeMethod(master, "trajectory", Q_RETURN_ARG(QVariantMap, path));
     const QVariantList points = path.value(QStringLiteral("points")).toList();
-    ASSERT_EQ(points.size(), 96);
+    ASSERT_EQ(points.size(), 90);
 
     DzViewport* view = m_window->getViewport();
     view->setView(QStringLiteral("top"));
     dzScene->setTime(0);
     view->frameSelection();
-    view->zoom(-5);
+    view->zoom(-9); // the walk, the bend and the walk on all in view
     auto picture = [view] {
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
@@ -682,7 +682,7 @@ TEST_F(HostWindowTest, TheViewportShowsTheSelectedFiguresPathUntilItIsToggledOff
     // drawn over the path), where the figure's frame puts them.
     const DzVec3 base = figure->getWSPos();
     QImage image = picture();
-    for (int i : {20, 28, 50, 75, 90}) {
+    for (int i : {20, 28, 45, 75, 85}) {
         const QVariantList p = points[i].toList();
         QPointF px;
         ASSERT_TRUE(DzViewProjector(view->camera(), view->size())
@@ -692,7 +692,7 @@ TEST_F(HostWindowTest, TheViewportShowsTheSelectedFiguresPathUntilItIsToggledOff
     QAction* toggle = m_window->findChild<QAction*>(QStringLiteral("ViewTrajectory"));
     toggle->trigger();
     image = picture();
-    for (int i : {20, 28, 50, 75, 90}) {
+    for (int i : {20, 28, 45, 75, 85}) {
         const QVariantList p = points[i].toList();
         QPointF px;
         DzViewProjector(view->camera(), view->size())

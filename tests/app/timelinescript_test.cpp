@@ -29,7 +29,7 @@ TEST(TimelineScripts, ATableOfScriptsPrintWhatTheyShould)
          "print(b.map(function (x) { return x.begin + ':' + x.length; }).join(' '));\n"
          "print(b[1].name, b[1].blendIn, b[2].blendIn, b[2].placement[3], b[0].flags);\n"
          "print(b[0].cycleOffset.map(Math.round), b[0].posOffset, b[0].speed, b[0].mirror);",
-         "3200 96 3\n0:1000 1000:1200 2200:1000\nTurn_Left_90 300 150 90 13\n1,0,93 0,0,0 1 "
+         "3000 90 3\n0:1000 1000:1000 2000:1000\nTurn_Left_90 300 150 90 13\n0,0,93 0,0,0 1 "
          "false\n"},
         {"the figure is posed at every frame the time moves to",
          "put('walk/Walk_Forward'); put('walk/Turn_Left_90'); put('walk/Walk_Forward');\n"

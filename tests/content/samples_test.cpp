@@ -102,3 +102,45 @@ TEST_F(Samples, TheLegSolverLeavesARestingLegAtRest)
     EXPECT_GT(shin.x(), 40);   // the knee bends
     EXPECT_NEAR(thigh.x() + shin.x() + foot.x(), 0, 1e-3);
 }
+
+TEST_F(Samples, TheWalkTheRunAndTheTurnsChainOnTheSameFootPhase)
+{
+    // Each starts and ends with the hip straight over its line of travel, at the height of the
+    // walk's step at that phase (the right heel striking at both ends), so any two in a row
+    // carry on; the turns take a pass of the walk, at its pace, round a quarter bend.
+    auto motion = [](const char* name) -> const SampleMotion& {
+        for (const SampleMotion& m : sampleMotions()) {
+            if (std::string(m.name) == name)
+                return m;
+        }
+        ADD_FAILURE() << name;
+        return sampleMotions().front();
+    };
+    const SampleMotion& walk = motion("Walk_Forward");
+    const double radius = 93.333 / (3.14159265358979 / 2);
+    const struct
+    {
+        const char* name;
+        double endX, endZ; // where the hip ends
+    } cases[] = {
+        {"Walk_Forward", 0, 93.333},
+        {"Run_Forward", 0, 177.8},
+        {"Turn_Left_90", radius, radius},
+        {"Turn_Right_90", -radius, radius},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SampleMotion& m = motion(c.name);
+        const SamplePose start = m.pose(0);
+        const SamplePose end = m.pose(m.durationMs);
+        EXPECT_NEAR(start.hip.x(), 0, 1e-4);
+        EXPECT_NEAR(start.hip.z(), 0, 1e-4);
+        EXPECT_NEAR(end.hip.x(), c.endX, 0.1);
+        EXPECT_NEAR(end.hip.z(), c.endZ, 0.2);
+        if (std::string(c.name).rfind("Turn", 0) == 0) {
+            EXPECT_EQ(m.durationMs, walk.durationMs);
+            for (double t : {0.0, 250.0, 500.0, 1000.0})
+                EXPECT_NEAR(m.pose(t).hip.y(), walk.pose(t).hip.y(), 1e-4) << t;
+        }
+    }
+}

@@ -141,7 +141,7 @@ TEST(RoundTrip, ABakedTimelineTurnedBackIntoAClipPlaysTheTimeline)
         record->rotOffsets[static_cast<DzNode*>(figure->findBone(QStringLiteral("lShldr")))] =
             DzQuat(DzVec3(0.0, 0.0, 1.0), 25 * kDeg);
         const int total = master->totalLength();
-        ASSERT_EQ(total, 3200);
+        ASSERT_EQ(total, 3000);
         const DzTime end = mvMsToTicks(total);
         dzScene->setAnimRange(DzTimeRange(0, end));
         master->bakeTimelines();
@@ -166,7 +166,7 @@ TEST(RoundTrip, ABakedTimelineTurnedBackIntoAClipPlaysTheTimeline)
         const EnginePose origin = timelinePose(blocks, 0);
         // Where the turn ends and the last walk fades in over 150 ms, the motion bends within a
         // 33 ms frame; elsewhere it is nearly straight from frame to frame.
-        auto nearTheLastCut = [](int ms) { return ms >= 2150 && ms < 2400; };
+        auto nearTheLastCut = [](int ms) { return ms >= 1950 && ms < 2200; };
         Deviation atKeys, between, betweenElsewhere;
         for (const auto* times : {&keyed, &inBetween}) {
             const std::vector<EnginePose> fromClip = vivclipPoses(clip, *times);
@@ -215,7 +215,8 @@ TEST(RoundTrip, ABakedTimelineTurnedBackIntoAClipPlaysTheTimeline)
         // the clip interpolates linearly where the timeline plays its source clips.
         EXPECT_LT(atKeys.position, 0.001);
         EXPECT_LT(atKeys.rotation, 0.01);
-        EXPECT_LT(betweenElsewhere.position, 0.05);
+        // (The turn walks round a bend, and keys 33 ms apart cut its curve by up to 0.1.)
+        EXPECT_LT(betweenElsewhere.position, 0.15);
         EXPECT_LT(betweenElsewhere.rotation, 0.5);
         EXPECT_LT(between.position, 1.0);
         EXPECT_LT(between.rotation, 4.0);

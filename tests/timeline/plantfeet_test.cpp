@@ -136,7 +136,7 @@ TEST_F(PlantFeet, FeetPlantedOnBothSidesOfAJoinStayPut)
     }
     EXPECT_GT(std::max(joinOf(off, "walk > turn > walk", 0).slide[0],
                        joinOf(off, "walk > turn > walk", 0).slide[1]),
-              10.0);
+              5.0);
     EXPECT_GT(joinOf(off, "idle > walk", 0).slide[0], 10.0);
     for (const MvChainReport& r : on) {
         SCOPED_TRACE(r.name.toStdString());

@@ -149,13 +149,14 @@ TEST_F(SampleLibrary, WalkTurnWalkGoesOnInTheNewDirection)
     const std::vector<Frame> frames = play();
     const Frame& first = frames.front();
     const Frame& afterWalk = frames[30];
-    const Frame& afterTurn = frames[66];
+    const Frame& afterTurn = frames[60];
     const Frame& last = frames.back();
     EXPECT_NEAR(afterWalk.hip.z() - first.hip.z(), 90, 5);
-    // The turn stays on the spot and ends facing the figure's left (+x).
-    EXPECT_NEAR(afterTurn.hip.z(), afterWalk.hip.z(), 3);
-    EXPECT_NEAR(afterTurn.hip.x(), afterWalk.hip.x(), 3);
-    EXPECT_NEAR(headingDegrees(afterTurn.facing), 90, 5);
+    // The turn walks on round a quarter bend (a pass of the walk along it: 93 units, radius
+    // 59) and ends facing the figure's left (+x).
+    EXPECT_NEAR(afterTurn.hip.z() - afterWalk.hip.z(), 59.4, 3);
+    EXPECT_NEAR(afterTurn.hip.x() - afterWalk.hip.x(), 59.4, 3);
+    EXPECT_NEAR(headingDegrees(afterTurn.facing), 90, 7);
     // The second walk goes on along +x from there, facing the way it goes.
     EXPECT_NEAR(last.hip.x() - afterTurn.hip.x(), 90, 5);
     EXPECT_NEAR(last.hip.z(), afterTurn.hip.z(), 4);
@@ -188,8 +189,10 @@ TEST_F(SampleLibrary, TurnsAndSideStepsMoveAsTheirNamesSay)
         double heading; // at the end, degrees (+ = the figure's left)
         double dx, dz;  // hip travel
     } cases[] = {
-        {"walk/Turn_Left_90", 90, 0, 0},
-        {"walk/Turn_Right_90", -90, 0, 0},
+        // Walked round a quarter bend of radius 59 (the walk's pace, the walk's steps); the
+        // hip faces 5 degrees further with the step at the end, as the walk's does.
+        {"walk/Turn_Left_90", 90, 59.4, 59.4},
+        {"walk/Turn_Right_90", -90, -59.4, 59.4},
         {"walk/Side_Step_Left", 0, 30, 0},
         {"walk/Side_Step_Right", 0, -30, 0},
     };
@@ -200,7 +203,7 @@ TEST_F(SampleLibrary, TurnsAndSideStepsMoveAsTheirNamesSay)
         figure = selectFigure();
         insert(c.name);
         const std::vector<Frame> frames = play();
-        EXPECT_NEAR(headingDegrees(frames.back().facing), c.heading, 4) << c.name;
+        EXPECT_NEAR(headingDegrees(frames.back().facing), c.heading, 6) << c.name;
         EXPECT_NEAR(frames.back().hip.x() - frames.front().hip.x(), c.dx, 2) << c.name;
         EXPECT_NEAR(frames.back().hip.z() - frames.front().hip.z(), c.dz, 2) << c.name;
         for (const Frame& f : frames) {

@@ -432,7 +432,7 @@ TEST_F(SplitJoinCrop, JoinWritesOneClipOfBothSpansThatVivclipReadsBack)
     EXPECT_EQ(dialogs[0].caption, QStringLiteral("Choose save file"));
 
     // The first block plays the new clip; the second is gone; the first is active and selected.
-    EXPECT_EQ(timeline(), "Walk_Then_Clap@0:0-3000 Turn_Left_90@3000:0-1200");
+    EXPECT_EQ(timeline(), "Walk_Then_Clap@0:0-3000 Turn_Left_90@3000:0-1000");
     EXPECT_EQ(active(), 0);
     EXPECT_EQ(selected(), QList<int>{0});
     const MvBlock& joined = *current()->blocks()[0]->block();

@@ -273,7 +273,7 @@ TEST_F(Trajectory, WalkTurnWalkWithTheSampleClipsBendsByARightAngle)
     appendSample("Turn_Left_90");
     appendSample("Walk_Forward");
     const MvTrajectory path = trajectory();
-    ASSERT_EQ(path.points.size(), 96u);
+    ASSERT_EQ(path.points.size(), 90u);
     ASSERT_EQ(path.marks.size(), 4u);
     auto at = [&](int ms) {
         for (const MvTrajectoryPoint& p : path.points) {
@@ -282,20 +282,21 @@ TEST_F(Trajectory, WalkTurnWalkWithTheSampleClipsBendsByARightAngle)
         }
         return path.points.back();
     };
-    // The first walk goes along +z, the second along +x after the turn on the spot.
-    const MvTrajectoryPoint a = at(0), b = at(1000), c = at(2200), d = path.points.back();
+    // The first walk goes along +z, the second along +x after the turn walked round a quarter
+    // bend (radius 59).
+    const MvTrajectoryPoint a = at(0), b = at(1000), c = at(2000), d = path.points.back();
     const double first = degrees(b.x - a.x, b.z - a.z);
     const double second = degrees(d.x - c.x, d.z - c.z);
     EXPECT_NEAR(first, 0, 3);
     EXPECT_NEAR(second - first, 90, 5);
-    EXPECT_NEAR(std::hypot(c.x - b.x, c.z - b.z), 0, 3);
+    EXPECT_NEAR(std::hypot(c.x - b.x, c.z - b.z), 59.4 * std::sqrt(2.0), 4);
     EXPECT_GT(std::hypot(b.x - a.x, b.z - a.z), 80);
     EXPECT_GT(std::hypot(d.x - c.x, d.z - c.z), 80);
     // The arrows: the first walk sets off along +z, the second along +x.
     const double set0 = degrees(path.marks[0].facingX, path.marks[0].facingZ);
     const double set2 = degrees(path.marks[2].facingX, path.marks[2].facingZ);
     EXPECT_NEAR(set2 - set0, 90, 5);
-    EXPECT_EQ(path.marks[2].time, 2200);
+    EXPECT_EQ(path.marks[2].time, 2000);
 }
 
 TEST_F(Trajectory, AnEmptyTimelineOrABlockWithoutItsClipGivesNoPoints)
@@ -485,7 +486,7 @@ TEST_F(TrajectoryInHost, IsAnOverlayOfTheSelectedFigureThatFollowsEveryEdit)
     // made to loop.
     appendSample("Turn_Left_90");
     MvBlock* walk = appendSample("Walk_Forward");
-    EXPECT_EQ(overlay()->polylines[0].size(), 96u);
+    EXPECT_EQ(overlay()->polylines[0].size(), 90u);
     EXPECT_EQ(overlay()->markers.size(), 4u);
     walk->mLength = 2000;
     edited();
