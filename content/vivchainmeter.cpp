@@ -1,9 +1,12 @@
 // vivchainmeter: measures how the sample library's clips move when chained on a timeline (see
 // chainmeter.h) and prints the table.
-// Usage: vivchainmeter [CONTENT_FOLDER]   (default: the content folder this program was built for)
+// Usage: vivchainmeter [--plant-feet off] [CONTENT_FOLDER]
+//   (Plant Feet on unless switched off; the content folder this program was built for unless
+//   one is given)
 
 #include "chainmeter.h"
 #include "dzscene.h"
+#include "mvmaster.h"
 #include "mvmixerpane.h"
 
 #include <QApplication>
@@ -15,9 +18,23 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString content =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VIVANTO_CONTENT_DIR);
+    QString content = QStringLiteral(VIVANTO_CONTENT_DIR);
+    bool plantFeet = true;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--plant-feet") && i + 1 < argc) {
+            const QString value = QString::fromLocal8Bit(argv[++i]);
+            if (value != QLatin1String("on") && value != QLatin1String("off")) {
+                std::fprintf(stderr, "vivchainmeter: --plant-feet takes on or off\n");
+                return 2;
+            }
+            plantFeet = value == QLatin1String("on");
+        } else {
+            content = arg;
+        }
+    }
     auto pane = std::make_unique<MvMixerPane>();
+    pane->master()->setPlantFeet(plantFeet);
     std::vector<MvChainReport> reports;
     for (const MvChain& chain : mvSampleChains()) {
         reports.push_back(mvMeasureChain(pane->master(), content, chain));
