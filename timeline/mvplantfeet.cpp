@@ -212,26 +212,49 @@ const RigPose& poseBlock(FigureLegs& legs, const Figure& f, const MvBlock& b, in
 void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTimelineHit& hit,
                  DzTime t)
 {
-    if (hit.kind != MvTimelineHit::Inside || hit.previous < 0)
+    if (hit.kind != MvTimelineHit::Inside)
         return;
     DzNode* figure = record.figure.data();
     if (!figure)
         return;
     const MvBlock& in = *blocks[size_t(hit.block)];
-    const MvBlock& out = *blocks[size_t(hit.previous)];
+    const int32_t pass = clipDuration(in.mHandle);
+    if (pass < 1)
+        return;
+    const int32_t now =
+        truncToInt(static_cast<float>(int64_t(in.mStart) + hit.blockTime) * in.mSpeed);
+    const int32_t passes = now / pass;
+
+    // The join: from the block before's end into this block's first pass. The loop seam: from
+    // the end of this block's previous pass (one loop offset less) into the start of this one.
+    const MvBlock* outBlock = nullptr;
+    int32_t outTime = 0, inStart = 0, inNow = 0;
+    float outLoop[3] = {0, 0, 0}, inLoop[3] = {0, 0, 0};
+    if (passes == 0 && hit.previous >= 0) {
+        outBlock = blocks[size_t(hit.previous)];
+        const MvBlock::EndPose end = outBlock->endPose();
+        outTime = end.clipTime;
+        for (int i = 0; i < 3; ++i)
+            outLoop[i] = static_cast<float>(end.passes) * outBlock->mCycleOffset[i];
+        inStart = truncToInt(static_cast<float>(in.mStart) * in.mSpeed);
+        inNow = now;
+    } else if (passes >= 1) {
+        outBlock = &in;
+        outTime = pass;
+        for (int i = 0; i < 3; ++i) {
+            outLoop[i] = static_cast<float>(passes - 1) * in.mCycleOffset[i];
+            inLoop[i] = static_cast<float>(passes) * in.mCycleOffset[i];
+        }
+        inNow = now - passes * pass;
+    } else {
+        return;
+    }
+    const MvBlock& out = *outBlock;
     const MvFootContacts& inContacts = mvFootContacts(in.mHandle);
     const MvFootContacts& outContacts = mvFootContacts(out.mHandle);
     if (inContacts.empty() || outContacts.empty())
         return;
-    const int32_t pass = clipDuration(in.mHandle);
-    const int32_t inStart = truncToInt(static_cast<float>(in.mStart) * in.mSpeed);
-    const int32_t inNow =
-        truncToInt(static_cast<float>(int64_t(in.mStart) + hit.blockTime) * in.mSpeed);
     const int32_t handOver = truncToInt(static_cast<float>(kPlantHandOverMs) * in.mSpeed);
-    // Only the incoming block's first pass: by its second every foot has long been handed over.
-    if (pass < 1 || inNow >= pass)
-        return;
-    const MvBlock::EndPose end = out.endPose();
 
     FigureLegs* legs = nullptr;
     Figure f{figure, record.figureScale, figure->getWSPos(t), figure->getWSRot(t)};
@@ -239,7 +262,7 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
         // A mirrored block's clip feet are the figure's other feet.
         const int outSide = out.mMirror ? 1 - side : side;
         const int inSide = in.mMirror ? 1 - side : side;
-        if (!outContacts.isPlanted(outSide, end.clipTime))
+        if (!outContacts.isPlanted(outSide, outTime))
             continue;
         const int32_t lift = inContacts.isPlanted(inSide, inStart)
                                  ? inContacts.liftAfter(inSide, inStart)
@@ -256,19 +279,15 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
         DzNode* foot = legs->foot[side];
         if (!thigh || !shin || !foot)
             continue;
-        float loop[3];
-        for (int i = 0; i < 3; ++i)
-            loop[i] = static_cast<float>(end.passes) * out.mCycleOffset[i];
-        const RigPose anchor = poseBlock(*legs, f, out, end.clipTime, loop);
+        const RigPose anchor = poseBlock(*legs, f, out, outTime, outLoop);
         if (inNow < lift) {
             reach(thigh, shin, foot, t, anchor.ankle[side], anchor.foot[side]);
             continue;
         }
         // Lifted: from the planted place to where the incoming clip has the foot, the
         // difference fading out over the hand-over.
-        const float noLoop[3] = {0, 0, 0};
-        const DzVec3 atLift = poseBlock(*legs, f, in, lift, noLoop).ankle[side];
-        const DzVec3 own = poseBlock(*legs, f, in, inNow, noLoop).ankle[side];
+        const DzVec3 atLift = poseBlock(*legs, f, in, lift, inLoop).ankle[side];
+        const DzVec3 own = poseBlock(*legs, f, in, inNow, inLoop).ankle[side];
         const double keep = 1 - smooth(double(inNow - lift) / std::max(1, handOver));
         const DzQuat footWs = foot->getWSRot(t);
         reach(thigh, shin, foot, t, own + (anchor.ankle[side] - atLift) * static_cast<float>(keep),

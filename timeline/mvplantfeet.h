@@ -24,8 +24,10 @@ constexpr int kPlantHandOverMs = 250;
 
 // After the player's pose for the hit has been written onto the record's figure at time t
 // (mvApplyPose): moves the legs of the feet that are held by a join so they reach their planted
-// places. Nothing outside a join (inside a block after the first, until the incoming clip has
-// lifted and handed over both feet), for a figure without legs, or a block without contacts.
+// places. A join is the start of a block after another (in its first pass) and the start of
+// every later pass of a looping block (its seam, from the end of the pass before), until the
+// clip has lifted and handed over both feet. Nothing elsewhere, for a figure without legs, or
+// for a block without contacts.
 // Samples clips, so the node table is left changed.
 void mvPlantFeet(MvNode& record, const std::vector<vivengine::MvBlock*>& blocks,
                  const MvTimelineHit& hit, DzTime t);

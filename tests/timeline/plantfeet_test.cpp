@@ -1,4 +1,5 @@
 #include "chainmeter.h"
+#include "clipedit.h"
 #include "clipload.h"
 #include "dzfloatproperty.h"
 #include "mvapplypose.h"
@@ -209,4 +210,41 @@ TEST_F(PlantFeet, EachBlockShowsItsFootContactsAsBarsUnderIt)
     // Where the right foot swings, the track stays white.
     const int swinging = right[0].second < 40 ? right[0].second + 1 : 0;
     EXPECT_EQ(image.pixelColor(swinging, y), QColor(Qt::white));
+}
+
+TEST_F(PlantFeet, AFootPlantedAcrossALoopSeamStays)
+{
+    // The walk cut at 800 ms (the left foot standing, the right one in the air) and looped three
+    // times: each seam jumps back to the walk's start, where the left foot stands elsewhere.
+    DzSkeleton* figure = selectFigure();
+    MvBlock* walk = findOrLoadClip(sample(QStringLiteral("walk/Walk_Forward")).toStdString());
+    ASSERT_NE(walk, nullptr);
+    std::unique_ptr<MvBlock> cut = cloneClip(*walk);
+    cut->mLength = 800;
+    ASSERT_TRUE(cropClip(cut.get()));
+    ASSERT_EQ(cut->mDuration, 800);
+    cut->mLength = 2400;
+    MvMasterBlock* looped = current()->insertAtPlayhead(*cut, true);
+    ASSERT_NE(looped, nullptr);
+    const DzNode* left = figure->findNodeChild(QStringLiteral("lFoot"), true);
+    // Horizontal travel of the left ankle over the seam at 800 ms and the 50 ms fade after it.
+    auto seamSlide = [&] {
+        double slide = 0;
+        DzVec3 before;
+        for (int ms = 700; ms <= 900; ms += 33) {
+            const int at = mvSnapMs(ms);
+            master->goSeek(at);
+            const DzVec3 p = left->getWSPos(mvMsToTicks(at));
+            if (ms > 700)
+                slide += std::hypot(double(p.x()) - before.x(), double(p.z()) - before.z());
+            before = p;
+        }
+        return slide;
+    };
+    master->setPlantFeet(false);
+    const double plain = seamSlide();
+    master->setPlantFeet(true);
+    const double planted = seamSlide();
+    EXPECT_GT(plain, 5.0);
+    EXPECT_LT(planted, 1.0);
 }
