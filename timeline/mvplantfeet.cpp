@@ -212,17 +212,21 @@ const RigPose& poseBlock(FigureLegs& legs, const Figure& f, const MvBlock& b, in
 void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTimelineHit& hit,
                  DzTime t)
 {
-    if (hit.kind != MvTimelineHit::Inside)
+    if (hit.kind == MvTimelineHit::None)
         return;
     DzNode* figure = record.figure.data();
     if (!figure)
         return;
+    // A pause after a block, and the time past the last one, hold the block at its out-point:
+    // the feet it held stay held, as at its last millisecond.
+    const bool held = hit.kind != MvTimelineHit::Inside;
+    const int previous = held ? hit.block - 1 : hit.previous;
+    const int blockTime = held ? std::max(0, hit.blockTime - 1) : hit.blockTime;
     const MvBlock& in = *blocks[size_t(hit.block)];
     const int32_t pass = clipDuration(in.mHandle);
     if (pass < 1)
         return;
-    const int32_t now =
-        truncToInt(static_cast<float>(int64_t(in.mStart) + hit.blockTime) * in.mSpeed);
+    const int32_t now = truncToInt(static_cast<float>(int64_t(in.mStart) + blockTime) * in.mSpeed);
     const int32_t passes = now / pass;
 
     // The join: from the block before's end into this block's first pass. The loop seam: from
@@ -230,8 +234,8 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
     const MvBlock* outBlock = nullptr;
     int32_t outTime = 0, inStart = 0, inNow = 0;
     float outLoop[3] = {0, 0, 0}, inLoop[3] = {0, 0, 0};
-    if (passes == 0 && hit.previous >= 0) {
-        outBlock = blocks[size_t(hit.previous)];
+    if (passes == 0 && previous >= 0) {
+        outBlock = blocks[size_t(previous)];
         const MvBlock::EndPose end = outBlock->endPose();
         outTime = end.clipTime;
         for (int i = 0; i < 3; ++i)

@@ -26,8 +26,9 @@ constexpr int kPlantHandOverMs = 250;
 // (mvApplyPose): moves the legs of the feet that are held by a join so they reach their planted
 // places. A join is the start of a block after another (in its first pass) and the start of
 // every later pass of a looping block (its seam, from the end of the pass before), until the
-// clip has lifted and handed over both feet. Nothing elsewhere, for a figure without legs, or
-// for a block without contacts.
+// clip has lifted and handed over both feet; a pause after a block and the time past the last
+// one keep what the block held at its out-point. Nothing elsewhere, for a figure without legs,
+// or for a block without contacts.
 // Samples clips, so the node table is left changed.
 void mvPlantFeet(MvNode& record, const std::vector<vivengine::MvBlock*>& blocks,
                  const MvTimelineHit& hit, DzTime t);
