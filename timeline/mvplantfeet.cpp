@@ -285,7 +285,10 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
             continue;
         const RigPose anchor = poseBlock(*legs, f, out, outTime, outLoop);
         if (inNow < lift) {
-            reach(thigh, shin, foot, t, anchor.ankle[side], anchor.foot[side]);
+            // The foot stands as it was planted; with a high-heel angle as the heel sets it.
+            const DzQuat footWs =
+                record.heelAngle != 0 ? foot->getWSRot(t) : anchor.foot[side];
+            reach(thigh, shin, foot, t, anchor.ankle[side], footWs);
             continue;
         }
         // Lifted: from the planted place to where the incoming clip has the foot, the

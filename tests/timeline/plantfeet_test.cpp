@@ -248,3 +248,24 @@ TEST_F(PlantFeet, AFootPlantedAcrossALoopSeamStays)
     EXPECT_GT(plain, 5.0);
     EXPECT_LT(planted, 1.0);
 }
+
+TEST_F(PlantFeet, AHeldFootKeepsTheHighHeelAngle)
+{
+    // Walk into walk: the right foot is held through the join; with a 30 degree heel it stands
+    // tilted by the heel as everywhere else.
+    DzSkeleton* figure = selectFigure();
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(master->insertClip(sample(QStringLiteral("walk/Walk_Forward"))));
+    const DzNode* foot = figure->findNodeChild(QStringLiteral("rFoot"), true);
+    const int held = mvSnapMs(1066);
+    auto footAt = [&](float heel) {
+        master->figureRecord(figure)->heelAngle = heel;
+        master->goSeek(0);
+        master->goSeek(held);
+        return foot->getWSRot(mvMsToTicks(held));
+    };
+    const DzQuat flat = footAt(0);
+    const DzQuat heeled = footAt(30);
+    const double angle = 2 * std::acos(std::min(1.0, std::fabs(flat.dot(heeled)))) * 180 / M_PI;
+    EXPECT_NEAR(angle, 30, 3);
+}
