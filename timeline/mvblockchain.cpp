@@ -316,8 +316,7 @@ size_t MvPlacementChain::place(const std::vector<MvBlock*>& blocks)
     for (size_t i = from; i < n; ++i) {
         MvBlock* b = blocks[i];
         placeOne(blocks, i, end);
-        const float usedCycle[3] = {b->mCycleOffset[0], b->mCycleOffset[1], b->mCycleOffset[2]};
-        end = b->sampleBlockEnd(false);
+        // As mvPlaceBlocks: the cycle offset first, then the end sampled with it.
         const MvHipSample pass = b->samplePassEnd(true);
         b->mCycleOffset[0] = 0;
         b->mCycleOffset[1] = 0;
@@ -326,11 +325,9 @@ size_t MvPlacementChain::place(const std::vector<MvBlock*>& blocks)
             b->mCycleOffset[0] = pass.pos[0];
             b->mCycleOffset[2] = pass.pos[2];
         }
+        end = b->sampleBlockEnd(false);
         Seen& s = m_seen[i];
         s.inputs = MvBlockInputs::of(*b);
-        // The end was sampled with the cycle offset from before: if the walk changed it, the
-        // next walk samples this end again.
-        std::memcpy(s.inputs.cycleOffset, usedCycle, sizeof usedCycle);
         std::copy(end.pos, end.pos + 3, s.end);
         s.end[3] = end.heading;
         std::copy(end.headingAxis, end.headingAxis + 3, s.end + 4);

@@ -102,8 +102,6 @@ struct MvBlockInputs
 // inputs changed since its last run (a block's placement depends only on the blocks before it).
 // Each run leaves the same placements, cycle offsets and node table as mvPlaceBlocks of the
 // whole timeline would:
-//  - a block whose walk changed its cycle offset counts as changed at the next run, as its end
-//    was sampled with the old one;
 //  - the walk samples every clip into the node table, and whatever a later evaluation does not
 //    overwrite stays there. A shorter walk is taken only when the blocks it samples write every
 //    node value (position and rotation, mirrored partners included) that the blocks left out

@@ -149,6 +149,23 @@ TEST_F(Master, InsertedClipsTakeTheDefaultFlagsOfTheMoment)
     EXPECT_EQ(walk->mFlags, 13u);
 }
 
+TEST_F(Master, SwitchingInternalHorizontalPlacesTheNextBlocksAtOnce)
+{
+    selectFigure();
+    MvBlock* walk = walkClip("Walk_A"); // 100 units a pass
+    MvBlock looped = *walk;
+    looped.mLength = 3000; // three passes, each one further on with IHor
+    ASSERT_NE(current()->insertAtPlayhead(looped, true), nullptr);
+    ASSERT_NE(current()->insertAtPlayhead(*walk, true), nullptr);
+    const std::vector<MvBlock*> blocks = current()->models();
+    EXPECT_NEAR(blocks[1]->mPlacement[2], 300, 0.05);
+    ASSERT_TRUE(master->selectBlocks({0}));
+    ASSERT_TRUE(master->setParameter(QStringLiteral("internalHorizontal"), false));
+    EXPECT_NEAR(blocks[1]->mPlacement[2], 100, 0.05); // the passes now walk on the spot
+    ASSERT_TRUE(master->setParameter(QStringLiteral("internalHorizontal"), true));
+    EXPECT_NEAR(blocks[1]->mPlacement[2], 300, 0.05);
+}
+
 TEST_F(Master, TheFrameAnEditLeavesPastTheEndIsPosed)
 {
     DzSkeleton* figure = selectFigure();
