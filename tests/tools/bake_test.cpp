@@ -110,18 +110,24 @@ TEST_F(Bake, KeysEveryFrameOfTheAnimationRangeFromTimeZero)
     }
 }
 
-TEST_F(Bake, AShortTimelineHoldsItsEndPoseToTheRangesEnd)
+TEST_F(Bake, TheFramesAfterATimelinesEndHoldItsLastPoseAndLaterKeysStay)
 {
+    // A 1 s walk and a 2 s one: the bake reaches a frame past the longer one's end, and the
+    // shorter one stands where its walk took it over those frames, not back at the origin.
     DzSkeleton* figure = selectFigure();
     timelineOf(figure, walkClip("w", 1000, 100));
+    DzSkeleton* other = selectFigure(QStringLiteral("Other"));
+    timelineOf(other, walkClip("long", 2000, 100));
     DzNode* hip = bone(figure, "hip");
-    hip->getZPosControl()->setValue(6400, 77.0f);
-    dzScene->setAnimRange(DzTimeRange(0, 9600));
+    hip->getZPosControl()->setValue(12800, 77.0f);
+    dzScene->setAnimRange(DzTimeRange(0, 14400));
     master->bakeTimelines();
-    EXPECT_EQ(keyTimes(hip->getZPosControl()), frames(0, 9440, 160));
-    // Past its end the figure stands where the walk took it, not back at the origin.
-    for (DzTime t : {4800, 6400, 9440})
+    std::vector<DzTime> expected = frames(0, 9760, 160);
+    expected.push_back(12800);
+    EXPECT_EQ(keyTimes(hip->getZPosControl()), expected);
+    for (DzTime t : {4800, 6400, 9760})
         EXPECT_NEAR(hip->getZPosControl()->getValue(t), 100.0f, 1e-3) << t;
+    EXPECT_EQ(hip->getZPosControl()->getValue(12800), 77.0f);
 }
 
 TEST_F(Bake, KeysWithEvaluationOffButNeverAFigureThatFollowsAnother)
