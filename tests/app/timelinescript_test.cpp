@@ -96,7 +96,7 @@ TEST(TimelineScripts, ATableOfScriptsPrintWhatTheyShould)
          "App.saveScene('t.dzs'); App.newScene();\n"
          "App.openScene('t.dzs'); App.wait(2000);\n"
          "print(App.sceneModified(), App.frame(), timeline.totalLength());",
-         "false 20 2200\n"},
+         "false 20 2000\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

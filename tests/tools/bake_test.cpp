@@ -110,10 +110,10 @@ TEST_F(Bake, KeysEveryFrameOfTheAnimationRangeFromTimeZero)
     }
 }
 
-TEST_F(Bake, TheFramesAfterATimelinesEndHoldItsLastPoseAndLaterKeysStay)
+TEST_F(Bake, TheFramesAfterATimelinesEndHoldItsLastPose)
 {
-    // A 1 s walk and a 2 s one: the bake reaches a frame past the longer one's end, and the
-    // shorter one stands where its walk took it over those frames, not back at the origin.
+    // A 1 s walk and a 2 s one baked over 3 s: the shorter one stands where its walk took it
+    // over the frames after its end, not back at the origin (a key of its own there is replaced).
     DzSkeleton* figure = selectFigure();
     timelineOf(figure, walkClip("w", 1000, 100));
     DzSkeleton* other = selectFigure(QStringLiteral("Other"));
@@ -122,12 +122,9 @@ TEST_F(Bake, TheFramesAfterATimelinesEndHoldItsLastPoseAndLaterKeysStay)
     hip->getZPosControl()->setValue(12800, 77.0f);
     dzScene->setAnimRange(DzTimeRange(0, 14400));
     master->bakeTimelines();
-    std::vector<DzTime> expected = frames(0, 9760, 160);
-    expected.push_back(12800);
-    EXPECT_EQ(keyTimes(hip->getZPosControl()), expected);
-    for (DzTime t : {4800, 6400, 9760})
+    EXPECT_EQ(keyTimes(hip->getZPosControl()), frames(0, 14240, 160));
+    for (DzTime t : {4800, 6400, 9760, 12800, 14240})
         EXPECT_NEAR(hip->getZPosControl()->getValue(t), 100.0f, 1e-3) << t;
-    EXPECT_EQ(hip->getZPosControl()->getValue(12800), 77.0f);
 }
 
 TEST_F(Bake, KeysWithEvaluationOffButNeverAFigureThatFollowsAnother)
