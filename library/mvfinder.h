@@ -61,6 +61,8 @@ public:
     // the program) the user's root, made on first use and listed in the tree. The sample
     // library's folder when the user's root cannot be made; null without a host application.
     static QString newClipFolder();
+    // The same, for the host's own dialogs that make clips (motion-capture import).
+    Q_INVOKABLE QString newClipFolderOfUser() const { return newClipFolder(); }
 
 public slots:
     void delayFirstFolder();

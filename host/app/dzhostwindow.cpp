@@ -567,7 +567,7 @@ QString DzHostWindow::clipFolder() const
 {
     QString folder;
     if (QObject* finder = findChild<QObject*>(QStringLiteral("MvFinder")))
-        QMetaObject::invokeMethod(finder, "currentFolder", Qt::DirectConnection,
+        QMetaObject::invokeMethod(finder, "newClipFolderOfUser", Qt::DirectConnection,
                                   Q_RETURN_ARG(QString, folder));
     if (folder.isEmpty() && dzApp)
         folder = dzApp->getContentMgr()->getAbsolutePath(QStringLiteral("vivBlocks"), true);
@@ -592,7 +592,7 @@ bool DzHostWindow::importMotionCapture(const QString& path, const QString& clipN
     DzMocapImportDialog dialog(this);
     QString into = folder;
     if (into.isEmpty()) {
-        // The content folder's vivBlocks/ is the user's own; it is made when missing.
+        // The user's clip folder; it is made when missing.
         into = clipFolder();
         if (!into.isEmpty())
             QDir().mkpath(into);

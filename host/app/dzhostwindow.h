@@ -142,8 +142,8 @@ public slots:
     // empty).
     bool importMotionCapture(const QString& path, const QString& clipName = QString(),
                              const QString& folder = QString());
-    // Where imported clips go: the folder the plug-in's clip library has current, else the
-    // content folder's vivBlocks/.
+    // Where imported clips go: where the plug-in's clip library starts a new clip (the user's
+    // own folder unless they chose another of theirs), else the content folder's vivBlocks/.
     QString clipFolder() const;
 
 protected:

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,9 +192,11 @@ TEST_F(MocapImportWindow, TheClipGoesIntoTheLibraryFolderAndItsTileIsShown)
             a->trigger();
         }
     ASSERT_TRUE(found);
-    // No library folder chosen yet (the window was never shown): the content folder's vivBlocks,
-    // made for it.
-    EXPECT_EQ(m_window->clipFolder(), m_dir.filePath(QStringLiteral("content/vivBlocks")));
+    // No folder of the user's chosen yet (the window was never shown): the user's own clip
+    // folder, made for it, never the sample library that comes with the program.
+    EXPECT_EQ(m_window->clipFolder(),
+              QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                  .absoluteFilePath(QStringLiteral("Vivanto/My vivBlocks")));
     const QString made = QDir(m_window->clipFolder()).filePath(QStringLiteral("knee.mva"));
     EXPECT_TRUE(QFile::exists(made)) << qPrintable(made);
     EXPECT_TRUE(m_prompts.ofKind(DzScriptedPrompts::Warning).isEmpty());
