@@ -517,13 +517,20 @@ std::vector<FigureDiff> diffFrom(MvMaster& master, const MvTimelineState& state)
 
 } // namespace
 
-void MvTimelineEdit::commit()
+bool MvTimelineEdit::close()
 {
     if (!m_open)
-        return;
+        return false;
     m_open = false;
     if (m_nests)
         --gOpenEdits;
+    return true;
+}
+
+void MvTimelineEdit::commit()
+{
+    if (!close())
+        return;
     MvMaster* master = m_master.data();
     if (!m_state || !master)
         return;
@@ -545,21 +552,15 @@ void MvTimelineEdit::commit()
 
 void MvTimelineEdit::dismiss()
 {
-    if (!m_open)
+    if (!close())
         return;
-    m_open = false;
-    if (m_nests)
-        --gOpenEdits;
     m_state.reset();
 }
 
 void MvTimelineEdit::cancel()
 {
-    if (!m_open)
+    if (!close())
         return;
-    m_open = false;
-    if (m_nests)
-        --gOpenEdits;
     MvMaster* master = m_master.data();
     if (!m_state || !master)
         return;

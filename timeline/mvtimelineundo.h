@@ -61,6 +61,8 @@ public:
 
 private:
     void open(DzNode* figure, bool allFigures);
+    // Ends the edit once: false when it was ended before.
+    bool close();
 
     QPointer<MvMaster> m_master;
     QString m_caption;
