@@ -5,7 +5,7 @@
 
 #include "scenefuzz.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -18,15 +18,13 @@ SceneFuzzMode gMode = SceneFuzzMode::SealHeader;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     const char* raw = std::getenv("VIVANTO_SCENE_FUZZ_RAW");
     if (raw && std::strcmp(raw, "1") == 0)
         gMode = SceneFuzzMode::AsGiven;
     const char* repeat = std::getenv("VIVANTO_SCENE_FUZZ_REPEAT");
     if (repeat && std::strcmp(repeat, "1") == 0)
         gMode = SceneFuzzMode::Repeat;
-    static QApplication app(*argc, *argv);
+    static QCoreApplication app(*argc, *argv);
     sceneFuzzInit(VIVANTO_PLUGIN_PATH);
     if (const char* dir = std::getenv("VIVANTO_FUZZ_WRITE_SEEDS")) {
         const auto seeds = sceneSeedCorpus();

@@ -48,20 +48,19 @@ enum Section : int {
 MvPadLayer::MvPadLayer(QObject* parent) : DzBase(parent), m_pane(MvPadPane::findPadPane())
 {
     setObjectName(QStringLiteral("MvPadLayer"));
-    init(nullptr);
+    init();
 }
 
-MvPadLayer::MvPadLayer(MvPadPane* pane, QObject* parent, QWidget* viewParent, const QString& name)
+MvPadLayer::MvPadLayer(MvPadPane* pane, QObject* parent, const QString& name)
     : DzBase(parent), m_name(name), m_pane(pane)
 {
     setObjectName(QStringLiteral("Layer"));
-    init(viewParent);
+    init();
 }
 
-void MvPadLayer::init(QWidget* viewParent)
+void MvPadLayer::init()
 {
     m_pointer = std::make_unique<DzPointControl0>();
-    m_view = new MvPadLayerView(this, viewParent);
     m_strokeTimer = new QTimer(this);
     m_strokeTimer->setInterval(0);
     connect(m_strokeTimer, &QTimer::timeout, this, &MvPadLayer::timerUpdate);
@@ -82,6 +81,21 @@ MvPadLayer::~MvPadLayer()
     m_poses.clear();
     qDeleteAll(poses);
     delete m_view.data();
+}
+
+MvPadLayerView* MvPadLayer::makeView(QWidget* parent)
+{
+    if (!m_view)
+        m_view = new MvPadLayerView(this, parent);
+    return m_view;
+}
+
+void MvPadLayer::setViewState(const MvPadViewState& state)
+{
+    m_viewState = state;
+    m_viewState.sanitize();
+    if (m_view)
+        m_view->update();
 }
 
 void MvPadLayer::setCurrentPose(MvPadPose* pose)
@@ -473,10 +487,9 @@ void MvPadLayer::save(DzOutFile* out)
 {
     out->writeStringSection(NameSection, m_name);
     out->startSection(ViewSection);
-    const MvPadViewState view = m_view ? m_view->viewState() : MvPadViewState();
-    out->writeFloat(view.zoom);
-    out->writeFloat(view.originX);
-    out->writeFloat(view.originY);
+    out->writeFloat(m_viewState.zoom);
+    out->writeFloat(m_viewState.originX);
+    out->writeFloat(m_viewState.originY);
     out->endSection();
     out->writePointerSection(FigureSection, m_figure.data());
     out->startSection(PosesSection);
@@ -497,8 +510,7 @@ void MvPadLayer::loadSection(DzInFile* in, int sectionId)
         view.zoom = in->readFloat();
         view.originX = in->readFloat();
         view.originY = in->readFloat();
-        if (m_view)
-            m_view->setViewState(view);
+        setViewState(view);
         break;
     }
     case FigureSection:

@@ -4,6 +4,7 @@
 #include "dzbase.h"
 #include "dznode.h"
 #include "dztime.h"
+#include "mvpadgeometry.h"
 #include "mvpadlayerview.h"
 #include "mvpadloadclaim.h"
 #include "mvpadpane.h"
@@ -23,8 +24,10 @@ class QTimer;
 class QWidget;
 
 // One named layer of pose dots of a figure: the dots (owned, in drawing order), the selected dot,
-// the layer's pad widget (MvPadLayerView, owned), its pointer with its key track
-// (DzPointControl0, owned) and the per-node flags Clear Layer Animation reads.
+// the pad's zoom and origin, its pointer with its key track (DzPointControl0, owned) and the
+// per-node flags Clear Layer Animation reads. The layer is scene data and needs no widget: its
+// pad widget (MvPadLayerView, owned) is made only when a layer group shows the layer (makeView),
+// so a scene is read, changed and written by programs without a window too.
 //
 // Strokes: outside Edit mode a press on a layer with more than one dot begins a stroke and the
 // release ends it. While it lasts a zero-interval timer runs timerUpdate(), which steers live
@@ -57,13 +60,22 @@ class MvPadLayer : public DzBase
     Q_OBJECT
 public:
     // As the host's factory makes it: no parent, object name "MvPadLayer", an empty name, the
-    // pad pane of the main window (null without one), a view without a parent widget.
+    // pad pane of the main window (null without one), no view yet.
     explicit MvPadLayer(QObject* parent = nullptr);
-    // As a layer group makes it: object name "Layer", the view a child widget of viewParent.
-    MvPadLayer(MvPadPane* pane, QObject* parent, QWidget* viewParent, const QString& name);
+    // As a layer group makes it: object name "Layer", no view yet (the group makes it).
+    MvPadLayer(MvPadPane* pane, QObject* parent, const QString& name);
     ~MvPadLayer() override;
 
+    // The layer's pad widget, or null while no group shows the layer.
     MvPadLayerView* getView() const { return m_view; }
+    // The pad widget, made on the first call as a child of parent (later calls return it as it
+    // is). Needs a widget application.
+    MvPadLayerView* makeView(QWidget* parent);
+    // The pad's zoom and origin (the view maps with these; written to the scene file).
+    MvPadViewState& viewState() { return m_viewState; }
+    const MvPadViewState& viewState() const { return m_viewState; }
+    // Replaces zoom and origin (as read from a scene file; bad values are mended) and repaints.
+    void setViewState(const MvPadViewState& state);
     // The layer's own name (its tab label); not the object name.
     QString getLayerName() const { return m_name; }
     void setLayerName(const QString& name) { m_name = name; }
@@ -150,7 +162,7 @@ private:
         float y;
     };
 
-    void init(QWidget* viewParent);
+    void init();
     void takePose(MvPadPose* pose);
     void endStroke(bool finishRecording);
     void beginHooks();
@@ -160,6 +172,7 @@ private:
     bool skippedFrame(DzTime t) const;
 
     QPointer<MvPadLayerView> m_view;
+    MvPadViewState m_viewState;
     QString m_name;
     QPointer<MvPadPane> m_pane;
     QList<MvPadPose*> m_poses;

@@ -42,7 +42,7 @@ QString MvPadLayerGroup::nextLayerName() const
 MvPadLayer* MvPadLayerGroup::addLayer(const QString& name)
 {
     const QString layerName = name.isEmpty() ? nextLayerName() : name;
-    auto* layer = new MvPadLayer(m_pane, this, this, layerName);
+    auto* layer = new MvPadLayer(m_pane, this, layerName);
     layer->setFigure(m_figure);
     addLayerTab(layer);
     return layer;
@@ -50,11 +50,11 @@ MvPadLayer* MvPadLayerGroup::addLayer(const QString& name)
 
 void MvPadLayerGroup::addLayerTab(MvPadLayer* layer)
 {
-    if (!layer || !layer->getView())
+    if (!layer)
         return;
     if (layer->parent() != this)
         layer->setParent(this);
-    MvPadLayerView* view = layer->getView();
+    MvPadLayerView* view = layer->makeView(this);
     if (view->parentWidget() != this) {
         view->hide();
         view->setParent(this);

@@ -27,7 +27,8 @@ public:
     // A new layer of the group's figure, named name (nextLayerName when empty), in a new tab
     // that is shown.
     MvPadLayer* addLayer(const QString& name);
-    // Takes a layer over (as read from a scene file): its view joins as a new tab, shown.
+    // Takes a layer over (as read from a scene file): its view (made now when the layer has none
+    // yet) joins as a new tab, shown.
     void addLayerTab(MvPadLayer* layer);
     // Removes the layer's tab and destroys its view and the layer. A layer whose view is busy
     // with a press (a menu entry chosen from it removed its own layer) goes as soon as that

@@ -56,7 +56,8 @@ void mvPadResetLiveSteeringForTests()
     gLive = LiveSteering();
 }
 
-MvPadLayerView::MvPadLayerView(MvPadLayer* layer, QWidget* parent) : QFrame(parent), m_layer(layer)
+MvPadLayerView::MvPadLayerView(MvPadLayer* layer, QWidget* parent)
+    : QFrame(parent), m_layer(layer), m_view(layer->viewState())
 {
     setObjectName(QStringLiteral("MvPadLayerLayerView"));
     // Every pixel is painted from the pad's own pixmap, so nothing needs erasing first.

@@ -42,14 +42,15 @@ public:
     // Context menu kinds.
     enum MenuKind { EmptyPadMenu = 0, PreviewMenu = 1, DotMenu = 2 };
 
+    // Made by its layer (MvPadLayer::makeView), which it shows and whose mapping it uses.
     explicit MvPadLayerView(MvPadLayer* layer, QWidget* parent = nullptr);
     ~MvPadLayerView() override;
 
     MvPadLayer* getLayer() const { return m_layer; }
 
-    // Mapping (MvPadViewState) with this view's zoom and origin.
+    // Mapping (MvPadViewState) with the layer's zoom and origin.
     const MvPadViewState& viewState() const { return m_view; }
-    // Replaces zoom and origin (as read from a scene file; bad values are mended) and repaints.
+    // Replaces zoom and origin (bad values are mended) and repaints.
     void setViewState(const MvPadViewState& state);
     float getZoom() const { return m_view.zoom; }
     float getOriginX() const { return m_view.originX; }
@@ -142,7 +143,8 @@ private:
     std::vector<MvPadDotPoint> dotPoints() const;
 
     MvPadLayer* m_layer;
-    MvPadViewState m_view;
+    // The layer's zoom and origin: scene data, kept by the layer whether it is shown or not.
+    MvPadViewState& m_view;
     bool m_busy = false;
     bool m_pointerMoved = false;
     bool m_zooming = false;

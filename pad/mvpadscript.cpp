@@ -347,7 +347,7 @@ QVariantMap MvPadScript::view() const
     MvPadLayer* l = layer();
     if (!l || !l->getView())
         return v;
-    const MvPadViewState& s = l->getView()->viewState();
+    const MvPadViewState& s = l->viewState();
     v.insert(QStringLiteral("zoom"), double(s.zoom));
     v.insert(QStringLiteral("originX"), double(s.originX));
     v.insert(QStringLiteral("originY"), double(s.originY));

@@ -1,9 +1,9 @@
 #include "qtappenvironment.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 namespace {
-// The plug-in's data classes may want widgets, as they do in the host.
+// No widgets: the entries, and the plug-in's data classes the scene entry reads, need none.
 const auto* const kEnv =
-    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<QApplication>("fuzz_tests"));
+    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<QCoreApplication>("fuzz_tests"));
 } // namespace

@@ -412,8 +412,9 @@ TEST_F(PadPersistence, DamagedDataIsReadAsFarAsItGoes)
         MvPadLayer layer;
         readInto(&layer, out);
         EXPECT_EQ(layer.getLayerName(), QStringLiteral("Broken"));
-        EXPECT_EQ(layer.getView()->getZoom(), 1.0f) << "a zoom of 0 is mended";
-        EXPECT_EQ(layer.getView()->getOriginX(), 0.0f);
+        EXPECT_EQ(layer.viewState().zoom, 1.0f) << "a zoom of 0 is mended";
+        EXPECT_EQ(layer.viewState().originX, 0.0f);
+        EXPECT_EQ(layer.getView(), nullptr) << "a layer no group shows has no widget";
         EXPECT_EQ(layer.getFigure(), figure);
         EXPECT_EQ(layer.getPoses(), QList<MvPadPose*>{dot});
         EXPECT_EQ(dzScene->findNode(QStringLiteral("Figure")), figure) << "the figure is untouched";

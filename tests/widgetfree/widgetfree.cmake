@@ -1,0 +1,40 @@
+# cmake -DPROGRAMS=a|b|... -DWITH_GUI=<program> -P widgetfree.cmake: fails when one of PROGRAMS
+# needs a GUI library (Qt Gui, Qt Widgets or the host's window side, dzgui), directly or through
+# another library, or when WITH_GUI does not need Qt Widgets.
+set(gui_pattern "libQt6Widgets\\.so|libQt6Gui\\.so|libdzgui\\.so")
+
+function(gui_libraries program result)
+    file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${program}
+         RESOLVED_DEPENDENCIES_VAR resolved UNRESOLVED_DEPENDENCIES_VAR unresolved)
+    set(found)
+    foreach(library ${resolved} ${unresolved})
+        get_filename_component(name ${library} NAME)
+        if(name MATCHES "${gui_pattern}")
+            list(APPEND found ${name})
+        endif()
+    endforeach()
+    set(${result} "${found}" PARENT_SCOPE)
+endfunction()
+
+string(REPLACE "|" ";" programs "${PROGRAMS}")
+if(NOT programs OR NOT WITH_GUI)
+    message(FATAL_ERROR "No programs given.")
+endif()
+gui_libraries(${WITH_GUI} found)
+if(NOT found MATCHES "libQt6Widgets")
+    message(FATAL_ERROR "${WITH_GUI}: no Qt Widgets found among its libraries; the check does not "
+                        "read what the programs load.")
+endif()
+set(failed)
+foreach(program ${programs})
+    gui_libraries(${program} found)
+    if(found)
+        list(APPEND failed "${program}: ${found}")
+    else()
+        message(STATUS "${program}: no GUI library")
+    endif()
+endforeach()
+if(failed)
+    string(REPLACE ";" "\n  " failed "${failed}")
+    message(FATAL_ERROR "Programs without a window that link a GUI library:\n  ${failed}")
+endif()
