@@ -140,7 +140,7 @@ void BM_EvaluatePlantFeet(benchmark::State& state)
         for (int b = 0; b < 10; ++b) {
             const QString path = QStringLiteral(VIVANTO_CONTENT_DIR "/vivBlocks/Vivanto/") +
                                  chain[b % 4] + QStringLiteral(".mva");
-            if (!master->insertClip(path)) {
+            if (!master->script()->insertClip(path)) {
                 state.SkipWithError("the sample clips are missing");
                 return;
             }
@@ -257,7 +257,7 @@ void BM_UndoableEditOfAKeyedTimeline(benchmark::State& state)
     int slide = 0;
     for (auto _ : state) {
         slide = slide == 0 ? 25 : 0;
-        master->setSlide(3 * minutes, slide);
+        master->script()->setSlide(3 * minutes, slide);
     }
     DzNode* hip = stage.figures.front()->findNodeChild(QStringLiteral("hip"));
     state.counters["hipKeys"] = hip->getYRotControl()->getNumKeys();

@@ -78,7 +78,7 @@ MvChainReport mvMeasureChain(MvMaster* master, const QString& contentDir, const 
     master->goSeek(0);
     const QDir library(contentDir + QStringLiteral("/vivBlocks/Vivanto"));
     for (const QString& clip : chain.clips) {
-        if (!master->insertClip(library.filePath(clip + QStringLiteral(".mva"))))
+        if (!master->script()->insertClip(library.filePath(clip + QStringLiteral(".mva"))))
             return report;
     }
     const DzNode* hip = figure->findNodeChild(QStringLiteral("hip"), true);
@@ -87,7 +87,7 @@ MvChainReport mvMeasureChain(MvMaster* master, const QString& contentDir, const 
     const DzNode* toes[2] = {figure->findNodeChild(QStringLiteral("rToe"), true),
                              figure->findNodeChild(QStringLiteral("lToe"), true)};
 
-    const int total = master->totalLength();
+    const int total = master->script()->totalLength();
     std::vector<Frame> frames;
     for (int ms = 0;; ms += kFrameMs) {
         const int at = mvSnapMs(ms);

@@ -95,7 +95,11 @@ MvMixerPane::MvMixerPane(QWidget* parent) : DzPane(QStringLiteral("vivTimeline")
     setElapsedOrigin();
     gLastClock = elapsedMs();
 
-    m_master = new MvMaster(this);
+    // Scripts reach the timeline by the name "MvMaster", which the panel widget carries too: its
+    // script object is the pane's child before the widget (the row makes the widget the pane's
+    // child), so a search by name meets the script object first.
+    m_master = new MvMaster;
+    new MvMasterScript(*m_master, this);
     timelineRow->addWidget(m_master);
     connect(m_master, &MvMaster::evaluationTickWanted, this, &MvMixerPane::animUpdate);
     connect(m_master, &MvMaster::trimWanted, this, &MvMixerPane::delayTrimTimeline);

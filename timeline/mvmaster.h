@@ -47,7 +47,6 @@ struct MvRecordBuffers;
 class MvMaster : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QString lastError READ lastError)
 public:
     static constexpr uint32_t kNoTick = 0xFFFFFFFFu;
 
@@ -73,8 +72,8 @@ public:
     // the outgoing block carries on moving through its fade (mvplantfeet.h). Off, evaluation is
     // the plain cross-fade from the previous block's end pose. Switching poses the figures again
     // at the next tick and emits plantFeetChanged.
-    Q_INVOKABLE bool plantFeet() const { return m_plantFeet; }
-    Q_INVOKABLE void setPlantFeet(bool on);
+    bool plantFeet() const { return m_plantFeet; }
+    void setPlantFeet(bool on);
     // Reorientation flags given to clips loaded from now on (Hor 1, Facing 4, IHor 8).
     int defaultFlags() const { return m_defaultFlags; }
     void setDefaultFlags(int flags);
@@ -166,43 +165,16 @@ public:
     // The figures offered by the chooser, as the last refresh found them.
     QList<DzNode*> figureList() const;
 
-    // Script entry points: scripts find the panel by its name and these hand every call to its
-    // script object (mvmasterscript.h says what each does).
-    Q_INVOKABLE bool insertClip(const QString& path) { return m_script.insertClip(path); }
-    Q_INVOKABLE QVariantList blocks() const { return m_script.blocks(); }
-    Q_INVOKABLE int totalLength() const { return m_script.totalLength(); }
-    Q_INVOKABLE QVariantMap trajectory() const { return m_script.trajectory(); }
-    QString lastError() const { return m_script.lastError(); }
-    Q_INVOKABLE bool dropClip(const QString& path, int ms) { return m_script.dropClip(path, ms); }
-    Q_INVOKABLE bool moveBlock(int index, int ms) { return m_script.moveBlock(index, ms); }
-    Q_INVOKABLE bool setSlide(int index, int ms) { return m_script.setSlide(index, ms); }
-    Q_INVOKABLE bool setInPoint(int index, int ms) { return m_script.setInPoint(index, ms); }
-    Q_INVOKABLE bool setOutPoint(int index, int ms) { return m_script.setOutPoint(index, ms); }
-    Q_INVOKABLE bool setBlendIn(int index, int ms) { return m_script.setBlendIn(index, ms); }
-    Q_INVOKABLE bool selectBlocks(const QVariantList& indices)
-    {
-        return m_script.selectBlocks(indices);
-    }
-    Q_INVOKABLE QVariantList selection() const { return m_script.selection(); }
-    Q_INVOKABLE bool setParameter(const QString& name, const QVariant& value)
-    {
-        return m_script.setParameter(name, value);
-    }
-    Q_INVOKABLE bool removeBlock(int index) { return m_script.removeBlock(index); }
-    Q_INVOKABLE bool splitBlock() { return m_script.splitBlock(); }
-    Q_INVOKABLE bool joinBlocks() { return m_script.joinBlocks(); }
-    Q_INVOKABLE bool cropBlock() { return m_script.cropBlock(); }
-    Q_INVOKABLE QVariantMap rotOffsets() { return m_script.rotOffsets(); }
-    Q_INVOKABLE double heelAngle() { return m_script.heelAngle(); }
+    // The object scripts reach for this panel (MvMasterScript, made beside it by the main
+    // pane); null until one is made.
+    MvMasterScript* script() const { return m_script; }
+    void setScript(MvMasterScript* script) { m_script = script; }
 
-    // The zoom of the timeline shown (the current figure's): ms a pixel, 25 at the start.
-    // setZoom takes a number (truncated, kept within 1 to 2000) and returns the zoom it set, or
-    // 0 with lastError set when it is not a number; zoomToFit shows the whole timeline in the
-    // view and returns its zoom. Each figure keeps its own zoom, and the pane keeps them with
-    // its settings.
-    Q_INVOKABLE int zoom() const;
-    Q_INVOKABLE int setZoom(const QVariant& msPerPixel) { return m_script.setZoom(msPerPixel); }
-    Q_INVOKABLE int zoomToFit();
+    // The zoom of the timeline shown (the current figure's): ms a pixel, 25 at the start;
+    // zoomToFit shows the whole timeline in the view and returns its zoom. Each figure keeps its
+    // own zoom, and the pane keeps them with its settings (MvMasterScript::setZoom sets one).
+    int zoom() const;
+    int zoomToFit();
     // The zooms by figure name: of every figure's timeline now, over those stored (the pane's
     // settings), which a figure of that name takes when its timeline is made.
     QHash<QString, int> figureZooms() const;
@@ -301,7 +273,7 @@ private:
     std::vector<std::vector<MvMasterLayout*>> m_layouts;
     std::deque<MvNode> m_figures;
     QList<QPointer<DzNode>> m_figureList;
-    MvMasterScript m_script{*this};
+    QPointer<MvMasterScript> m_script;
     // Records of figures that left the scene, by index, while the figure lives (an undo step
     // holds it).
     QMap<int, QPointer<DzNode>> m_departed;

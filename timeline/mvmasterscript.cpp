@@ -54,6 +54,90 @@ QVariantList floats(const float* values, int n)
 
 } // namespace
 
+MvMasterScript::MvMasterScript(MvMaster& panel, QObject* parent) : QObject(parent), m_panel(panel)
+{
+    setObjectName(QStringLiteral("MvMaster"));
+    panel.setScript(this);
+    connect(&panel, &MvMaster::bakeProgress, this, &MvMasterScript::bakeProgress);
+}
+
+MvMasterScript::~MvMasterScript() = default;
+
+int MvMasterScript::zoom() const
+{
+    return m_panel.zoom();
+}
+
+int MvMasterScript::zoomToFit()
+{
+    return m_panel.zoomToFit();
+}
+
+bool MvMasterScript::plantFeet() const
+{
+    return m_panel.plantFeet();
+}
+
+void MvMasterScript::setPlantFeet(bool on)
+{
+    m_panel.setPlantFeet(on);
+}
+
+void MvMasterScript::goActive(bool on)
+{
+    m_panel.goActive(on);
+}
+
+void MvMasterScript::goLoop()
+{
+    m_panel.goLoop();
+}
+
+void MvMasterScript::goBack()
+{
+    m_panel.goBack();
+}
+
+void MvMasterScript::goPlay()
+{
+    m_panel.goPlay();
+}
+
+void MvMasterScript::goStop()
+{
+    m_panel.goStop();
+}
+
+void MvMasterScript::goForward()
+{
+    m_panel.goForward();
+}
+
+void MvMasterScript::goSeek(int ms)
+{
+    m_panel.goSeek(ms);
+}
+
+void MvMasterScript::goSkim(int ms)
+{
+    m_panel.goSkim(ms);
+}
+
+void MvMasterScript::selectNode(DzNode* node)
+{
+    m_panel.selectNode(node);
+}
+
+void MvMasterScript::bakeTimelines()
+{
+    m_panel.bakeTimelines();
+}
+
+void MvMasterScript::stopBake()
+{
+    m_panel.stopBake();
+}
+
 MvMasterLayout* MvMasterScript::scriptLayout() const
 {
     DzSkeleton* figure = selectedFigure();

@@ -38,7 +38,7 @@ protected:
     {
         DzFloatProperty* channel = hip->getZPosControl();
         channel->deleteKeys(DzTimeRange(INT_MIN, INT_MAX));
-        const DzTime end = mvMsToTicks(master->totalLength());
+        const DzTime end = mvMsToTicks(master->script()->totalLength());
         dzScene->setAnimRange(DzTimeRange(0, end));
         master->bakeTimelines();
         EXPECT_EQ(channel->getNumKeys(), int(end / 160));
@@ -63,12 +63,12 @@ protected:
 
 TEST_F(FarTravel, TwelveMinutesOfLoopedWalkingGoOnEvaluatedAndBaked)
 {
-    ASSERT_TRUE(master->insertClip(walk()));
+    ASSERT_TRUE(master->script()->insertClip(walk()));
     MvMasterBlock* block = current()->blocks().back();
     block->block()->mLength = 720000;
     block->updateSize();
     current()->relayout();
-    ASSERT_EQ(master->totalLength(), 720000);
+    ASSERT_EQ(master->script()->totalLength(), 720000);
     const float pass = block->block()->mCycleOffset[2];
     ASSERT_NEAR(pass, 93, 5);
 
@@ -92,8 +92,8 @@ TEST_F(FarTravel, TwelveMinutesOfLoopedWalkingGoOnEvaluatedAndBaked)
 TEST_F(FarTravel, AChainOfFourHundredWalksGoesOnEvaluatedAndBaked)
 {
     for (int i = 0; i < 400; ++i)
-        ASSERT_TRUE(master->insertClip(walk())) << i;
-    ASSERT_EQ(master->totalLength(), 400000);
+        ASSERT_TRUE(master->script()->insertClip(walk())) << i;
+    ASSERT_EQ(master->script()->totalLength(), 400000);
     const QList<MvMasterBlock*>& blocks = current()->blocks();
     const float step = blocks[1]->block()->mPlacement[2] - blocks[0]->block()->mPlacement[2];
     ASSERT_NEAR(step, 93, 5);

@@ -131,16 +131,16 @@ TEST(RoundTrip, ABakedTimelineTurnedBackIntoAClipPlaysTheTimeline)
         // The plain evaluation, which timelinePose drives the player through.
         master->setPlantFeet(false);
         for (const char* clip : {"walk/Walk_Forward", "walk/Turn_Left_90", "walk/Walk_Forward"}) {
-            ASSERT_TRUE(
-                master->insertClip(QStringLiteral(VIVANTO_CONTENT_DIR "/vivBlocks/Vivanto/") +
-                                   clip + QStringLiteral(".mva")))
-                << qPrintable(master->lastError());
+            ASSERT_TRUE(master->script()->insertClip(
+                QStringLiteral(VIVANTO_CONTENT_DIR "/vivBlocks/Vivanto/") + clip +
+                QStringLiteral(".mva")))
+                << qPrintable(master->script()->lastError());
         }
         MvNode* record = master->figureRecord(figure);
         record->heelAngle = 20;
         record->rotOffsets[static_cast<DzNode*>(figure->findBone(QStringLiteral("lShldr")))] =
             DzQuat(DzVec3(0.0, 0.0, 1.0), 25 * kDeg);
-        const int total = master->totalLength();
+        const int total = master->script()->totalLength();
         ASSERT_EQ(total, 3000);
         const DzTime end = mvMsToTicks(total);
         dzScene->setAnimRange(DzTimeRange(0, end));

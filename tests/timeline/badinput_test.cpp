@@ -82,7 +82,7 @@ TEST_F(BadInput, DegenerateBlocksAndExtremeSpeedsEvaluateEverywhere)
         b.mDuration = c.duration;
         ASSERT_NE(current()->insertAtPlayhead(b, true), nullptr) << c.what;
     }
-    const DzTime end = mvMsToTicks(master->totalLength());
+    const DzTime end = mvMsToTicks(master->script()->totalLength());
     for (DzTime t = 0; t < end; t += 160)
         dzScene->setTime(t);
     for (DzTime t = 0; t < end; t += 160) {

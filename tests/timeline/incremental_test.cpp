@@ -340,7 +340,7 @@ TEST_F(IncrementalOverlay, TheOverlayAfterEachEditIsTheOneMadeAnew)
         return QString::fromStdString(kSamples + "walk/" + name + ".mva");
     };
     for (const char* name : {"Walk_Forward", "Turn_Left_90", "Run_Forward", "Walk_Slow"})
-        ASSERT_TRUE(master->insertClip(sample(name))) << name;
+        ASSERT_TRUE(master->script()->insertClip(sample(name))) << name;
     expectFreshOverlay("built");
     MvMasterLayout* layout = current();
     // A gap splits the path in two where a clip is missing; slides leave a held stretch.
@@ -353,7 +353,7 @@ TEST_F(IncrementalOverlay, TheOverlayAfterEachEditIsTheOneMadeAnew)
     layout->clearSelection();
     ASSERT_TRUE(layout->removeBlock(layout->blocks()[3]));
     expectFreshOverlay("removed last");
-    ASSERT_TRUE(master->insertClip(sample("Side_Step_Left")));
+    ASSERT_TRUE(master->script()->insertClip(sample("Side_Step_Left")));
     expectFreshOverlay("dropped at the end");
     ASSERT_TRUE(layout->removeBlock(layout->blocks()[0]));
     expectFreshOverlay("removed first");

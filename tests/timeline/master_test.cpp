@@ -37,6 +37,61 @@ TEST_F(Master, OpensWithTheRecordOfNoFigureAndLooping)
     EXPECT_EQ(master->defaultFlags(), 13);
 }
 
+// Scripts find the timeline by the name "MvMaster": they reach its script object, which offers
+// every documented call and passes the bake's progress on; the panel widget offers none.
+TEST_F(Master, ScriptsReachTheScriptObjectAndTheWidgetOffersThemNothing)
+{
+    QObject* found = pane->findChild<QObject*>(QStringLiteral("MvMaster"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found, master->script());
+    EXPECT_FALSE(found->isWidgetType());
+    EXPECT_EQ(pane->findChild<MvMaster*>(QStringLiteral("MvMaster")), master);
+
+    // What only the script object offers, and the panel's own transport, chooser and bake
+    // slots, which it hands on.
+    const char* scriptCalls[] = {"insertClip(QString)",
+                                 "blocks()",
+                                 "totalLength()",
+                                 "trajectory()",
+                                 "dropClip(QString,int)",
+                                 "moveBlock(int,int)",
+                                 "setSlide(int,int)",
+                                 "setInPoint(int,int)",
+                                 "setOutPoint(int,int)",
+                                 "setBlendIn(int,int)",
+                                 "selectBlocks(QVariantList)",
+                                 "selection()",
+                                 "setParameter(QString,QVariant)",
+                                 "removeBlock(int)",
+                                 "splitBlock()",
+                                 "joinBlocks()",
+                                 "cropBlock()",
+                                 "rotOffsets()",
+                                 "heelAngle()",
+                                 "zoom()",
+                                 "setZoom(QVariant)",
+                                 "zoomToFit()",
+                                 "plantFeet()",
+                                 "setPlantFeet(bool)"};
+    const char* panelSlots[] = {"goSeek(int)",     "goSkim(int)",    "goPlay()",
+                                "goStop()",        "goLoop()",       "goBack()",
+                                "goForward()",     "goActive(bool)", "selectNode(DzNode*)",
+                                "bakeTimelines()", "stopBake()"};
+    for (const char* call : scriptCalls) {
+        EXPECT_GE(found->metaObject()->indexOfMethod(call), 0) << call;
+        EXPECT_LT(MvMaster::staticMetaObject.indexOfMethod(call), 0) << call;
+    }
+    for (const char* call : panelSlots)
+        EXPECT_GE(found->metaObject()->indexOfSlot(call), 0) << call;
+    EXPECT_GE(found->metaObject()->indexOfProperty("lastError"), 0);
+    EXPECT_LT(MvMaster::staticMetaObject.indexOfProperty("lastError"), 0);
+
+    QSignalSpy progress(found, SIGNAL(bakeProgress(int, int)));
+    emit master->bakeProgress(3, 9);
+    ASSERT_EQ(progress.size(), 1);
+    EXPECT_EQ(progress.at(0).at(0).toInt(), 3);
+}
+
 TEST_F(Master, EachFigureGetsItsOwnRecordAndLayoutOnce)
 {
     DzSkeleton* a = addFigure(QStringLiteral("A"));
@@ -159,10 +214,10 @@ TEST_F(Master, SwitchingInternalHorizontalPlacesTheNextBlocksAtOnce)
     ASSERT_NE(current()->insertAtPlayhead(*walk, true), nullptr);
     const std::vector<MvBlock*> blocks = current()->models();
     EXPECT_NEAR(blocks[1]->mPlacement[2], 300, 0.05);
-    ASSERT_TRUE(master->selectBlocks({0}));
-    ASSERT_TRUE(master->setParameter(QStringLiteral("internalHorizontal"), false));
+    ASSERT_TRUE(master->script()->selectBlocks({0}));
+    ASSERT_TRUE(master->script()->setParameter(QStringLiteral("internalHorizontal"), false));
     EXPECT_NEAR(blocks[1]->mPlacement[2], 100, 0.05); // the passes now walk on the spot
-    ASSERT_TRUE(master->setParameter(QStringLiteral("internalHorizontal"), true));
+    ASSERT_TRUE(master->script()->setParameter(QStringLiteral("internalHorizontal"), true));
     EXPECT_NEAR(blocks[1]->mPlacement[2], 300, 0.05);
 }
 

@@ -86,9 +86,10 @@ TEST_F(PlantFeet, SwitchedOffEvaluationIsThePlainCrossFadeBitForBit)
         master->setPlantFeet(false);
         master->goSeek(0);
         for (const QString& clip : chain.clips)
-            ASSERT_TRUE(master->insertClip(sample(clip))) << qPrintable(master->lastError());
+            ASSERT_TRUE(master->script()->insertClip(sample(clip)))
+                << qPrintable(master->script()->lastError());
         const std::vector<MvBlock*> blocks = current()->models();
-        const int total = master->totalLength();
+        const int total = master->script()->totalLength();
         for (int ms = 0; ms <= total + 100; ms += 33) {
             const int at = mvSnapMs(ms);
             master->goSeek(at);
@@ -255,7 +256,7 @@ TEST_F(PlantFeet, AHeldFootKeepsTheHighHeelAngle)
     // tilted by the heel as everywhere else.
     DzSkeleton* figure = selectFigure();
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(master->insertClip(sample(QStringLiteral("walk/Walk_Forward"))));
+        ASSERT_TRUE(master->script()->insertClip(sample(QStringLiteral("walk/Walk_Forward"))));
     const DzNode* foot = figure->findNodeChild(QStringLiteral("rFoot"), true);
     const int held = mvSnapMs(1066);
     auto footAt = [&](float heel) {

@@ -26,7 +26,7 @@ protected:
     {
         const QString path = QStringLiteral(VIVANTO_CONTENT_DIR "/vivBlocks/Vivanto/") +
                              QLatin1String(name) + QStringLiteral(".mva");
-        EXPECT_TRUE(master->insertClip(path)) << name;
+        EXPECT_TRUE(master->script()->insertClip(path)) << name;
         return current()->blocks().back()->block();
     }
     // Poses the figure at a frame through time follow, from another frame so the move is seen.

@@ -26,7 +26,7 @@ protected:
     }
     void insert(const char* name, int passes = 1)
     {
-        ASSERT_TRUE(master->insertClip(clip(name))) << name;
+        ASSERT_TRUE(master->script()->insertClip(clip(name))) << name;
         MvMasterBlock* block = current()->blocks().back();
         if (passes > 1) {
             block->block()->mLength *= passes;
@@ -43,7 +43,7 @@ protected:
     std::vector<Frame> play()
     {
         std::vector<Frame> frames;
-        const DzTime end = mvMsToTicks(master->totalLength());
+        const DzTime end = mvMsToTicks(master->script()->totalLength());
         for (DzTime t = 0; t <= end; t += 160) {
             dzScene->setTime(t);
             Frame f;
@@ -108,11 +108,11 @@ TEST_F(SampleLibrary, HoldsTheKindsOfMotionItsFoldersName)
     EXPECT_GE(clips, 12);
     // Every clip loads, and the walks get the shorter blends.
     for (const char* name : {"walk/Walk_Forward", "walk/Walk_Slow"}) {
-        ASSERT_TRUE(master->insertClip(clip(name)));
+        ASSERT_TRUE(master->script()->insertClip(clip(name)));
         EXPECT_EQ(current()->blocks().back()->block()->mBlendIn, 150) << name;
         EXPECT_EQ(current()->blocks().back()->block()->mInternalBlend, 50) << name;
     }
-    ASSERT_TRUE(master->insertClip(clip("walk/Run_Forward")));
+    ASSERT_TRUE(master->script()->insertClip(clip("walk/Run_Forward")));
     EXPECT_EQ(current()->blocks().back()->block()->mBlendIn, 300);
 }
 

@@ -31,14 +31,14 @@ TEST_F(ScriptEntry, InsertClipPutsTheClipAtThePlayheadOfTheSelectedFigure)
     const QString walk = writeClip(QStringLiteral("Walk_Forward.mva"), walkClip("w"));
     const QString turn = writeClip(QStringLiteral("Turn_Left_90.mva"), turnClip("t", 90, 1200));
     selectFigure();
-    ASSERT_TRUE(master->insertClip(walk)) << qPrintable(master->lastError());
-    ASSERT_TRUE(master->insertClip(turn));
-    ASSERT_TRUE(master->insertClip(walk));
-    EXPECT_TRUE(master->lastError().isEmpty());
-    EXPECT_EQ(master->totalLength(), 3200);
+    ASSERT_TRUE(master->script()->insertClip(walk)) << qPrintable(master->script()->lastError());
+    ASSERT_TRUE(master->script()->insertClip(turn));
+    ASSERT_TRUE(master->script()->insertClip(walk));
+    EXPECT_TRUE(master->script()->lastError().isEmpty());
+    EXPECT_EQ(master->script()->totalLength(), 3200);
     EXPECT_EQ(master->position(), 3200);
 
-    const QVariantList blocks = master->blocks();
+    const QVariantList blocks = master->script()->blocks();
     ASSERT_EQ(blocks.size(), 3);
     const QVariantMap first = blocks[0].toMap();
     QStringList keys = first.keys();
@@ -76,37 +76,38 @@ TEST_F(ScriptEntry, BadCallsChangeNothingAndSayWhy)
     junk.close();
 
     // No figure selected.
-    EXPECT_FALSE(master->insertClip(walk));
-    EXPECT_EQ(master->lastError(), QStringLiteral("No skeleton selected"));
-    EXPECT_TRUE(master->blocks().isEmpty());
-    EXPECT_EQ(master->totalLength(), 0);
+    EXPECT_FALSE(master->script()->insertClip(walk));
+    EXPECT_EQ(master->script()->lastError(), QStringLiteral("No skeleton selected"));
+    EXPECT_TRUE(master->script()->blocks().isEmpty());
+    EXPECT_EQ(master->script()->totalLength(), 0);
 
     selectFigure();
     const int cached = clipCacheSize();
     for (const QString& bad :
          {junk.fileName(), dir.filePath(QStringLiteral("missing.mva")), dir.path(), QString()}) {
-        EXPECT_FALSE(master->insertClip(bad)) << qPrintable(bad);
-        EXPECT_TRUE(master->lastError().contains(QStringLiteral("is not a readable clip")))
-            << qPrintable(master->lastError());
+        EXPECT_FALSE(master->script()->insertClip(bad)) << qPrintable(bad);
+        EXPECT_TRUE(
+            master->script()->lastError().contains(QStringLiteral("is not a readable clip")))
+            << qPrintable(master->script()->lastError());
     }
-    EXPECT_TRUE(master->blocks().isEmpty());
+    EXPECT_TRUE(master->script()->blocks().isEmpty());
     EXPECT_EQ(master->position(), 0);
     EXPECT_EQ(clipCacheSize(), cached);
     // A good call clears the error.
-    EXPECT_TRUE(master->insertClip(walk));
-    EXPECT_TRUE(master->lastError().isEmpty());
+    EXPECT_TRUE(master->script()->insertClip(walk));
+    EXPECT_TRUE(master->script()->lastError().isEmpty());
 }
 
 TEST_F(ScriptEntry, TheTimelineFollowsTheSelectedFigure)
 {
     const QString walk = writeClip(QStringLiteral("Walk_Forward.mva"), walkClip("w"));
     DzSkeleton* a = selectFigure(QStringLiteral("A"));
-    ASSERT_TRUE(master->insertClip(walk));
+    ASSERT_TRUE(master->script()->insertClip(walk));
     DzSkeleton* b = selectFigure(QStringLiteral("B"));
-    EXPECT_TRUE(master->blocks().isEmpty());
+    EXPECT_TRUE(master->script()->blocks().isEmpty());
     // Selecting a bone of a figure acts on that figure's timeline.
     dzScene->setPrimarySelection(bone(a, "lHand"));
-    EXPECT_EQ(master->blocks().size(), 1);
-    EXPECT_EQ(master->totalLength(), 1000);
+    EXPECT_EQ(master->script()->blocks().size(), 1);
+    EXPECT_EQ(master->script()->totalLength(), 1000);
     Q_UNUSED(b);
 }

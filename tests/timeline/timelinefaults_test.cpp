@@ -33,23 +33,23 @@ protected:
 TEST_F(TimelineFaults, AScriptSlideFallsOnThePointersPixelsAsADragWould)
 {
     selectFigure();
-    ASSERT_TRUE(master->insertClip(walk));
-    ASSERT_TRUE(master->insertClip(walk));
+    ASSERT_TRUE(master->script()->insertClip(walk));
+    ASSERT_TRUE(master->script()->insertClip(walk));
     const struct
     {
         int asked, kept;
     } cases[] = {{512, 500}, {500, 500}, {524, 500}, {525, 525}, {-30, 0}, {10, 0}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(master->setSlide(1, c.asked));
-        EXPECT_EQ(master->blocks()[1].toMap()["slide"].toInt(), c.kept) << c.asked;
+        ASSERT_TRUE(master->script()->setSlide(1, c.asked));
+        EXPECT_EQ(master->script()->blocks()[1].toMap()["slide"].toInt(), c.kept) << c.asked;
     }
 }
 
 TEST_F(TimelineFaults, ANewSceneStartsThePlayheadAtZero)
 {
     selectFigure();
-    ASSERT_TRUE(master->insertClip(walk));
-    ASSERT_TRUE(master->insertClip(walk));
+    ASSERT_TRUE(master->script()->insertClip(walk));
+    ASSERT_TRUE(master->script()->insertClip(walk));
     master->goSeek(1500);
     tick();
     ASSERT_EQ(master->position(), 1500);
@@ -58,9 +58,9 @@ TEST_F(TimelineFaults, ANewSceneStartsThePlayheadAtZero)
     EXPECT_EQ(master->position(), 0);
     EXPECT_EQ(master->seekPosition(), 0);
     selectFigure(QStringLiteral("Other"));
-    ASSERT_TRUE(master->insertClip(walk));
-    EXPECT_EQ(master->blocks()[0].toMap()["begin"].toInt(), 0);
-    EXPECT_EQ(master->totalLength(), 1000);
+    ASSERT_TRUE(master->script()->insertClip(walk));
+    EXPECT_EQ(master->script()->blocks()[0].toMap()["begin"].toInt(), 0);
+    EXPECT_EQ(master->script()->totalLength(), 1000);
 }
 
 TEST_F(TimelineFaults, TheJoinButtonIsSpelledRight)
@@ -80,8 +80,8 @@ TEST_F(TimelineFaults, TheTrackGivesTheKeysBackWhenThePointerLeavesAndDeleteIsUn
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     selectFigure();
-    ASSERT_TRUE(master->insertClip(walk));
-    ASSERT_TRUE(master->insertClip(walk));
+    ASSERT_TRUE(master->script()->insertClip(walk));
+    ASSERT_TRUE(master->script()->insertClip(walk));
     elsewhere->setFocus();
 
     QEnterEvent enter(QPointF(4, 6), QPointF(4, 6), QPointF(4, 6));
@@ -96,10 +96,10 @@ TEST_F(TimelineFaults, TheTrackGivesTheKeysBackWhenThePointerLeavesAndDeleteIsUn
     QApplication::sendEvent(pane.get(), &enter);
     ASSERT_TRUE(current()->hasFocus());
     QTest::keyClick(current(), Qt::Key_Delete);
-    EXPECT_EQ(master->blocks().size(), 1);
+    EXPECT_EQ(master->script()->blocks().size(), 1);
     EXPECT_EQ(dzUndoStack->getUndoCaption(), QStringLiteral("Remove vivBlock"));
     ASSERT_TRUE(dzUndoStack->undo());
-    EXPECT_EQ(master->blocks().size(), 2);
+    EXPECT_EQ(master->script()->blocks().size(), 2);
     pane->setParent(nullptr);
 }
 

@@ -114,10 +114,10 @@ protected:
     TimelineSnapshot snapshot() const
     {
         TimelineSnapshot s;
-        s.blocks = master->blocks();
+        s.blocks = master->script()->blocks();
         collect(figure, &s);
-        s.offsets = master->rotOffsets();
-        s.heel = master->heelAngle();
+        s.offsets = master->script()->rotOffsets();
+        s.heel = master->script()->heelAngle();
         return s;
     }
     // The ticks an edit leads to, and the end of any pointer preview (a preview's pose is not
@@ -168,38 +168,40 @@ protected:
 
 TEST_F(TimelineUndo, EveryEditThroughTheScriptSlotsIsOneStepThatUndoAndRedoPutBack)
 {
-    walkThrough("Insert vivBlock", [&] { ASSERT_TRUE(master->insertClip(walk)); });
-    walkThrough("Insert vivBlock", [&] { ASSERT_TRUE(master->insertClip(walk)); });
-    walkThrough("Insert vivBlock", [&] { ASSERT_TRUE(master->dropClip(turn, 600)); });
-    walkThrough("Move vivBlock", [&] { ASSERT_TRUE(master->moveBlock(1, 3900)); });
-    walkThrough("Move vivBlock", [&] { ASSERT_TRUE(master->setSlide(1, 500)); });
-    walkThrough("Crop vivBlock", [&] { ASSERT_TRUE(master->setInPoint(2, 250)); });
-    walkThrough("Crop vivBlock", [&] { ASSERT_TRUE(master->setOutPoint(0, 2200)); });
-    walkThrough("Blend vivBlock", [&] { ASSERT_TRUE(master->setBlendIn(1, 500)); });
+    walkThrough("Insert vivBlock", [&] { ASSERT_TRUE(master->script()->insertClip(walk)); });
+    walkThrough("Insert vivBlock", [&] { ASSERT_TRUE(master->script()->insertClip(walk)); });
+    walkThrough("Insert vivBlock", [&] { ASSERT_TRUE(master->script()->dropClip(turn, 600)); });
+    walkThrough("Move vivBlock", [&] { ASSERT_TRUE(master->script()->moveBlock(1, 3900)); });
+    walkThrough("Move vivBlock", [&] { ASSERT_TRUE(master->script()->setSlide(1, 500)); });
+    walkThrough("Crop vivBlock", [&] { ASSERT_TRUE(master->script()->setInPoint(2, 250)); });
+    walkThrough("Crop vivBlock", [&] { ASSERT_TRUE(master->script()->setOutPoint(0, 2200)); });
+    walkThrough("Blend vivBlock", [&] { ASSERT_TRUE(master->script()->setBlendIn(1, 500)); });
     walkThrough("vivBlock Properties", [&] {
-        ASSERT_TRUE(master->selectBlocks({0, 2}));
-        ASSERT_TRUE(master->setParameter(QStringLiteral("speed"), 50));
+        ASSERT_TRUE(master->script()->selectBlocks({0, 2}));
+        ASSERT_TRUE(master->script()->setParameter(QStringLiteral("speed"), 50));
     });
-    walkThrough("vivBlock Properties",
-                [&] { ASSERT_TRUE(master->setParameter(QStringLiteral("mirror"), true)); });
+    walkThrough("vivBlock Properties", [&] {
+        ASSERT_TRUE(master->script()->setParameter(QStringLiteral("mirror"), true));
+    });
     // Split at the playhead: the seek there is not part of the step.
-    ASSERT_TRUE(master->selectBlocks({2}));
-    master->goSeek(master->blocks()[2].toMap()["begin"].toInt() + 1000);
-    walkThrough("Split vivBlock",
-                [&] { ASSERT_TRUE(master->splitBlock()) << qPrintable(master->lastError()); });
-    walkThrough("Join vivBlocks", [&] {
-        ASSERT_TRUE(master->selectBlocks({2}));
-        ASSERT_TRUE(master->joinBlocks()) << qPrintable(master->lastError());
+    ASSERT_TRUE(master->script()->selectBlocks({2}));
+    master->goSeek(master->script()->blocks()[2].toMap()["begin"].toInt() + 1000);
+    walkThrough("Split vivBlock", [&] {
+        ASSERT_TRUE(master->script()->splitBlock()) << qPrintable(master->script()->lastError());
     });
     walkThrough("Join vivBlocks", [&] {
-        ASSERT_TRUE(master->selectBlocks({1}));
+        ASSERT_TRUE(master->script()->selectBlocks({2}));
+        ASSERT_TRUE(master->script()->joinBlocks()) << qPrintable(master->script()->lastError());
+    });
+    walkThrough("Join vivBlocks", [&] {
+        ASSERT_TRUE(master->script()->selectBlocks({1}));
         prompts->answers = {dir.filePath(QStringLiteral("joined"))};
-        ASSERT_TRUE(master->joinBlocks()) << qPrintable(master->lastError());
+        ASSERT_TRUE(master->script()->joinBlocks()) << qPrintable(master->script()->lastError());
     });
-    ASSERT_TRUE(master->setInPoint(master->blocks().size() - 1, 300));
+    ASSERT_TRUE(master->script()->setInPoint(master->script()->blocks().size() - 1, 300));
     walkThrough("Crop vivBlock", [&] {
         prompts->answers = {dir.filePath(QStringLiteral("cropped"))};
-        ASSERT_TRUE(master->cropBlock()) << qPrintable(master->lastError());
+        ASSERT_TRUE(master->script()->cropBlock()) << qPrintable(master->script()->lastError());
     });
     // The files a join or crop wrote stay: the step puts the old blocks back, not the files.
     dzUndoStack->undo();
@@ -207,7 +209,7 @@ TEST_F(TimelineUndo, EveryEditThroughTheScriptSlotsIsOneStepThatUndoAndRedoPutBa
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("joined.mva"))));
     dzUndoStack->redo();
 
-    walkThrough("Remove vivBlock", [&] { ASSERT_TRUE(master->removeBlock(0)); });
+    walkThrough("Remove vivBlock", [&] { ASSERT_TRUE(master->script()->removeBlock(0)); });
     walkThrough("Bake vivTimelines", [&] { master->bakeTimelines(); });
     walkThrough("Clear Keys", [&] {
         prompts->answers = {QStringLiteral("Yes")};
@@ -230,9 +232,9 @@ TEST_F(TimelineUndo, EveryEditThroughTheScriptSlotsIsOneStepThatUndoAndRedoPutBa
 
 TEST_F(TimelineUndo, EveryPointerEditIsOneStepThatUndoAndRedoPutBack)
 {
-    ASSERT_TRUE(master->insertClip(walk));
-    ASSERT_TRUE(master->insertClip(walk));
-    ASSERT_TRUE(master->insertClip(clap));
+    ASSERT_TRUE(master->script()->insertClip(walk));
+    ASSERT_TRUE(master->script()->insertClip(walk));
+    ASSERT_TRUE(master->script()->insertClip(clap));
     current()->resize(800, 120);
     current()->show();
     const auto block = [&](int i) { return current()->blocks()[i]; };
@@ -320,14 +322,14 @@ TEST_F(TimelineUndo, EveryPointerEditIsOneStepThatUndoAndRedoPutBack)
 
 TEST_F(TimelineUndo, AFigureTakenOutAndBroughtBackKeepsItsTimelineOffsetsAndHeel)
 {
-    ASSERT_TRUE(master->insertClip(walk));
+    ASSERT_TRUE(master->script()->insertClip(walk));
     ASSERT_TRUE(MvRotOffsetTool(*master).loadTable());
     master->figureRecord(1)->heelAngle = 12;
     settle();
     const TimelineSnapshot before = snapshot();
 
     dzScene->removeNode(figure); // as Edit > Delete and an undo of Add Figure take it out
-    EXPECT_TRUE(master->blocks().isEmpty());
+    EXPECT_TRUE(master->script()->blocks().isEmpty());
     dzScene->addNode(figure); // and their redo and undo put it back
     dzScene->setPrimarySelection(figure);
     settle();
@@ -337,19 +339,19 @@ TEST_F(TimelineUndo, AFigureTakenOutAndBroughtBackKeepsItsTimelineOffsetsAndHeel
 
 TEST_F(TimelineUndo, AnEditThatChangesNothingMakesNoStep)
 {
-    ASSERT_TRUE(master->insertClip(walk));
+    ASSERT_TRUE(master->script()->insertClip(walk));
     const int steps = dzUndoStack->getNumUndoSteps();
-    ASSERT_TRUE(master->setSlide(0, 0));
-    ASSERT_TRUE(master->selectBlocks({0}));
-    EXPECT_FALSE(master->cropBlock()); // no file chosen
+    ASSERT_TRUE(master->script()->setSlide(0, 0));
+    ASSERT_TRUE(master->script()->selectBlocks({0}));
+    EXPECT_FALSE(master->script()->cropBlock()); // no file chosen
     EXPECT_EQ(dzUndoStack->getNumUndoSteps(), steps);
 }
 
 TEST_F(TimelineUndo, TheMenusButtonsAndHandlesLeftAreOneStepEachToo)
 {
-    ASSERT_TRUE(master->insertClip(walk));
-    ASSERT_TRUE(master->insertClip(turn));
-    ASSERT_TRUE(master->insertClip(walk));
+    ASSERT_TRUE(master->script()->insertClip(walk));
+    ASSERT_TRUE(master->script()->insertClip(turn));
+    ASSERT_TRUE(master->script()->insertClip(walk));
     current()->resize(800, 120);
     current()->show();
     const auto block = [&](int i) { return current()->blocks()[i]; };
@@ -390,7 +392,7 @@ TEST_F(TimelineUndo, TheMenusButtonsAndHandlesLeftAreOneStepEachToo)
         arm->setLocalRot(dzScene->getTime(),
                          DzQuat(DzVec3(0.0, 1.0, 0.0), 0.5) * arm->getLocalRot());
         master->idleTick(10);
-        EXPECT_FALSE(master->rotOffsets().isEmpty());
+        EXPECT_FALSE(master->script()->rotOffsets().isEmpty());
         master->setRotateTool(false);
     });
 }

@@ -40,7 +40,7 @@ public:
     }
     MvBlock* appendSample(const char* name)
     {
-        EXPECT_TRUE(master->insertClip(sample(name))) << name;
+        EXPECT_TRUE(master->script()->insertClip(sample(name))) << name;
         return current()->blocks().back()->block();
     }
     static QString sample(const char* name)
@@ -146,7 +146,7 @@ TEST_F(Trajectory, EveryPointIsWhereEvaluationKeysTheHip)
         c.build(*this);
 
         const MvTrajectory path = trajectory();
-        const int total = master->totalLength();
+        const int total = master->script()->totalLength();
         ASSERT_GT(total, 0);
         const int frames = (total * 3 + 99) / 100; // frames at 30 a second before the end
         ASSERT_EQ(path.points.size(), size_t(frames));
@@ -501,10 +501,10 @@ TEST_F(TrajectoryInHost, IsAnOverlayOfTheSelectedFigureThatFollowsEveryEdit)
     const DzViewOverlay::Arrow& arrow = overlay()->arrows[2];
     EXPECT_NEAR(arrow.to.x() - arrow.from.x(), MvTrajectoryView::kArrowLength, 2);
     // The editing operations run the chain too: the turn moved to the end, then taken off.
-    ASSERT_TRUE(master->moveBlock(1, 4000));
+    ASSERT_TRUE(master->script()->moveBlock(1, 4000));
     EXPECT_EQ(overlay()->polylines[0].back().z(), trajectory().points.back().z);
     EXPECT_GT(overlay()->polylines[0].back().z(), 150);
-    ASSERT_TRUE(master->removeBlock(2));
+    ASSERT_TRUE(master->script()->removeBlock(2));
     EXPECT_EQ(overlay()->markers.size(), 3u);
     EXPECT_EQ(overlay()->polylines[0].size(), trajectory().points.size());
 
@@ -548,8 +548,8 @@ TEST_F(TrajectoryInHost, TheKeysEvaluationWritesAreTheSameWithTheTrajectoryShown
         walk->mMirror = true;
         edited();
         EXPECT_EQ(overlay() != nullptr, shown);
-        dzScene->setTime(mvMsToTicks(master->totalLength()) + 160);
-        for (DzTime t = 0; t <= mvMsToTicks(master->totalLength()); t += 160) {
+        dzScene->setTime(mvMsToTicks(master->script()->totalLength()) + 160);
+        for (DzTime t = 0; t <= mvMsToTicks(master->script()->totalLength()); t += 160) {
             dzScene->setTime(t);
             // An edit between frames reruns the chain (and the trajectory, when shown).
             if (t == 160 * 40)

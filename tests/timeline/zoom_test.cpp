@@ -112,7 +112,7 @@ protected:
         ASSERT_TRUE(writeClipFile(walkClip("w")->mHandle, QFile::encodeName(walk).toStdString()));
         figure = selectFigure();
         for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(master->insertClip(walk));
+            ASSERT_TRUE(master->script()->insertClip(walk));
         pane->resize(700, 300);
         pane->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
@@ -138,32 +138,32 @@ TEST_F(Zoom, TheTrackIsDrawnAtTheZoomAndEditsWorkInItsPixels)
 {
     EXPECT_EQ(master->zoom(), 25);
     EXPECT_EQ(xs(), (std::vector<int>{0, 40, 80}));
-    EXPECT_EQ(master->setZoom(10), 10);
+    EXPECT_EQ(master->script()->setZoom(10), 10);
     EXPECT_EQ(xs(), (std::vector<int>{0, 100, 200}));
     EXPECT_EQ(current()->blocks()[0]->width(), 100);
     EXPECT_EQ(current()->playhead()->x(), 300 - 4) << "the playhead at 3 s";
     EXPECT_EQ(current()->contentsWidth(), qMax(400, current()->viewport()->width()));
 
     // A script's times are taken to the zoom's pixels, as the pointer gives them.
-    ASSERT_TRUE(master->setSlide(1, 512));
-    EXPECT_EQ(master->blocks()[1].toMap()["slide"].toInt(), 510);
-    ASSERT_TRUE(master->setOutPoint(2, 1567));
-    EXPECT_EQ(master->blocks()[2].toMap()["length"].toInt(), 1560);
+    ASSERT_TRUE(master->script()->setSlide(1, 512));
+    EXPECT_EQ(master->script()->blocks()[1].toMap()["slide"].toInt(), 510);
+    ASSERT_TRUE(master->script()->setOutPoint(2, 1567));
+    EXPECT_EQ(master->script()->blocks()[2].toMap()["length"].toInt(), 1560);
     // The crop handles sit on the block's edges at any zoom.
     QWidget* block = current()->blocks()[2];
     EXPECT_NEAR(current()->rightAdjuster()->x() + kAdjusterWidth / 2, block->x() + block->width(),
                 1);
     EXPECT_EQ(current()->leftAdjuster()->x() + kAdjusterWidth / 2, block->x());
 
-    EXPECT_EQ(master->setZoom(QStringLiteral("fine")), 0);
-    EXPECT_EQ(master->lastError(), QStringLiteral("\"fine\" is not a zoom."));
-    EXPECT_EQ(master->setZoom(0.5), 1);
-    EXPECT_EQ(master->setZoom(1e12), 2000);
+    EXPECT_EQ(master->script()->setZoom(QStringLiteral("fine")), 0);
+    EXPECT_EQ(master->script()->lastError(), QStringLiteral("\"fine\" is not a zoom."));
+    EXPECT_EQ(master->script()->setZoom(0.5), 1);
+    EXPECT_EQ(master->script()->setZoom(1e12), 2000);
 }
 
 TEST_F(Zoom, CtrlWheelZoomsAboutThePointerAndTheKeysStepAndFit)
 {
-    master->setZoom(2); // 3 s are 1500 pixels
+    master->script()->setZoom(2); // 3 s are 1500 pixels
     current()->horizontalScrollBar()->setValue(200);
     const int under = msAt(300);
     ASSERT_EQ(under, 1000);
@@ -191,19 +191,20 @@ TEST_F(Zoom, CtrlWheelZoomsAboutThePointerAndTheKeysStepAndFit)
     const int fit = (3000 + room - 1) / room;
     QTest::keyClick(current(), Qt::Key_0);
     EXPECT_EQ(master->zoom(), fit);
-    EXPECT_LE(current()->scale().px(master->totalLength()), current()->viewport()->width());
+    EXPECT_LE(current()->scale().px(master->script()->totalLength()),
+              current()->viewport()->width());
     EXPECT_EQ(current()->contentsX(), 0);
-    master->setZoom(100);
+    master->script()->setZoom(100);
     master->fitButton()->click();
     EXPECT_EQ(master->zoom(), fit);
 }
 
 TEST_F(Zoom, EachFigureKeepsItsZoomAlsoWithThePaneSettings)
 {
-    master->setZoom(10);
+    master->script()->setZoom(10);
     DzSkeleton* other = selectFigure(QStringLiteral("Other"));
     EXPECT_EQ(master->zoom(), 25) << "a new timeline starts at 25";
-    master->setZoom(50);
+    master->script()->setZoom(50);
     dzScene->setPrimarySelection(figure);
     EXPECT_EQ(master->zoom(), 10);
     dzScene->setPrimarySelection(other);
@@ -225,7 +226,7 @@ TEST_F(Zoom, EachFigureKeepsItsZoomAlsoWithThePaneSettings)
 
 TEST_F(Zoom, ADraggedTileOrBlockShowsWhereItWillLand)
 {
-    master->setZoom(10); // blocks at 0, 100, 200, 100 pixels each
+    master->script()->setZoom(10); // blocks at 0, 100, 200, 100 pixels each
     MvFinderBlock tile(nullptr, walkClip("Tile"));
     const struct
     {
