@@ -10,6 +10,7 @@
 #include "mvmasterlayout.h"
 #include "mvmasterplayhead.h"
 #include "mvtimelinelinks.h"
+#include "mvtimelinetext.h"
 #include "mvtimelineundo.h"
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
@@ -40,7 +41,7 @@ MvCommandOutcome refuse(const QString& message)
 
 MvCommandOutcome cancelled()
 {
-    return {false, QStringLiteral("Cancelled.")};
+    return {false, MvTimelineText::cancelled()};
 }
 
 MvCommandOutcome failed(const QString& message)
@@ -105,7 +106,7 @@ QString askClipFile(MvMasterLayout& layout, const QString& caption, bool stopAtS
         if (chosen.isEmpty() || (stopAtShort && chosen.size() <= 2))
             return QString();
         if (QFileInfo(chosen).fileName().startsWith(QLatin1String("s_"))) {
-            mvInformation(QStringLiteral("Don't save over originals"));
+            mvInformation(MvTimelineText::dontSaveOverOriginals());
             continue;
         }
         return chosen;
@@ -117,7 +118,7 @@ QString askClipFile(MvMasterLayout& layout, const QString& caption, bool stopAtS
 bool nameClipFile(const QString& chosen, MvBlock& block)
 {
     const QString file = mvClipFileFor(chosen);
-    if (QFileInfo::exists(file) && !yes(QStringLiteral("Save over existing?")))
+    if (QFileInfo::exists(file) && !yes(MvTimelineText::saveOverExisting()))
         return false;
     QString base = chosen;
     if (base.endsWith(QLatin1String(".mva")))
@@ -138,16 +139,13 @@ bool hasClip(const MvBlock& block)
 bool saveNewClip(MvMasterLayout& layout, MvBlock& block, MvCommandOutcome* outcome)
 {
     if (!clipListHead(block.mHandle)) {
-        *outcome = failed(QStringLiteral("Nothing of the vivBlock \"%1\" could be carried into a "
-                                         "new clip.")
-                              .arg(blockName(block)));
+        *outcome = failed(MvTimelineText::nothingVivBlockCouldCarried().arg(blockName(block)));
         return false;
     }
     std::string error;
     if (!saveClip(&block, &error)) {
-        *outcome =
-            failed(QStringLiteral("The vivBlock could not be saved as \"%1\": %2.")
-                       .arg(QFile::decodeName(block.mPath.c_str()), QString::fromStdString(error)));
+        *outcome = failed(MvTimelineText::vivBlockCouldNotSaved().arg(
+            QFile::decodeName(block.mPath.c_str()), QString::fromStdString(error)));
         return false;
     }
     if (MvMaster* master = layout.master())
@@ -172,15 +170,14 @@ bool fitsInNewClip(int64_t keys)
 
 MvCommandOutcome tooLong(const MvBlock& block, const char* verb)
 {
-    return failed(QStringLiteral("The vivBlock \"%1\" is too long to %2: a new vivBlock holds at "
-                                 "most %3 seconds of motion.")
+    return failed(MvTimelineText::vivBlockTooLongNew()
                       .arg(blockName(block), QLatin1String(verb))
                       .arg((kBuiltChunkKeys - 1) * 33 / 1000));
 }
 
 MvCommandOutcome noRoom()
 {
-    return failed(QStringLiteral("No room for another vivBlock."));
+    return failed(MvTimelineText::noRoomAnotherVivBlock());
 }
 
 } // namespace
@@ -200,14 +197,13 @@ QString mvClipFileFor(const QString& chosenName)
 
 MvCommandOutcome mvSplitBlock(MvMasterLayout& layout)
 {
-    MvTimelineEdit edit(layout.master(), layout.figure(), QStringLiteral("Split vivBlock"));
+    MvTimelineEdit edit(layout.master(), layout.figure(), MvTimelineText::splitVivBlock());
     MvMasterBlock* block = layout.activeBlock();
     const bool wasActive = block != nullptr;
     const QList<MvMasterBlock*> selectionBefore = layout.selection();
     const int playheadX = layout.playhead()->x();
     if (!block) {
-        if (!yes(QStringLiteral("The vivBlock is split at the location of the playhead.  That "
-                                "vivblock is not selected.\n   Continue? ")))
+        if (!yes(MvTimelineText::splitUnselectedBlockContinue()))
             return cancelled();
         for (MvMasterBlock* b : layout.blocks()) {
             if (b->x() < playheadX && playheadX < b->x() + b->width()) {
@@ -216,7 +212,7 @@ MvCommandOutcome mvSplitBlock(MvMasterLayout& layout)
             }
         }
         if (!block)
-            return refuse(QStringLiteral("Playhead can't split vivBlock."));
+            return refuse(MvTimelineText::playheadCantSplitVivBlock());
         layout.setActiveBlock(block);
         layout.addToSelection(block);
     }
@@ -232,8 +228,7 @@ MvCommandOutcome mvSplitBlock(MvMasterLayout& layout)
             for (MvMasterBlock* b : selectionBefore)
                 layout.addToSelection(b);
         }
-        return refuse(
-            QStringLiteral("Playhead can't split vivBlock: each piece must be at least 0.625 s."));
+        return refuse(MvTimelineText::playheadCantSplitVivBlockEach());
     }
 
     MvBlock& first = *block->block();
@@ -259,22 +254,22 @@ MvCommandOutcome mvSplitBlock(MvMasterLayout& layout)
 MvCommandOutcome mvJoinBlocks(MvMasterLayout& layout)
 {
     // The file a join wrote stays on disk when it is undone: the step puts the old blocks back.
-    MvTimelineEdit edit(layout.master(), layout.figure(), QStringLiteral("Join vivBlocks"));
+    MvTimelineEdit edit(layout.master(), layout.figure(), MvTimelineText::joinVivBlocks());
     const QList<MvMasterBlock*> selection = layout.selection();
     if (selection.size() > 2)
-        return refuse(QStringLiteral("Please only select 2 vivBlocks to join."));
+        return refuse(MvTimelineText::onlySelect2VivBlocks());
     if (selection.isEmpty())
-        return refuse(QStringLiteral("No vivBlock Selected."));
+        return refuse(MvTimelineText::noVivBlockSelected());
     const QList<MvMasterBlock*>& blocks = layout.blocks();
     qsizetype first = blocks.indexOf(selection[0]);
     if (selection.size() == 2) {
         const qsizetype other = blocks.indexOf(selection[1]);
         if (first < 0 || other < 0 || std::abs(first - other) != 1)
-            return refuse(QStringLiteral("Please select 2 adjacent vivBlocks"));
+            return refuse(MvTimelineText::select2AdjacentVivBlocks());
         first = qMin(first, other);
     }
     if (first < 0 || first + 1 >= blocks.size())
-        return refuse(QStringLiteral("No vivBlock after Selected block."));
+        return refuse(MvTimelineText::noVivBlockAfterSelected());
     MvMasterBlock* a = blocks[first];
     MvMasterBlock* b = blocks[first + 1];
     const MvMasterBlock* f = first + 2 < blocks.size() ? blocks[first + 2] : nullptr;
@@ -283,11 +278,8 @@ MvCommandOutcome mvJoinBlocks(MvMasterLayout& layout)
 
     const uint32_t reoriented = kBlockHor | kBlockFacing;
     if ((bm.mFlags & reoriented) && f && (f->block()->mFlags & reoriented) != reoriented) {
-        if (!yes(QStringLiteral("You are combining with a reoriented block where the next "
-                                "following block, ") +
-                 blockName(*f->block()) +
-                 QStringLiteral(", is not reoriented.  This is not recommented.  Continue "
-                                "anyway?")))
+        if (!yes(MvTimelineText::combiningReorientedStart() + blockName(*f->block()) +
+                 MvTimelineText::combiningReorientedEnd()))
             return cancelled();
     }
 
@@ -304,17 +296,15 @@ MvCommandOutcome mvJoinBlocks(MvMasterLayout& layout)
     // Without its clip a block has no pass to loop by: that it is missing is the reason.
     for (const MvBlock* m : {&am, &bm}) {
         if (!hasClip(*m))
-            return failed(QStringLiteral("The clip of the vivBlock \"%1\" is no longer loaded; it "
-                                         "cannot be joined.")
-                              .arg(blockName(*m)));
+            return failed(MvTimelineText::clipNotLoadedCannotJoin().arg(blockName(*m)));
     }
     if (mvLoopsForCommands(am) || mvLoopsForCommands(bm))
-        return refuse(QStringLiteral("Combining looping blocks is not supported"));
+        return refuse(MvTimelineText::combiningLoopingBlocksNot());
 
     if (!fitsInNewClip(cropKeyCount(am) + appendKeyCount(bm)))
         return tooLong(am, "join");
 
-    const QString chosen = askClipFile(layout, QStringLiteral("Choose save file"), true);
+    const QString chosen = askClipFile(layout, MvTimelineText::chooseSaveFile(), true);
     if (chosen.isEmpty())
         return cancelled();
     // The new clip is made on a copy, so a clip that cannot be written leaves the block as it
@@ -340,22 +330,20 @@ MvCommandOutcome mvJoinBlocks(MvMasterLayout& layout)
 
 MvCommandOutcome mvCropBlock(MvMasterLayout& layout)
 {
-    MvTimelineEdit edit(layout.master(), layout.figure(), QStringLiteral("Crop vivBlock"));
+    MvTimelineEdit edit(layout.master(), layout.figure(), MvTimelineText::cropVivBlock());
     MvMasterBlock* block = layout.activeBlock();
     if (!block)
-        return refuse(QStringLiteral("Cropping requires a selected vivBlock"));
+        return refuse(MvTimelineText::croppingRequiresSelectedVivBlock());
     const MvBlock& model = *block->block();
     if (!hasClip(model))
-        return failed(QStringLiteral("The clip of the vivBlock \"%1\" is no longer loaded; it "
-                                     "cannot be cropped.")
-                          .arg(blockName(model)));
+        return failed(MvTimelineText::clipNotLoadedCannotCrop().arg(blockName(model)));
     if (mvLoopsForCommands(model))
-        return refuse(QStringLiteral("Cropping a looping vivBlock is not supported"));
+        return refuse(MvTimelineText::croppingLoopingVivBlockNot());
 
     if (!fitsInNewClip(cropKeyCount(model)))
         return tooLong(model, "crop");
 
-    const QString chosen = askClipFile(layout, QStringLiteral("Choose a file"), false);
+    const QString chosen = askClipFile(layout, MvTimelineText::chooseFile(), false);
     if (chosen.isEmpty())
         return cancelled();
     std::unique_ptr<MvBlock> cropped = cloneClip(model);

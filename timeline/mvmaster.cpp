@@ -8,6 +8,7 @@
 #include "mvmastericons.h"
 #include "mvmasterlayout.h"
 #include "mvrotoffsets.h"
+#include "mvtimelinetext.h"
 #include "mvtimelineundo.h"
 #include "mvtrajectoryview.h"
 
@@ -75,14 +76,14 @@ void MvMaster::buildControls()
 
     m_nodeMenu = new DzNodeMenu(this, QStringLiteral("figure chooser"));
     m_nodeMenu->setMinimumWidth(150);
-    mvSetOnlineHelp(m_nodeMenu, QStringLiteral("Skeleton for Current vivTimeline"));
+    mvSetOnlineHelp(m_nodeMenu, MvTimelineText::skeletonCurrentVivTimeline());
     connect(m_nodeMenu, &DzNodeMenu::selectionChanged, this, &MvMaster::selectNode);
     m_row->addWidget(m_nodeMenu);
     m_row->addSpacing(10);
 
-    m_activeBox = new QCheckBox(QStringLiteral("Active"), this);
+    m_activeBox = new QCheckBox(MvTimelineText::active(), this);
     m_activeBox->setChecked(true);
-    mvSetOnlineHelp(m_activeBox, QStringLiteral("disable/enable Vivanto"));
+    mvSetOnlineHelp(m_activeBox, MvTimelineText::disableEnableVivanto());
     connect(m_activeBox, &QCheckBox::toggled, this, &MvMaster::goActive);
     m_row->addWidget(m_activeBox);
     m_row->addWidget(separator(this));
@@ -92,8 +93,8 @@ void MvMaster::buildControls()
     m_rotateButton->setObjectName(QStringLiteral("rotate"));
     m_rotateButton->setCheckable(true);
     m_rotateButton->setFixedWidth(88);
-    m_rotateButton->setText(QStringLiteral("Offset Rotations"));
-    mvSetOnlineHelp(m_rotateButton, QStringLiteral("Character Rotational Offset Tool"));
+    m_rotateButton->setText(MvTimelineText::offsetRotations());
+    mvSetOnlineHelp(m_rotateButton, MvTimelineText::characterRotationalOffsetTool());
     connect(m_rotateButton, &QToolButton::clicked, this, &MvMaster::rotOffsetToolClicked);
     m_row->addWidget(m_rotateButton);
 
@@ -101,36 +102,36 @@ void MvMaster::buildControls()
     m_slideButton->setObjectName(QStringLiteral("slide"));
     m_slideButton->setCheckable(true);
     m_slideButton->setFixedWidth(80);
-    m_slideButton->setText(QStringLiteral("Move Blocks"));
-    mvSetOnlineHelp(m_slideButton, QStringLiteral("Move or Slide Blocks"));
+    m_slideButton->setText(MvTimelineText::moveBlocks());
+    mvSetOnlineHelp(m_slideButton, MvTimelineText::moveSlideBlocks());
     connect(m_slideButton, &QToolButton::clicked, this, &MvMaster::slideClicked);
     m_row->addWidget(m_slideButton);
     m_row->addStretch();
 
-    m_loopButton = iconButton(this, MvMasterIcon::Loop, QStringLiteral("Loop Playback"));
+    m_loopButton = iconButton(this, MvMasterIcon::Loop, MvTimelineText::loopPlayback());
     m_loopButton->setCheckable(true);
     m_loopButton->setChecked(m_loop);
     connect(m_loopButton, &QToolButton::clicked, this, &MvMaster::goLoop);
-    m_startButton = iconButton(this, MvMasterIcon::Start, QStringLiteral("Goto Start"));
+    m_startButton = iconButton(this, MvMasterIcon::Start, MvTimelineText::gotoStart());
     connect(m_startButton, &QToolButton::clicked, this, &MvMaster::goBack);
-    m_playButton = iconButton(this, MvMasterIcon::Play, QStringLiteral("Play/Stop"));
+    m_playButton = iconButton(this, MvMasterIcon::Play, MvTimelineText::playStop());
     m_playButton->setCheckable(true);
     connect(m_playButton, &QToolButton::clicked, this, &MvMaster::goPlay);
-    m_endButton = iconButton(this, MvMasterIcon::End, QStringLiteral("Goto End"));
+    m_endButton = iconButton(this, MvMasterIcon::End, MvTimelineText::gotoEnd());
     connect(m_endButton, &QToolButton::clicked, this, &MvMaster::goForward);
     for (QToolButton* b : {m_loopButton, m_startButton, m_playButton, m_endButton})
         m_row->addWidget(b);
     m_row->addWidget(separator(this));
-    m_splitButton = iconButton(this, MvMasterIcon::Split, QStringLiteral("Split vivBlock"));
+    m_splitButton = iconButton(this, MvMasterIcon::Split, MvTimelineText::splitVivBlock());
     connect(m_splitButton, &QToolButton::clicked, this, &MvMaster::handleSplit);
-    m_joinButton = iconButton(this, MvMasterIcon::Join, QStringLiteral("Join Two vivBlocks"));
+    m_joinButton = iconButton(this, MvMasterIcon::Join, MvTimelineText::joinTwoVivBlocks());
     connect(m_joinButton, &QToolButton::clicked, this, &MvMaster::handleJoin);
-    m_cropButton = iconButton(this, MvMasterIcon::Crop, QStringLiteral("Crop vivBlock"));
+    m_cropButton = iconButton(this, MvMasterIcon::Crop, MvTimelineText::cropVivBlock());
     connect(m_cropButton, &QToolButton::clicked, this, &MvMaster::handleCrop);
     m_fitButton = new QToolButton(this);
     m_fitButton->setObjectName(QStringLiteral("fit"));
-    m_fitButton->setText(QStringLiteral("Zoom to Fit"));
-    mvSetOnlineHelp(m_fitButton, QStringLiteral("Zoom to Fit (0); + and - or Ctrl+wheel zoom"));
+    m_fitButton->setText(MvTimelineText::zoomToFit());
+    mvSetOnlineHelp(m_fitButton, MvTimelineText::zoomToFitHelp());
     connect(m_fitButton, &QToolButton::clicked, this, [this] { zoomToFit(); });
     for (QToolButton* b : {m_splitButton, m_joinButton, m_cropButton, m_fitButton})
         m_row->addWidget(b);
@@ -371,7 +372,7 @@ void MvMaster::setRotateTool(bool on)
     MvNode* record = currentRecord();
     if (!record || !record->figure) {
         m_rotateButton->setChecked(false);
-        mvInformation(QStringLiteral("No Skeleton Selected"));
+        mvInformation(MvTimelineText::noSkeletonSelected());
         return;
     }
     m_rotateButton->setChecked(true);
@@ -396,7 +397,7 @@ void MvMaster::restartRotateTool()
 void MvMaster::beginToolEdit(DzNode* figure)
 {
     m_toolEdit = std::make_unique<MvTimelineEdit>(
-        this, figure, QStringLiteral("Adjust Character Rotational Offsets"),
+        this, figure, MvTimelineText::adjustCharacterRotationalOffsets(),
         MvTimelineEdit::Standalone{});
 }
 
@@ -407,6 +408,6 @@ void MvMaster::rotOffsetToolClicked()
 
 void MvMaster::slideClicked()
 {
-    m_slideButton->setText(m_slideButton->isChecked() ? QStringLiteral("Slide Blocks")
-                                                      : QStringLiteral("Move Blocks"));
+    m_slideButton->setText(m_slideButton->isChecked() ? MvTimelineText::slideBlocks()
+                                                      : MvTimelineText::moveBlocks());
 }

@@ -4,6 +4,7 @@
 #include "mvmaster.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
+#include "mvtimelinetext.h"
 #include "mvtimelineundo.h"
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
@@ -32,7 +33,7 @@ void MvMasterAdjuster::press()
         return;
     m_dragging = true;
     m_edit = std::make_unique<MvTimelineEdit>(m_layout->master(), m_layout->figure(),
-                                              QStringLiteral("Crop vivBlock"));
+                                              MvTimelineText::cropVivBlock());
     m_startAtPress = block->block()->mStart;
     m_blockStartAtPress = m_layout->scale().ms(block->x());
     m_durationAtPress = block->duration();

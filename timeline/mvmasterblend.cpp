@@ -4,6 +4,7 @@
 #include "mvblockedit.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
+#include "mvtimelinetext.h"
 #include "mvtimelineundo.h"
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
@@ -36,7 +37,7 @@ void MvMasterBlend::press()
 {
     m_dragging = true;
     m_edit = std::make_unique<MvTimelineEdit>(m_layout->master(), m_layout->figure(),
-                                              QStringLiteral("Blend vivBlock"));
+                                              MvTimelineText::blendVivBlock());
     m_layout->setAdjusting(true);
 }
 

@@ -10,6 +10,7 @@
 #include "mvmissingclip.h"
 #include "mvnode.h"
 #include "mvtimelinelinks.h"
+#include "mvtimelinetext.h"
 #include "mvtimelineundo.h"
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
@@ -44,7 +45,7 @@ QMenu* MvMasterBlock::contextMenu() const
     if (!m_menu) {
         auto* self = const_cast<MvMasterBlock*>(this);
         m_menu = new QMenu(self);
-        m_menu->addAction(QStringLiteral("Properties"), self, &MvMasterBlock::properties);
+        m_menu->addAction(MvTimelineText::properties(), self, &MvMasterBlock::properties);
     }
     return m_menu;
 }
@@ -101,7 +102,7 @@ void MvMasterBlock::press(const QPoint& pos)
     m_pressOrigin = x() - trackScale().px(m_block->mSlide);
     if (m_layout->master()->slideButton()->isChecked())
         m_slideEdit = std::make_unique<MvTimelineEdit>(m_layout->master(), m_layout->figure(),
-                                                       QStringLiteral("Move vivBlock"));
+                                                       MvTimelineText::moveVivBlock());
 }
 
 bool MvMasterBlock::moveTo(const QPoint& pos)
@@ -142,7 +143,7 @@ void MvMasterBlock::release(bool addToSelection, bool showMenu, const QPoint& gl
 
 void MvMasterBlock::setSlide(int ms)
 {
-    MvTimelineEdit edit(m_layout->master(), m_layout->figure(), QStringLiteral("Move vivBlock"));
+    MvTimelineEdit edit(m_layout->master(), m_layout->figure(), MvTimelineText::moveVivBlock());
     m_block->mSlide = qMax(0, ms);
     m_layout->relayout();
 }
@@ -165,7 +166,7 @@ void MvMasterBlock::properties()
     {
         // Everything the dialog changes is one step; Cancel puts it all back.
         MvTimelineEdit edit(m_layout->master(), m_layout->figure(),
-                            QStringLiteral("vivBlock Properties"));
+                            MvTimelineText::vivBlockProperties());
         if (!mvRunBlockDialog(m_layout, this))
             edit.cancel();
     }

@@ -2,6 +2,7 @@
 // handlers call, on the timeline of the primary selection's figure.
 
 #include "mvmasterscript.h"
+#include "mvtimelinetext.h"
 
 #include "mvmaster.h"
 
@@ -27,7 +28,7 @@ using namespace vivengine;
 MvMasterBlock* MvMasterScript::scriptBlock(MvMasterLayout* layout, int index)
 {
     if (index < 0 || index >= layout->blocks().size()) {
-        m_lastError = QStringLiteral("There is no block %1.").arg(index);
+        m_lastError = MvTimelineText::thereNoBlock().arg(index);
         return nullptr;
     }
     return layout->blocks()[index];
@@ -130,7 +131,7 @@ bool MvMasterScript::selectBlocks(const QVariantList& indices)
         MvMasterBlock* b = ok ? scriptBlock(l, i) : nullptr;
         if (!b) {
             if (!ok)
-                m_lastError = QStringLiteral("\"%1\" is not a block index.").arg(v.toString());
+                m_lastError = MvTimelineText::notBlockIndex().arg(v.toString());
             return false;
         }
         chosen.append(b);
@@ -165,13 +166,13 @@ bool MvMasterScript::setParameter(const QString& name, const QVariant& value)
         return false;
     const MvBlockParameter* p = mvFindBlockParameter(name);
     if (!p) {
-        m_lastError = QStringLiteral("There is no parameter \"%1\".").arg(name);
+        m_lastError = MvTimelineText::thereNoParameter().arg(name);
         return false;
     }
     bool ok = false;
     double number = value.toDouble(&ok);
     if (!ok || std::isnan(number)) {
-        m_lastError = QStringLiteral("\"%1\" is not a value for %2.").arg(value.toString(), name);
+        m_lastError = MvTimelineText::notAValueFor().arg(value.toString(), name);
         return false;
     }
     // Kept in the control's range before it is truncated: a number past a 32-bit integer had
@@ -179,10 +180,10 @@ bool MvMasterScript::setParameter(const QString& name, const QVariant& value)
     if (p->kind == MvBlockParameter::Spin)
         number = std::clamp(number, double(p->minimum), double(p->maximum));
     if (l->selection().isEmpty()) {
-        m_lastError = QStringLiteral("No block is selected.");
+        m_lastError = MvTimelineText::noBlockSelected();
         return false;
     }
-    MvTimelineEdit edit(&m_panel, l->figure(), QStringLiteral("vivBlock Properties"));
+    MvTimelineEdit edit(&m_panel, l->figure(), MvTimelineText::vivBlockProperties());
     l->prepareParameters();
     mvApplyBlockParameter(*l, *p, truncToInt(number));
     return true;

@@ -3,10 +3,10 @@
 #include "clipstore.h"
 #include "dzscene.h"
 #include "mvblockchain.h"
-#include "mvcolours.h"
 #include "mvblockedit.h"
-#include "mvhelp.h"
+#include "mvcolours.h"
 #include "mvfootcontacts.h"
+#include "mvhelp.h"
 #include "mvmaster.h"
 #include "mvmasterblend.h"
 #include "mvmasterblock.h"
@@ -15,6 +15,7 @@
 #include "mvmasterradjuster.h"
 #include "mvmastertrack.h"
 #include "mvnode.h"
+#include "mvtimelinetext.h"
 #include "mvtimelineundo.h"
 #include "mvtimescale.h"
 #include "mvtrackgeometry.h"
@@ -466,7 +467,7 @@ MvMasterBlock* MvMasterLayout::insertBlock(int dropX, int dropY, const MvBlock& 
                                            bool noPreview)
 {
     Q_UNUSED(dropY);
-    MvTimelineEdit edit(m_master, figure(), QStringLiteral("Insert vivBlock"));
+    MvTimelineEdit edit(m_master, figure(), MvTimelineText::insertVivBlock());
     // Nothing lies past the largest x: such a drop (a scene being read, a script's append) goes
     // after the last block without a look at every block.
     int index = static_cast<int>(m_blocks.size());
@@ -513,7 +514,7 @@ MvMasterBlock* MvMasterLayout::insertAtPlayhead(const MvBlock& clip, bool noPrev
     if (m_figureIndex == 0)
         return nullptr;
     // The playhead moving on past the block is part of the insert.
-    MvTimelineEdit edit(m_master, figure(), QStringLiteral("Insert vivBlock"));
+    MvTimelineEdit edit(m_master, figure(), MvTimelineText::insertVivBlock());
     // A clip put on from the library or a script takes the reorientation the options give now,
     // as a dropped one does, not the flags it was loaded with.
     std::unique_ptr<MvBlock> flagged = cloneClip(clip);

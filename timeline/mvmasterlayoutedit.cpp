@@ -1,6 +1,7 @@
 // Editing a timeline: drops, moves, removal and the block parameters.
 
 #include "mvmasterlayout.h"
+#include "mvtimelinetext.h"
 
 #include "clipstore.h"
 #include "fixed.h"
@@ -28,7 +29,7 @@ constexpr int kRemoveClearMargin = 10;
 bool MvMasterLayout::dropText(const QString& text, QObject* source, const QPoint& pos)
 {
     if (m_figureIndex == 0) {
-        mvInformation(QStringLiteral("No skeleton selected"));
+        mvInformation(MvTimelineText::noSkeletonSelectedLower());
         return false;
     }
     if (text == QLatin1String("MvMasterBlock")) {
@@ -64,7 +65,7 @@ void MvMasterLayout::moveBlock(int dropX, int dropY, MvMasterBlock* block)
     const qsizetype from = m_blocks.indexOf(block);
     if (from < 0)
         return;
-    MvTimelineEdit edit(m_master, figure(), QStringLiteral("Move vivBlock"));
+    MvTimelineEdit edit(m_master, figure(), MvTimelineText::moveVivBlock());
     std::vector<int> xs;
     std::vector<int> widths;
     std::vector<int> slides;
@@ -85,7 +86,7 @@ void MvMasterLayout::moveBlock(int dropX, int dropY, MvMasterBlock* block)
 
 void MvMasterLayout::moveSelection(int dropX)
 {
-    MvTimelineEdit edit(m_master, figure(), QStringLiteral("Move vivBlock"));
+    MvTimelineEdit edit(m_master, figure(), MvTimelineText::moveVivBlock());
     QList<MvMasterBlock*> group;
     for (MvMasterBlock* b : std::as_const(m_blocks)) {
         if (m_selection.contains(b))
@@ -104,7 +105,7 @@ bool MvMasterLayout::removeBlock(MvMasterBlock* block)
 {
     if (!block || !m_blocks.contains(block))
         return false;
-    MvTimelineEdit edit(m_master, figure(), QStringLiteral("Remove vivBlock"));
+    MvTimelineEdit edit(m_master, figure(), MvTimelineText::removeVivBlock());
     m_master->setOverBlock(false);
     m_master->idleTick(10000);
 
@@ -136,7 +137,7 @@ bool MvMasterLayout::removeBlock(MvMasterBlock* block)
 void MvMasterLayout::removeSelection()
 {
     const QList<MvMasterBlock*> selected = m_selection;
-    MvTimelineEdit edit(m_master, figure(), QStringLiteral("Remove vivBlock"));
+    MvTimelineEdit edit(m_master, figure(), MvTimelineText::removeVivBlock());
     clearSelection();
     for (auto b = selected.crbegin(); b != selected.crend(); ++b)
         removeBlock(*b);

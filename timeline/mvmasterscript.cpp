@@ -3,6 +3,7 @@
 #include "mvmasterscript.h"
 
 #include "mvmaster.h"
+#include "mvtimelinetext.h"
 
 #include "clipload.h"
 #include "clipstore.h"
@@ -150,7 +151,7 @@ MvMasterLayout* MvMasterScript::editLayout()
 {
     DzSkeleton* figure = selectedFigure();
     if (!figure) {
-        m_lastError = QStringLiteral("No skeleton selected");
+        m_lastError = MvTimelineText::noSkeletonSelectedLower();
         return nullptr;
     }
     if (!m_panel.currentLayout() || m_panel.currentRecord()->figure.data() != figure)
@@ -165,7 +166,7 @@ MvBlock* MvMasterScript::scriptClip(const QString& path)
     if (QFileInfo(resolved).isFile())
         clip = findOrLoadClip(QFile::encodeName(resolved).toStdString());
     if (!clip)
-        m_lastError = QStringLiteral("\"%1\" is not a readable clip.").arg(path);
+        m_lastError = MvTimelineText::notReadableClip().arg(path);
     return clip;
 }
 
@@ -173,7 +174,7 @@ bool MvMasterScript::insertClip(const QString& path)
 {
     m_lastError.clear();
     if (!selectedFigure()) {
-        m_lastError = QStringLiteral("No skeleton selected");
+        m_lastError = MvTimelineText::noSkeletonSelectedLower();
         return false;
     }
     MvBlock* clip = scriptClip(path);
@@ -182,7 +183,7 @@ bool MvMasterScript::insertClip(const QString& path)
     if (!editLayout())
         return false;
     if (!m_panel.currentLayout()->insertAtPlayhead(*clip, true)) {
-        m_lastError = QStringLiteral("No skeleton selected");
+        m_lastError = MvTimelineText::noSkeletonSelectedLower();
         return false;
     }
     return true;
@@ -250,7 +251,7 @@ int MvMasterScript::setZoom(const QVariant& msPerPixel)
     bool ok = false;
     const double value = msPerPixel.toDouble(&ok);
     if (!ok || !std::isfinite(value)) {
-        m_lastError = QStringLiteral("\"%1\" is not a zoom.").arg(msPerPixel.toString());
+        m_lastError = MvTimelineText::notZoom().arg(msPerPixel.toString());
         return 0;
     }
     const int64_t whole = static_cast<int64_t>(std::clamp(value, -1e9, 1e9));

@@ -1,6 +1,7 @@
 // The panel's transport: seeking, skimming, playback and the figure chooser.
 
 #include "mvmaster.h"
+#include "mvtimelinetext.h"
 
 #include "dzscene.h"
 #include "mvmasterlayout.h"
@@ -157,7 +158,7 @@ void MvMaster::bakeTimelines()
     if (dzScene->getAnimRange().getEnd() < 1)
         return;
     // One step for every figure's keys.
-    MvTimelineEdit edit(this, MvTimelineEdit::AllFigures{}, QStringLiteral("Bake vivTimelines"));
+    MvTimelineEdit edit(this, MvTimelineEdit::AllFigures{}, MvTimelineText::bakeVivTimelines());
     const int64_t step = std::max<DzTime>(1, dzScene->getTimeStep());
     m_bakeStopped = false;
     int done = 0;

@@ -5,6 +5,7 @@
 #include "mvmaster.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
+#include "mvtimelinetext.h"
 #include "mvtrackgeometry.h"
 
 #include <QFile>
@@ -38,8 +39,8 @@ QString mvBlockHelpTextOf(const MvBlock& block)
     const QString text = mvBlockHelpText(QString::fromStdString(block.mName));
     if (!mvIsMissingClip(block))
         return text;
-    return QStringLiteral("%1 (missing: \"%2\" cannot be read)")
-        .arg(text, QFile::decodeName(QByteArray::fromStdString(block.mPath)));
+    return MvTimelineText::missingBlockLabel().arg(
+        text, QFile::decodeName(QByteArray::fromStdString(block.mPath)));
 }
 
 void mvDrawMissingHatch(QPainter& painter, const QRectF& face)
@@ -94,8 +95,5 @@ int mvReviveMissingBlocks(MvMaster* master, const std::string& path, const MvBlo
 
 QString mvMissingClipsMessage(const QStringList& paths)
 {
-    return QStringLiteral("These vivBlocks could not be read. Their blocks stay on the "
-                          "timelines, drawn as missing, and play again once the files can be "
-                          "read:\n") +
-           paths.join(QLatin1Char('\n'));
+    return MvTimelineText::theseVivBlocksCouldNot() + paths.join(QLatin1Char('\n'));
 }

@@ -2,6 +2,7 @@
 
 #include "clipstore.h"
 #include "fixed.h"
+#include "mvtimelinetext.h"
 #include "mvtimescale.h"
 
 #include <QFontMetrics>
@@ -69,7 +70,7 @@ QString mvBlockFaceText(const QString& label, const QFontMetrics& fm, int width)
 QString mvBlockToolTip(const MvBlock& block)
 {
     const int64_t ms = int64_t(block.mLength) - block.mStart;
-    return QStringLiteral("%1\n%2 s at %3 %")
+    return MvTimelineText::blockTooltip()
         .arg(mvBlockHelpText(QString::fromStdString(block.mName)))
         .arg(double(ms) / 1000.0, 0, 'f', 3)
         .arg(qRound(double(block.mSpeed) * 100.0));

@@ -8,6 +8,7 @@
 #include "mvmaster.h"
 #include "mvmasterlayout.h"
 #include "mvnode.h"
+#include "mvtimelinetext.h"
 
 #include <QVariantMap>
 
@@ -34,7 +35,7 @@ MvTrajectoryView::MvTrajectoryView(MvMaster* master) : QObject(master), m_master
     m_mgr = window ? window->getViewportMgr() : nullptr;
     if (!m_mgr)
         return;
-    m_mgr->addOverlayKind(kKind, tr("&Trajectory"), true);
+    m_mgr->addOverlayKind(kKind, MvTimelineText::trajectoryMenuEntry(), true);
     connect(m_mgr, &DzViewportMgr::overlayShownChanged, this, &MvTrajectoryView::shownChanged);
 }
 

@@ -6,6 +6,7 @@
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
 #include "mvtimelinelinks.h"
+#include "mvtimelinetext.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -28,7 +29,8 @@ MvMasterBlockDialog::MvMasterBlockDialog(MvMasterLayout*, MvMasterBlock* block)
 
     int row = 1;
     for (const MvBlockParameter& p : mvBlockParameters()) {
-        grid->addWidget(new QLabel(QLatin1String(p.label), this), row, 0, Qt::AlignRight);
+        grid->addWidget(new QLabel(MvTimelineText::parameterLabel(p.label), this), row, 0,
+                        Qt::AlignRight);
         if (p.kind == MvBlockParameter::Check) {
             auto* check = new QCheckBox(this);
             check->setChecked(p.value(b) != 0);

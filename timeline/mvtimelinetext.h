@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+// Every text the timeline area (the panel, its track view, editing and commands) shows a user
+// (labels, tooltips, help, messages, undo step names), in one place and through Qt's translation
+// (context "MvTimelineText"). Texts with place-holders (%1, ...) come back with them; the caller
+// fills them in with arg().
+class MvTimelineText
+{
+    Q_DECLARE_TR_FUNCTIONS(MvTimelineText)
+public:
+    // A block parameter's label, as the parameter table gives it (mvblockparameters.cpp marks
+    // each for translation).
+    static QString parameterLabel(const char* label) { return tr(label); }
+    static QString active();
+    static QString adjustCharacterRotationalOffsets();
+    static QString bakeVivTimelines();
+    static QString blendVivBlock();
+    static QString blockTooltip();
+    static QString cancelled();
+    static QString characterRotationalOffsetTool();
+    static QString chooseFile();
+    static QString chooseSaveFile();
+    static QString clipNotLoadedCannotCrop();
+    static QString clipNotLoadedCannotJoin();
+    static QString combiningLoopingBlocksNot();
+    static QString combiningReorientedEnd();
+    static QString combiningReorientedStart();
+    static QString cropVivBlock();
+    static QString croppingLoopingVivBlockNot();
+    static QString croppingRequiresSelectedVivBlock();
+    static QString disableEnableVivanto();
+    static QString dontSaveOverOriginals();
+    static QString gotoEnd();
+    static QString gotoStart();
+    static QString insertVivBlock();
+    static QString joinTwoVivBlocks();
+    static QString joinVivBlocks();
+    static QString loopPlayback();
+    static QString missingBlockLabel();
+    static QString moveBlocks();
+    static QString moveSlideBlocks();
+    static QString moveVivBlock();
+    static QString noBlockSelected();
+    static QString noRoomAnotherVivBlock();
+    static QString noSkeletonSelected();
+    static QString noSkeletonSelectedLower();
+    static QString noVivBlockAfterSelected();
+    static QString noVivBlockSelected();
+    static QString notAValueFor();
+    static QString notBlockIndex();
+    static QString notReadableClip();
+    static QString notZoom();
+    static QString nothingVivBlockCouldCarried();
+    static QString offsetRotations();
+    static QString onlySelect2VivBlocks();
+    static QString playStop();
+    static QString playheadCantSplitVivBlock();
+    static QString playheadCantSplitVivBlockEach();
+    static QString properties();
+    static QString removeVivBlock();
+    static QString saveOverExisting();
+    static QString select2AdjacentVivBlocks();
+    static QString skeletonCurrentVivTimeline();
+    static QString slideBlocks();
+    static QString splitUnselectedBlockContinue();
+    static QString splitVivBlock();
+    static QString thereNoBlock();
+    static QString thereNoParameter();
+    static QString theseVivBlocksCouldNot();
+    static QString trajectoryMenuEntry();
+    static QString vivBlockCouldNotSaved();
+    static QString vivBlockProperties();
+    static QString vivBlockTooLongNew();
+    static QString zoomToFit();
+    static QString zoomToFitHelp();
+};
