@@ -4,12 +4,13 @@
 #include "mvmaster.h"
 #include "mvmixerpane.h"
 #include "mvtimelinepanel.h"
+#include "mvtoolstext.h"
 
 using namespace vivengine;
 
 MvMasterKeysToBlock::MvMasterKeysToBlock(QObject* parent)
-    : MvAction(QStringLiteral("Create vivBlock From DS Keyframes"), QString(),
-               MvActionKind::Command, nullptr, parent)
+    : MvAction(MvToolsText::createVivBlockDSKeyframes(), QString(), MvActionKind::Command, nullptr,
+               parent)
 {
 }
 
@@ -23,8 +24,8 @@ void MvMasterKeysToBlock::executeAction()
 }
 
 MvMasterClearKeys::MvMasterClearKeys(QObject* parent)
-    : MvAction(QStringLiteral("Delete Daz Studio Keyframes"), QString(), MvActionKind::Command,
-               nullptr, parent)
+    : MvAction(MvToolsText::deleteDazStudioKeyframes(), QString(), MvActionKind::Command, nullptr,
+               parent)
 {
 }
 
@@ -37,7 +38,7 @@ void MvMasterClearKeys::executeAction()
 }
 
 MvMasterTrimTimeline::MvMasterTrimTimeline(QObject* parent)
-    : MvAction(QStringLiteral("Auto Trim Total Time"), QString(), MvActionKind::Toggle,
+    : MvAction(MvToolsText::autoTrimTotalTime(), QString(), MvActionKind::Toggle,
                "MvMasterTrimTimeline", parent)
 {
 }
@@ -67,8 +68,8 @@ void MvMasterTrimTimeline::toggleAction(bool on)
 }
 
 MvMasterSkimming::MvMasterSkimming(QObject* parent)
-    : MvAction(QStringLiteral("Enable Previewing with Mouse"),
-               QStringLiteral("Enable Previewing With Mouse"), MvActionKind::Toggle,
+    : MvAction(MvToolsText::enablePreviewingWithMouse(),
+               MvToolsText::enablePreviewingWithMouseDescription(), MvActionKind::Toggle,
                "MvMasterSkimming", parent)
 {
 }
@@ -111,7 +112,7 @@ void MvDefaultFlagToggle::toggleAction(bool on)
 }
 
 MvMasterHor::MvMasterHor(QObject* parent)
-    : MvDefaultFlagToggle(QStringLiteral("Default: Reorient Horizontal Position"), "MvMasterHor",
+    : MvDefaultFlagToggle(MvToolsText::defaultReorientHorizontalPosition(), "MvMasterHor",
                           kBlockHor, parent)
 {
 }
@@ -119,7 +120,7 @@ MvMasterHor::MvMasterHor(QObject* parent)
 MvMasterHor::~MvMasterHor() = default;
 
 MvMasterFacing::MvMasterFacing(QObject* parent)
-    : MvDefaultFlagToggle(QStringLiteral("Default: Reorient Facing Direction"), "MvMasterFacing",
+    : MvDefaultFlagToggle(MvToolsText::defaultReorientFacingDirection(), "MvMasterFacing",
                           kBlockFacing, parent)
 {
 }
@@ -127,15 +128,15 @@ MvMasterFacing::MvMasterFacing(QObject* parent)
 MvMasterFacing::~MvMasterFacing() = default;
 
 MvMasterIntHor::MvMasterIntHor(QObject* parent)
-    : MvDefaultFlagToggle(QStringLiteral("Default: Reorient Internal Horizontal Position"),
-                          "MvMasterIntHor", kBlockIHor, parent)
+    : MvDefaultFlagToggle(MvToolsText::defaultReorientInternalHorizontal(), "MvMasterIntHor",
+                          kBlockIHor, parent)
 {
 }
 
 MvMasterIntHor::~MvMasterIntHor() = default;
 
 MvMasterPlantFeet::MvMasterPlantFeet(QObject* parent)
-    : MvAction(QStringLiteral("Plant Feet"), QString(), MvActionKind::Toggle, "MvMasterPlantFeet",
+    : MvAction(MvToolsText::plantFeet(), QString(), MvActionKind::Toggle, "MvMasterPlantFeet",
                parent)
 {
 }
@@ -159,8 +160,8 @@ void MvMasterPlantFeet::toggleAction(bool on)
 }
 
 MvMasterMaskFingers::MvMasterMaskFingers(QObject* parent)
-    : MvAction(QStringLiteral("Mask Fingers"), QString(), MvActionKind::Toggle,
-               "MvMasterMaskFingers", parent)
+    : MvAction(MvToolsText::maskFingers(), QString(), MvActionKind::Toggle, "MvMasterMaskFingers",
+               parent)
 {
 }
 

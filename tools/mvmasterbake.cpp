@@ -4,12 +4,13 @@
 #include "mvhelp.h"
 #include "mvmaster.h"
 #include "mvmixerpane.h"
+#include "mvtoolstext.h"
 
 #include <algorithm>
 
 MvMasterBake::MvMasterBake(QObject* parent)
-    : MvAction(QStringLiteral("Bake vivTimelines to DS Keyframes"), QString(),
-               MvActionKind::Command, nullptr, parent)
+    : MvAction(MvToolsText::bakeVivTimelinesDSKeyframes(), QString(), MvActionKind::Command,
+               nullptr, parent)
 {
 }
 
@@ -25,11 +26,7 @@ void MvMasterBake::executeAction()
     const int64_t end = dzScene->getAnimRange().getEnd();
     const int64_t frames = std::max<int64_t>(0, (end + step - 1) / step);
     if (frames > kMaxFrames) {
-        mvInformation(QStringLiteral("Baking would key %1 frames at the scene's time step of %2 "
-                                     "ticks; a bake keys at most %3.")
-                          .arg(frames)
-                          .arg(step)
-                          .arg(kMaxFrames));
+        mvInformation(MvToolsText::bakingWouldKeyFrames().arg(frames).arg(step).arg(kMaxFrames));
         return;
     }
     master->bakeTimelines();

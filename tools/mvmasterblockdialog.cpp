@@ -7,6 +7,7 @@
 #include "mvmasterlayout.h"
 #include "mvtimelinelinks.h"
 #include "mvtimelinetext.h"
+#include "mvtoolstext.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,13 +19,13 @@ using namespace vivengine;
 MvMasterBlockDialog::MvMasterBlockDialog(MvMasterLayout*, MvMasterBlock* block)
     : QDialog(nullptr), m_block(block)
 {
-    setWindowTitle(QStringLiteral("vivBlock Parameters"));
+    setWindowTitle(MvToolsText::vivBlockParameters());
     QGridLayout* grid = mvDoneDialogLayout(this, true);
 
     const MvBlock& b = *block->block();
     MvMasterLayout* layout = block->layout();
     auto* name = new QLabel(QString::fromStdString(b.mName), this);
-    grid->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 0, Qt::AlignRight);
+    grid->addWidget(new QLabel(MvToolsText::nameLabel(), this), 0, 0, Qt::AlignRight);
     grid->addWidget(name, 0, 2);
 
     int row = 1;
@@ -50,7 +51,7 @@ MvMasterBlockDialog::MvMasterBlockDialog(MvMasterLayout*, MvMasterBlock* block)
     }
 
     if (layout->selection().size() > 1)
-        name->setText(QStringLiteral("Multiple Selected"));
+        name->setText(MvToolsText::multipleSelected());
 }
 
 MvMasterBlockDialog::~MvMasterBlockDialog() = default;

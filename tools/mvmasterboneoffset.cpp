@@ -3,10 +3,11 @@
 #include "mvmaster.h"
 #include "mvrotoffsettool.h"
 #include "mvtimelinepanel.h"
+#include "mvtoolstext.h"
 
 MvMasterBoneOffsetTool::MvMasterBoneOffsetTool(QObject* parent)
-    : MvAction(QStringLiteral("Adjust Character Rotational Offsets"), QString(),
-               MvActionKind::Toggle, "MvMasterBoneOffsetTool", parent)
+    : MvAction(MvToolsText::adjustCharacterRotationalOffsets(), QString(), MvActionKind::Toggle,
+               "MvMasterBoneOffsetTool", parent)
 {
 }
 
@@ -38,7 +39,7 @@ void MvMasterBoneOffsetTool::toggleAction(bool on)
 }
 
 MvMasterBoneOffsetClear::MvMasterBoneOffsetClear(QObject* parent)
-    : MvAction(QStringLiteral("Clear Offset Rotations"), QString(), MvActionKind::Command, nullptr,
+    : MvAction(MvToolsText::clearOffsetRotations(), QString(), MvActionKind::Command, nullptr,
                parent)
 {
 }
@@ -52,7 +53,7 @@ void MvMasterBoneOffsetClear::executeAction()
 }
 
 MvMasterBoneOffsetNone::MvMasterBoneOffsetNone(QObject* parent)
-    : MvAction(QStringLiteral("Clear"), QString(), MvActionKind::Command, nullptr, parent)
+    : MvAction(MvToolsText::clear(), QString(), MvActionKind::Command, nullptr, parent)
 {
 }
 
@@ -65,8 +66,8 @@ void MvMasterBoneOffsetNone::executeAction()
 }
 
 MvMasterBoneOffsetV4_V3::MvMasterBoneOffsetV4_V3(QObject* parent)
-    : MvAction(QStringLiteral("V4 vivBlock -> V3 Character"), QString(), MvActionKind::Command,
-               nullptr, parent)
+    : MvAction(MvToolsText::v4BlockToV3Character(), QString(), MvActionKind::Command, nullptr,
+               parent)
 {
 }
 
@@ -79,8 +80,8 @@ void MvMasterBoneOffsetV4_V3::executeAction()
 }
 
 MvMasterBoneOffsetV4_A3::MvMasterBoneOffsetV4_A3(QObject* parent)
-    : MvAction(QStringLiteral("V4 vivBlock -> A3/S3/D3 Character"), QString(),
-               MvActionKind::Command, nullptr, parent)
+    : MvAction(MvToolsText::v4BlockToA3Character(), QString(), MvActionKind::Command, nullptr,
+               parent)
 {
 }
 

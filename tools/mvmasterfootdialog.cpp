@@ -5,6 +5,7 @@
 #include "mvnode.h"
 #include "mvtimelinepanel.h"
 #include "mvtimescale.h"
+#include "mvtoolstext.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -16,11 +17,10 @@
 MvMasterFootDialog::MvMasterFootDialog() : QDialog(nullptr)
 {
     setObjectName(QStringLiteral("MvMasterFootDialog"));
-    setWindowTitle(QStringLiteral("High Heel Rotational Offset"));
+    setWindowTitle(MvToolsText::highHeelRotationalOffset());
     QGridLayout* grid = mvDoneDialogLayout(this);
 
-    grid->addWidget(new QLabel(QStringLiteral("High Heel Rotational Offset:"), this), 0, 0,
-                    Qt::AlignRight);
+    grid->addWidget(new QLabel(MvToolsText::highHeelOffsetLabel(), this), 0, 0, Qt::AlignRight);
     m_spin = new QSpinBox(this);
     m_spin->setObjectName(QStringLiteral("heel angle"));
     m_spin->setRange(-60, 60);

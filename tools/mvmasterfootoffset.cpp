@@ -6,10 +6,10 @@
 #include "mvnode.h"
 #include "mvtimelinepanel.h"
 #include "mvtimelineundo.h"
+#include "mvtoolstext.h"
 
 MvMasterFootOffset::MvMasterFootOffset(QObject* parent)
-    : MvAction(QStringLiteral("High Heel Offset"), QString(), MvActionKind::Command, nullptr,
-               parent)
+    : MvAction(MvToolsText::highHeelOffset(), QString(), MvActionKind::Command, nullptr, parent)
 {
 }
 
@@ -22,10 +22,10 @@ void MvMasterFootOffset::executeAction()
         return;
     const MvNode* record = master->currentRecord();
     if (!record || !record->figure) {
-        mvInformation(QStringLiteral("No Skeleton Selected"));
+        mvInformation(MvToolsText::noSkeletonSelected());
         return;
     }
-    MvTimelineEdit edit(master, record->figure, QStringLiteral("High Heel Offset"));
+    MvTimelineEdit edit(master, record->figure, MvToolsText::highHeelOffset());
     MvMasterFootDialog dialog;
     dialog.exec();
 }

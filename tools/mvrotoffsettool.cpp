@@ -5,6 +5,7 @@
 #include "mvnode.h"
 #include "mvrotoffsettable.h"
 #include "mvtimelineundo.h"
+#include "mvtoolstext.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ MvNode* figureRecordOrSay(MvNode* record)
 {
     if (record && record->figure)
         return record;
-    mvInformation(QStringLiteral("No Skeleton Selected"));
+    mvInformation(MvToolsText::noSkeletonSelected());
     return nullptr;
 }
 
@@ -32,7 +33,7 @@ bool MvRotOffsetTool::clear()
     if (!record)
         return false;
     m_panel.setRotateTool(false);
-    MvTimelineEdit edit(&m_panel, record->figure, QStringLiteral("Clear Offset Rotations"));
+    MvTimelineEdit edit(&m_panel, record->figure, MvToolsText::clearOffsetRotations());
     record->rotOffsets.clear();
     return true;
 }
@@ -43,7 +44,7 @@ bool MvRotOffsetTool::loadTable()
     if (!record)
         return false;
     m_panel.setRotateTool(false);
-    MvTimelineEdit edit(&m_panel, record->figure, QStringLiteral("V4 vivBlock -> V3 Character"));
+    MvTimelineEdit edit(&m_panel, record->figure, MvToolsText::v4BlockToV3Character());
     mvLoadOffsetTable(*record);
     return true;
 }
