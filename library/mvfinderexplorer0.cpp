@@ -5,6 +5,7 @@
 #include "dzprompts.h"
 #include "mvfinder.h"
 #include "mvfinderview.h"
+#include "mvlibrarytext.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -54,17 +55,17 @@ MvFinderExplorer0::MvFinderExplorer0(MvFinder* finder, QWidget* parent)
     setMinimumSize(250, 65);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
     setColumnCount(1);
-    setHeaderLabels({QStringLiteral("Folders")});
+    setHeaderLabels({MvLibraryText::folders()});
     setColumnWidth(0, 236);
     setRootIsDecorated(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
 
     m_menu = new QMenu(this);
-    m_menu->addAction(QStringLiteral("Add Root Folder"), this,
+    m_menu->addAction(MvLibraryText::addRootFolder(), this,
                       &MvFinderExplorer0::handleAddRootFolder);
-    m_menu->addAction(QStringLiteral("Remove Root Folder"), this,
+    m_menu->addAction(MvLibraryText::removeRootFolder(), this,
                       &MvFinderExplorer0::handleRemoveRootFolder);
-    m_menu->addAction(QStringLiteral("Refresh Folders"), this,
+    m_menu->addAction(MvLibraryText::refreshFolders(), this,
                       &MvFinderExplorer0::handleRefreshRootFolders);
 
     connect(this, &QTreeWidget::itemSelectionChanged, this,

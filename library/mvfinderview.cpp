@@ -5,6 +5,7 @@
 #include "dzprompts.h"
 #include "mvfinder.h"
 #include "mvfinderblock.h"
+#include "mvlibrarytext.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
 #include "mvmissingclip.h"
@@ -161,8 +162,7 @@ bool MvFinderView::dropText(const QString& text, QObject* source)
 
 void MvFinderView::chooseFolder()
 {
-    const QString path =
-        dzPrompts()->existingDirectory(QStringLiteral("Choose a Folder"), m_folder);
+    const QString path = dzPrompts()->existingDirectory(MvLibraryText::chooseFolder(), m_folder);
     // A cancelled dialog gives nothing, which shows nothing new.
     setFolder(path.isEmpty() ? QString() : path);
 }
