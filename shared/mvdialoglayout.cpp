@@ -2,6 +2,7 @@
 
 #include "dzapp.h"
 #include "dzmainwindow.h"
+#include "mvsharedtext.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -19,10 +20,10 @@ QGridLayout* mvDoneDialogLayout(QDialog* dialog, bool withCancel)
     box->addLayout(grid);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    auto* done = new QPushButton(QStringLiteral("Done"), dialog);
+    auto* done = new QPushButton(MvSharedText::done(), dialog);
     buttons->addWidget(done);
     if (withCancel) {
-        auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+        auto* cancel = new QPushButton(MvSharedText::cancel(), dialog);
         buttons->addWidget(cancel);
         QObject::connect(cancel, &QPushButton::clicked, dialog,
                          [dialog] { dialog->done(kMvDialogCancelled); });

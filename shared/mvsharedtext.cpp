@@ -1,0 +1,11 @@
+#include "mvsharedtext.h"
+
+QString MvSharedText::cancel()
+{
+    return tr("Cancel");
+}
+
+QString MvSharedText::done()
+{
+    return tr("Done");
+}
