@@ -3,6 +3,7 @@
 #include "dzguid.h"
 #include "dzplugin.h"
 #include "mvclassfactory.h"
+#include "mvplugintext.h"
 
 #include "mvmasteractions.h"
 #include "mvmasterbake.h"
@@ -75,8 +76,7 @@ public:
     {
         m_plugin.setAuthor(QStringLiteral("Movaro LLC"));
         m_plugin.setVersion(0x0100001E);
-        m_plugin.setDescription(QStringLiteral(
-            "Vivanto allows you to compose animations from animation building blocks. <br>"));
+        m_plugin.setDescription(MvPluginText::pluginDescription());
 
         // These identities name the classes in saved scene files: never change them.
         add<MvMixerPaneFactory>("{951185FD-B636-48B8-B393-3454CDEABBE3}");
