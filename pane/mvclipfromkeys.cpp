@@ -11,6 +11,7 @@
 #include "dzundostack.h"
 #include "mvmaster.h"
 #include "mvnode.h"
+#include "mvpanetext.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,16 +116,13 @@ QString mvCreateVivBlockFromScene(MvMaster* master, const DzTimeRange& range,
     *saved = false;
     DzNode* selected = dzScene->getPrimarySelection();
     if (!selected) {
-        dzPrompts()->information(kCaption, QStringLiteral("Nothing selected, can't extract "
-                                                          "keyframes."));
+        dzPrompts()->information(kCaption, MvPaneText::nothingSelectedCantExtract());
         return QString();
     }
     DzNode* top = topNode(selected);
     if (!top)
         return QString();
-    if (!top->inherits("DzSkeleton") &&
-        !yes(QStringLiteral("Non-skeletal objects are not supported yet.  Create an vivBlock "
-                            "anyway?")))
+    if (!top->inherits("DzSkeleton") && !yes(MvPaneText::nonSkeletalObjectsNot()))
         return QString();
     DzNode* node = startNode(top);
     // A new clip keeps at most kBuiltChunkKeys keys a bone: the samples past that would be left
@@ -132,15 +130,13 @@ QString mvCreateVivBlockFromScene(MvMaster* master, const DzTimeRange& range,
     const int64_t span = std::max<int64_t>(0, int64_t(range.getEnd()) - range.getStart());
     if ((span + kSampleStep - 1) / kSampleStep + 1 > kBuiltChunkKeys) {
         dzPrompts()->warning(kCaption,
-                             QStringLiteral("The range is too long for one vivBlock: a vivBlock "
-                                            "holds at most %1 seconds of motion.")
-                                 .arg((kBuiltChunkKeys - 1) / 30));
+                             MvPaneText::rangeTooLongOne().arg((kBuiltChunkKeys - 1) / 30));
         return QString();
     }
 
     const QString unnamed = QStringLiteral("unnamed");
     QString answer = dzPrompts()->saveFileName(
-        QStringLiteral("Choose save file"),
+        MvPaneText::chooseSaveFile(),
         startFolder.isEmpty() ? unnamed : QDir::cleanPath(startFolder + '/' + unnamed),
         QStringLiteral("vivBlocks (*.mva)"));
     if (answer.isEmpty())
@@ -148,13 +144,13 @@ QString mvCreateVivBlockFromScene(MvMaster* master, const DzTimeRange& range,
     if (answer.endsWith(QLatin1String(".mva")))
         answer.chop(4);
     const QString path = answer + QStringLiteral(".mva");
-    if (QFile::exists(path) && !yes(QStringLiteral("Save over existing?")))
+    if (QFile::exists(path) && !yes(MvPaneText::saveOverExisting()))
         return QString();
     const QString name = QDir(answer).dirName();
 
     MvBlock* clip = newClip();
     if (!clip) {
-        dzPrompts()->warning(kCaption, QStringLiteral("No room for another vivBlock."));
+        dzPrompts()->warning(kCaption, MvPaneText::noRoomAnotherVivBlock());
         return QString();
     }
     const Sampler sampler{master, clip, range.getStart(), node->getLocalPos(range.getStart())};
@@ -167,8 +163,7 @@ QString mvCreateVivBlockFromScene(MvMaster* master, const DzTimeRange& range,
 
     clip->mDuration = clipDuration(clip->mHandle);
     if (clip->mDuration == 0) {
-        dzPrompts()->information(kCaption,
-                                 QStringLiteral("Unexpected Error:  No keyframes extracted."));
+        dzPrompts()->information(kCaption, MvPaneText::unexpectedErrorNoKeyframes());
         return QString();
     }
     clip->mPath = QFile::encodeName(path).toStdString();
@@ -176,9 +171,8 @@ QString mvCreateVivBlockFromScene(MvMaster* master, const DzTimeRange& range,
     clip->mLength = clip->passLength();
     std::string error;
     if (!saveClip(clip, &error)) {
-        dzPrompts()->warning(kCaption, QStringLiteral("The vivBlock could not be saved as \"%1\": "
-                                                      "%2.")
-                                           .arg(path, QString::fromStdString(error)));
+        dzPrompts()->warning(
+            kCaption, MvPaneText::vivBlockCouldNotSaved().arg(path, QString::fromStdString(error)));
         return path;
     }
     *saved = true;
@@ -189,14 +183,13 @@ bool mvClearDSKeys(const DzTimeRange& range)
 {
     DzNode* selected = dzScene->getPrimarySelection();
     if (!selected) {
-        dzPrompts()->information(kCaption, QStringLiteral("Nothing selected."));
+        dzPrompts()->information(kCaption, MvPaneText::nothingSelected());
         return false;
     }
     DzNode* top = topNode(selected);
     if (!top)
         return false;
-    if (!yes(QStringLiteral("Are you sure you want to delete all the keyframes on this "
-                            "skeleton?")))
+    if (!yes(MvPaneText::sureWantDeleteAll()))
         return false;
     // One undo step, so that a mistaken answer costs nothing.
     DzUndoStackHold hold;
@@ -208,6 +201,6 @@ bool mvClearDSKeys(const DzTimeRange& range)
         for (int i = n->getNumNodeChildren() - 1; i >= 0; --i)
             nodes.push_back(n->getNodeChild(i));
     }
-    hold.accept(QStringLiteral("Clear Keys"));
+    hold.accept(MvPaneText::clearKeys());
     return true;
 }

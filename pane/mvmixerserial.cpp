@@ -7,12 +7,13 @@
 #include "dzquat.h"
 #include "dzscene.h"
 #include "dzskeleton.h"
+#include "mvhelp.h"
 #include "mvmaster.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
 #include "mvmissingclip.h"
 #include "mvmixerpane.h"
-#include "mvhelp.h"
+#include "mvpanetext.h"
 #include "mvtimescale.h"
 
 #include <QFile>
@@ -105,7 +106,7 @@ public:
     {
         const int n = readInt();
         if (m_ok && n < 0)
-            fail(QStringLiteral("%1 holds a negative %2 count").arg(m_place, QLatin1String(what)));
+            fail(MvPaneText::holdsNegativeCount().arg(m_place, QLatin1String(what)));
         return m_ok ? n : 0;
     }
     // A pointer, delivered by the host to the object being read (when there is one).
@@ -133,16 +134,15 @@ private:
     }
     void misread()
     {
-        fail(m_in->atSectionEnd()
-                 ? QStringLiteral("%1 is cut short").arg(m_place)
-                 : QStringLiteral("%1 holds a value of another type").arg(m_place));
+        fail(m_in->atSectionEnd() ? MvPaneText::cutShort().arg(m_place)
+                                  : MvPaneText::holdsValueAnotherType().arg(m_place));
     }
 
     DzInFile* m_in;
     bool m_ok = true;
     bool m_last = true;
     QString m_why;
-    QString m_place = QStringLiteral("the section");
+    QString m_place = MvPaneText::theSection();
 };
 
 // Reads section 1 whole into *out. Pointers are read as the host delivers them: to the object
@@ -156,17 +156,17 @@ bool readTimelines(DzInFile* in, const std::function<DzNode*()>& takeBone, Store
     if (r.ok() && out->version > MvMixerSerial::kVersion)
         return true; // a later layout: ignored whole
     if (r.ok() && out->version < 1)
-        r.fail(QStringLiteral("version %1").arg(out->version));
+        r.fail(MvPaneText::versionN().arg(out->version));
     const int records = r.readCount("record");
     if (r.ok() && records < 1)
-        r.fail(QStringLiteral("no records"));
+        r.fail(MvPaneText::noRecords());
     const int version = out->version;
     // Every timeline and block read becomes widgets of kilobytes: the totals are bounded, so a
     // section of a few bytes a timeline cannot make gigabytes of them.
     int64_t timelines = 0;
     int64_t placed = 0;
     for (int i = 0; r.ok() && i < records; ++i) {
-        r.setPlace(QStringLiteral("record %1").arg(i));
+        r.setPlace(MvPaneText::recordN().arg(i));
         StoredRecord record;
         r.readPointer();
         if (version >= 6) {
@@ -188,16 +188,14 @@ bool readTimelines(DzInFile* in, const std::function<DzNode*()>& takeBone, Store
         const int layouts = r.readCount("timeline");
         for (int l = 0; r.ok() && l < layouts; ++l) {
             if (++timelines > MvMixerSerial::kMaxTimelines) {
-                r.fail(QStringLiteral("the scene holds more than %1 timelines")
-                           .arg(MvMixerSerial::kMaxTimelines));
+                r.fail(MvPaneText::scenePastTimelineLimit().arg(MvMixerSerial::kMaxTimelines));
                 break;
             }
             std::vector<StoredBlock> blocks;
             const int count = r.readCount("block");
             for (int b = 0; r.ok() && b < count; ++b) {
                 if (++placed > MvMixerSerial::kMaxBlocks) {
-                    r.fail(QStringLiteral("the scene holds more than %1 blocks")
-                               .arg(MvMixerSerial::kMaxBlocks));
+                    r.fail(MvPaneText::scenePastBlockLimit().arg(MvMixerSerial::kMaxBlocks));
                     break;
                 }
                 StoredBlock block;
@@ -214,7 +212,7 @@ bool readTimelines(DzInFile* in, const std::function<DzNode*()>& takeBone, Store
             out->records.push_back(std::move(record));
     }
     if (r.ok() && !in->atSectionEnd())
-        r.fail(QStringLiteral("values follow the last record"));
+        r.fail(MvPaneText::valuesFollowLastRecord());
     if (!r.ok() && why)
         *why = r.why();
     return r.ok();

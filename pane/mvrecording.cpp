@@ -3,6 +3,7 @@
 #include "dznode.h"
 #include "dzscene.h"
 #include "dzundostack.h"
+#include "mvpanetext.h"
 
 #include <algorithm>
 #include <vector>
@@ -49,6 +50,6 @@ DzTimeRange mvWriteRecording(const MvRecording& recording, DzTime t0)
             bone->setLocalPositions(times, std::vector<DzVec3>(recording.hipPositions.begin(),
                                                                recording.hipPositions.end()));
     }
-    hold.accept(QStringLiteral("Record vivBlock"));
+    hold.accept(MvPaneText::recordVivBlock());
     return range;
 }
