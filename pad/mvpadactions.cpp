@@ -5,6 +5,7 @@
 #include "dzpanemgr.h"
 #include "mvpadlayer.h"
 #include "mvpadpane.h"
+#include "mvpadtext.h"
 
 #include <QApplication>
 
@@ -18,7 +19,7 @@ MvPadActionBase::~MvPadActionBase() = default;
 
 QString MvPadActionBase::getActionGroup() const
 {
-    return QApplication::translate("MvPadActionBase", "vivPad");
+    return MvPadText::vivPad();
 }
 
 MvPadPane* MvPadActionBase::findPadPane() const
@@ -30,10 +31,7 @@ MvPadPane* MvPadActionBase::findPadPane() const
 }
 
 MvPadFillFramesAction::MvPadFillFramesAction(QObject* parent)
-    : MvPadActionBase(QApplication::translate("MvPadFillFramesAction", "Fill Skipped Frames"),
-                      QApplication::translate("MvPadFillFramesAction",
-                                              "If on, keys are set during playback/scrubbing on "
-                                              "frames that were skipped while recording."),
+    : MvPadActionBase(MvPadText::fillSkippedFrames(), MvPadText::ifKeysSetDuring(),
                       MvActionKind::Toggle, "MvPadFillFramesAction", parent)
 {
 }
@@ -41,10 +39,7 @@ MvPadFillFramesAction::MvPadFillFramesAction(QObject* parent)
 MvPadFillFramesAction::~MvPadFillFramesAction() = default;
 
 MvPadExtendFramesAction::MvPadExtendFramesAction(QObject* parent)
-    : MvPadActionBase(QApplication::translate("MvPadExtendFramesAction", "Extend Frames"),
-                      QApplication::translate(
-                          "MvPadExtendFramesAction",
-                          "If on, the timeline is extended with new frames while recording."),
+    : MvPadActionBase(MvPadText::extendFrames(), MvPadText::ifTimelineExtendedNew(),
                       MvActionKind::Toggle, "MvPadExtendFramesAction", parent)
 {
 }
@@ -52,30 +47,23 @@ MvPadExtendFramesAction::MvPadExtendFramesAction(QObject* parent)
 MvPadExtendFramesAction::~MvPadExtendFramesAction() = default;
 
 MvPadZoomToFitAction::MvPadZoomToFitAction(QObject* parent)
-    : MvPadActionBase(QApplication::translate("MvPadZoomToFitAction", "Zoom to Fit"),
-                      QApplication::translate("MvPadZoomToFitAction",
-                                              "Zoom so that all vivBlock dots are visible."),
-                      MvActionKind::Command, "MvPadZoomToFitAction", parent)
+    : MvPadActionBase(MvPadText::zoomFit(), MvPadText::zoomSoAllVivBlock(), MvActionKind::Command,
+                      "MvPadZoomToFitAction", parent)
 {
 }
 
 MvPadZoomToFitAction::~MvPadZoomToFitAction() = default;
 
 MvPadResetViewAction::MvPadResetViewAction(QObject* parent)
-    : MvPadActionBase(
-          QApplication::translate("MvPadResetViewAction", "Reset View"),
-          QApplication::translate("MvPadResetViewAction", "Reset the view to its initial state."),
-          MvActionKind::Command, "MvPadResetViewAction", parent)
+    : MvPadActionBase(MvPadText::resetView(), MvPadText::resetViewInitialState(),
+                      MvActionKind::Command, "MvPadResetViewAction", parent)
 {
 }
 
 MvPadResetViewAction::~MvPadResetViewAction() = default;
 
 MvPadCenterViewAction::MvPadCenterViewAction(QObject* parent)
-    : MvPadActionBase(QApplication::translate("MvPadCenterViewAction", "Center View"),
-                      QApplication::translate(
-                          "MvPadCenterViewAction",
-                          "Center the view around all vivBlock dots without changing zoom."),
+    : MvPadActionBase(MvPadText::centerView(), MvPadText::centerViewAroundAll(),
                       MvActionKind::Command, "MvPadCenterViewAction", parent)
 {
 }
@@ -83,18 +71,15 @@ MvPadCenterViewAction::MvPadCenterViewAction(QObject* parent)
 MvPadCenterViewAction::~MvPadCenterViewAction() = default;
 
 MvPadAddLayerAction::MvPadAddLayerAction(QObject* parent)
-    : MvPadActionBase(
-          QApplication::translate("MvPadAddLayerAction", "Add Layer"),
-          QApplication::translate("MvPadAddLayerAction", "Add a new layer for the active item."),
-          MvActionKind::Command, "MvPadAddLayerAction", parent)
+    : MvPadActionBase(MvPadText::addLayer(), MvPadText::addNewLayerActive(), MvActionKind::Command,
+                      "MvPadAddLayerAction", parent)
 {
 }
 
 MvPadAddLayerAction::~MvPadAddLayerAction() = default;
 
 MvPadDeleteLayerAction::MvPadDeleteLayerAction(QObject* parent)
-    : MvPadActionBase(QApplication::translate("MvPadDeleteLayerAction", "Delete Layer"),
-                      QApplication::translate("MvPadDeleteLayerAction", "Delete the active layer."),
+    : MvPadActionBase(MvPadText::deleteLayer(), MvPadText::deleteActiveLayer(),
                       MvActionKind::Command, "MvPadDeleteLayerAction", parent)
 {
 }
@@ -102,8 +87,7 @@ MvPadDeleteLayerAction::MvPadDeleteLayerAction(QObject* parent)
 MvPadDeleteLayerAction::~MvPadDeleteLayerAction() = default;
 
 MvPadRenameLayerAction::MvPadRenameLayerAction(QObject* parent)
-    : MvPadActionBase(QApplication::translate("MvPadRenameLayerAction", "Rename Layer"),
-                      QApplication::translate("MvPadRenameLayerAction", "Rename the active layer."),
+    : MvPadActionBase(MvPadText::renameLayer(), MvPadText::renameActiveLayer(),
                       MvActionKind::Command, "MvPadRenameLayerAction", parent)
 {
 }
@@ -111,9 +95,7 @@ MvPadRenameLayerAction::MvPadRenameLayerAction(QObject* parent)
 MvPadRenameLayerAction::~MvPadRenameLayerAction() = default;
 
 MvPadClearLayerAction::MvPadClearLayerAction(QObject* parent)
-    : MvPadActionBase(QApplication::translate("MvPadClearLayerAction", "Clear Layer"),
-                      QApplication::translate("MvPadClearLayerAction",
-                                              "Remove all vivBlock dots from the active layer."),
+    : MvPadActionBase(MvPadText::clearLayer(), MvPadText::removeAllVivBlockDots(),
                       MvActionKind::Command, "MvPadClearLayerAction", parent)
 {
 }
@@ -121,33 +103,25 @@ MvPadClearLayerAction::MvPadClearLayerAction(QObject* parent)
 MvPadClearLayerAction::~MvPadClearLayerAction() = default;
 
 MvPadClearLayerAnimationAction::MvPadClearLayerAnimationAction(QObject* parent)
-    : MvPadActionBase(
-          QApplication::translate("MvPadClearLayerAnimationAction", "Clear Layer Animation"),
-          QApplication::translate(
-              "MvPadClearLayerAnimationAction",
-              "Clear the animation from the parameters which this layer affects."),
-          MvActionKind::Command, "MvPadClearLayerAnimationAction", parent)
+    : MvPadActionBase(MvPadText::clearLayerAnimation(), MvPadText::clearAnimationParametersWhich(),
+                      MvActionKind::Command, "MvPadClearLayerAnimationAction", parent)
 {
 }
 
 MvPadClearLayerAnimationAction::~MvPadClearLayerAnimationAction() = default;
 
 MvPadDeletePoseAction::MvPadDeletePoseAction(QObject* parent)
-    : MvPadActionBase(QApplication::translate("MvPadDeletePoseAction", "Delete Selected vivBlock"),
-                      QApplication::translate("MvPadDeletePoseAction",
-                                              "Delete the currently selected vivBlock dot."),
-                      MvActionKind::Command, "MvPadDeletePoseAction", parent)
+    : MvPadActionBase(MvPadText::deleteSelectedVivBlock(),
+                      MvPadText::deleteCurrentlySelectedVivBlock(), MvActionKind::Command,
+                      "MvPadDeletePoseAction", parent)
 {
 }
 
 MvPadDeletePoseAction::~MvPadDeletePoseAction() = default;
 
 MvPadUpdatePoseAction::MvPadUpdatePoseAction(QObject* parent)
-    : MvPadActionBase(
-          QApplication::translate("MvPadUpdatePoseAction", "Update Selected vivBlock"),
-          QApplication::translate("MvPadUpdatePoseAction",
-                                  "Saves the figure's current vivBlock to the selected pose dot."),
-          MvActionKind::Command, "MvPadUpdatePoseAction", parent)
+    : MvPadActionBase(MvPadText::updateSelectedVivBlock(), MvPadText::savesFiguresCurrentVivBlock(),
+                      MvActionKind::Command, "MvPadUpdatePoseAction", parent)
 {
 }
 

@@ -16,6 +16,7 @@
 #include "mvpadnodes.h"
 #include "mvpadpane.h"
 #include "mvpadpose.h"
+#include "mvpadtext.h"
 #include "player.h"
 
 #include <QTimer>
@@ -75,7 +76,7 @@ MvPadLayer::~MvPadLayer()
     // behind.
     if (m_stroking)
         endStroke(false);
-    closeUndoHold(tr("vivPading"));
+    closeUndoHold(MvPadText::undoVivPading());
     // Dots first, while the list that tracks them still exists.
     const QList<MvPadPose*> poses = std::move(m_poses);
     m_poses.clear();
@@ -140,7 +141,7 @@ void MvPadLayer::applyPose(MvPadPose* pose)
         return;
     DzUndoStackHold hold;
     pose->applyToFigure();
-    hold.accept(tr("vivPad Apply Pose"));
+    hold.accept(MvPadText::vivPadApplyPose());
 }
 
 void MvPadLayer::takePose(MvPadPose* pose)
@@ -285,7 +286,7 @@ void MvPadLayer::endStroke(bool finishRecording)
             return;
         keyRecordedPointer();
         markRecordedNodes();
-        closeUndoHold(tr("vivPading"));
+        closeUndoHold(MvPadText::undoVivPading());
         if (m_manipulating) {
             m_manipulating = false;
             if (DzViewportMgr* viewports = viewportMgr())
@@ -423,7 +424,7 @@ void MvPadLayer::undoTimeout()
     // A stroke's own hold waits for the stroke's end, so the whole stroke stays one step.
     if (m_stroking)
         return;
-    closeUndoHold(tr("vivPad Fill Frames"));
+    closeUndoHold(MvPadText::vivPadFillFrames());
 }
 
 bool MvPadLayer::skippedFrame(DzTime t) const
@@ -478,7 +479,7 @@ void MvPadLayer::clearAnimation(const DzTimeRange& range)
         }
     }
     m_pointer->removeKeys(range);
-    hold.accept(tr("vivPad Clear Layer Animation"));
+    hold.accept(MvPadText::vivPadClearLayerAnimation());
     if (m_view)
         m_view->update();
 }

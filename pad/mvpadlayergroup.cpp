@@ -7,6 +7,7 @@
 #include "mvhelp.h"
 #include "mvpadlayer.h"
 #include "mvpadlayerview.h"
+#include "mvpadtext.h"
 
 #include <QApplication>
 
@@ -15,8 +16,7 @@ MvPadLayerGroup::MvPadLayerGroup(MvPadPane* pane, DzNode* figure, QWidget* paren
     : QTabWidget(parent), m_pane(pane), m_figure(figure)
 {
     setObjectName(name);
-    mvSetOnlineHelp(this,
-                    tr("The vivPad layers of the figure. Each layer is a pad of its own dots."));
+    mvSetOnlineHelp(this, MvPadText::vivPadLayersFigureEach());
     addLayer(nextLayerName());
 }
 
@@ -30,7 +30,7 @@ MvPadLayerGroup::~MvPadLayerGroup()
 QString MvPadLayerGroup::nextLayerName() const
 {
     for (int n = 1;; ++n) {
-        const QString candidate = QApplication::translate("MvPadLayerGroup", "Layer %1").arg(n);
+        const QString candidate = MvPadText::layerN().arg(n);
         bool taken = false;
         for (int i = 0; i < count() && !taken; ++i)
             taken = tabText(i) == candidate;

@@ -13,6 +13,7 @@
 #include "mvpadlinks.h"
 #include "mvpadpane.h"
 #include "mvpadpose.h"
+#include "mvpadtext.h"
 #include "player.h"
 
 #include <QDragEnterEvent>
@@ -65,11 +66,7 @@ MvPadLayerView::MvPadLayerView(MvPadLayer* layer, QWidget* parent)
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(2);
     setAcceptDrops(true);
-    mvSetOnlineHelp(
-        this, tr("Drag vivBlocks here to make pose dots. In Edit mode click a dot to pose the "
-                 "figure, Shift-click to store the figure's pose in it, drag to move it. In "
-                 "Preview and Record vivBlock drag across the pad: the nearest dot's vivBlock "
-                 "plays. Ctrl-drag zooms, Alt-drag or the middle button pans."));
+    mvSetOnlineHelp(this, MvPadText::dragVivBlocksHereMake());
     connect(dzScene.get(), &DzScene::recordingChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -250,7 +247,7 @@ void MvPadLayerView::pointerPressAt(const QPointF& pt, const QPoint& pos, const 
             if (!self)
                 return;
         } else {
-            dzPrompts()->information(tr("vivPad"), tr("Drag and Drop vivBlocks to here"));
+            dzPrompts()->information(MvPadText::vivPad(), MvPadText::dragDropVivBlocksHere());
             if (!self)
                 return;
         }

@@ -18,6 +18,7 @@
 #include "mvpadlayergroup.h"
 #include "mvpadlayerview.h"
 #include "mvpadscript.h"
+#include "mvpadtext.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -36,17 +37,14 @@ MvPadPane::MvPadPane(QWidget* parent) : DzPane(QStringLiteral("vivPad"), parent)
     box->setContentsMargins(5, 5, 5, 5);
 
     m_nodeMenu = new DzNodeMenu(this, QStringLiteral("vivPadNodeMenu"), true);
-    mvSetOnlineHelp(m_nodeMenu, tr("The figure whose vivPad layers are shown."));
+    mvSetOnlineHelp(m_nodeMenu, MvPadText::figureWhoseVivPadLayers());
     connect(m_nodeMenu, &DzNodeMenu::aboutToShowMenu, this, &MvPadPane::buildNodeList);
     connect(m_nodeMenu, &DzNodeMenu::selectionChanged, this, &MvPadPane::selectNode);
     box->addWidget(m_nodeMenu);
 
-    m_modeGroupBox = new QGroupBox(tr("Mode"), this);
+    m_modeGroupBox = new QGroupBox(MvPadText::mode(), this);
     m_modeGroupBox->setObjectName(QStringLiteral("vivPadModeGroupBox"));
-    mvSetOnlineHelp(
-        m_modeGroupBox,
-        tr("Edit: click dots to pose the figure. Preview: drag across the pad to play the "
-           "nearest dot's vivBlock. Record vivBlock: the same, recorded as keys."));
+    mvSetOnlineHelp(m_modeGroupBox, MvPadText::editClickDotsPose());
     auto* modes = new QHBoxLayout(m_modeGroupBox);
     modes->setContentsMargins(5, 5, 5, 5);
     modes->setSpacing(0);
@@ -57,16 +55,18 @@ MvPadPane::MvPadPane(QWidget* parent) : DzPane(QStringLiteral("vivPad"), parent)
         const char* name;
         const char* help;
     } buttons[] = {
-        {QT_TR_NOOP("Edit"), "vivPadEditModeButton", QT_TR_NOOP("Select, pose and move dots.")},
-        {QT_TR_NOOP("Preview"), "vivPadPreviewModeButton",
-         QT_TR_NOOP("Drag across the pad to play the nearest dot's vivBlock.")},
-        {QT_TR_NOOP("Record vivBlock"), "vivPadRecordModeButton",
-         QT_TR_NOOP("Drag across the pad to play and record the nearest dot's vivBlock.")},
+        {QT_TRANSLATE_NOOP("MvPadText", "Edit"), "vivPadEditModeButton",
+         QT_TRANSLATE_NOOP("MvPadText", "Select, pose and move dots.")},
+        {QT_TRANSLATE_NOOP("MvPadText", "Preview"), "vivPadPreviewModeButton",
+         QT_TRANSLATE_NOOP("MvPadText", "Drag across the pad to play the nearest dot's vivBlock.")},
+        {QT_TRANSLATE_NOOP("MvPadText", "Record vivBlock"), "vivPadRecordModeButton",
+         QT_TRANSLATE_NOOP("MvPadText",
+                           "Drag across the pad to play and record the nearest dot's vivBlock.")},
     };
     for (int id = 0; id < 3; ++id) {
-        auto* b = new QRadioButton(tr(buttons[id].text), m_modeGroupBox);
+        auto* b = new QRadioButton(MvPadText::tableText(buttons[id].text), m_modeGroupBox);
         b->setObjectName(QLatin1String(buttons[id].name));
-        mvSetOnlineHelp(b, tr(buttons[id].help));
+        mvSetOnlineHelp(b, MvPadText::tableText(buttons[id].help));
         m_modeGroup->addButton(b, id);
         modes->addWidget(b);
     }
@@ -76,14 +76,14 @@ MvPadPane::MvPadPane(QWidget* parent) : DzPane(QStringLiteral("vivPad"), parent)
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(5, 5, 5, 5);
-    m_mouseSpeedBox = new QCheckBox(tr("Mouse Controls Speed"), this);
+    m_mouseSpeedBox = new QCheckBox(MvPadText::mouseControlsSpeed(), this);
     m_mouseSpeedBox->setObjectName(QStringLiteral("vivPadMouseSpeedBox"));
     row->addWidget(m_mouseSpeedBox);
     box->addLayout(row);
 
     m_groupStack = new QStackedWidget(this);
     m_groupStack->setObjectName(QStringLiteral("vivPadLayerGroupWidgetStack"));
-    mvSetOnlineHelp(m_groupStack, tr("The layers of the chosen figure."));
+    mvSetOnlineHelp(m_groupStack, MvPadText::layersChosenFigure());
     box->addWidget(m_groupStack, 100);
 
     auto* defaultGroup =
@@ -297,7 +297,7 @@ void MvPadPane::addLayer()
     if (!group)
         return;
     bool ok = false;
-    const QString name = dzPrompts()->text(tr("vivPad"), tr("Enter a name for the layer:"),
+    const QString name = dzPrompts()->text(MvPadText::vivPad(), MvPadText::enterNameLayer(),
                                            group->nextLayerName(), &ok);
     if (ok && !name.isEmpty())
         group->addLayer(name);
@@ -309,7 +309,7 @@ void MvPadPane::renameLayer()
     if (!group || group->currentIndex() < 0)
         return;
     bool ok = false;
-    const QString name = dzPrompts()->text(tr("vivPad"), tr("Enter a name for the layer:"),
+    const QString name = dzPrompts()->text(MvPadText::vivPad(), MvPadText::enterNameLayer(),
                                            group->tabText(group->currentIndex()), &ok);
     if (ok && !name.isEmpty())
         group->renameCurrentLayer(name);
@@ -333,8 +333,7 @@ void MvPadPane::deleteEmptyDefaultLayer(DzNode* node)
     if (!group || group->count() != 1)
         return;
     MvPadLayer* layer = group->getLayer(0);
-    if (layer && group->tabText(0) == QApplication::translate("MvPadLayerGroup", "Layer 1") &&
-        layer->getPoses().isEmpty())
+    if (layer && group->tabText(0) == MvPadText::firstLayerName() && layer->getPoses().isEmpty())
         group->removeLayerTab(layer);
 }
 

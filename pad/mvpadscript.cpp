@@ -15,6 +15,7 @@
 #include "mvpadlinks.h"
 #include "mvpadpane.h"
 #include "mvpadpose.h"
+#include "mvpadtext.h"
 #include "player.h"
 
 #include <QFileInfo>
@@ -105,10 +106,7 @@ bool padPointOk(double x, double y)
 
 QString padPointError(double x, double y)
 {
-    return MvPadScript::tr("The vivPad point (%1, %2) lies off the pad: coordinates are finite "
-                           "numbers from -2147483647 to 2147483647.")
-        .arg(x)
-        .arg(y);
+    return MvPadText::vivPadPointLiesOff().arg(x).arg(y);
 }
 
 QString clipName(const MvBlock* block)
@@ -154,11 +152,11 @@ MvPadLayer* MvPadScript::layerWithFigure()
 {
     MvPadLayer* l = layer();
     if (!l) {
-        fail(tr("The vivPad shows no layer."));
+        fail(MvPadText::vivPadShowsNoLayer());
         return nullptr;
     }
     if (!l->getFigure()) {
-        fail(tr("The vivPad layer belongs to no figure; select a figure first."));
+        fail(MvPadText::vivPadLayerBelongsNo());
         return nullptr;
     }
     return l;
@@ -172,7 +170,7 @@ int MvPadScript::mode() const
 bool MvPadScript::setMode(int mode)
 {
     if (mode < 0 || mode > 2)
-        return fail(tr("There is no mode %1 (0 Edit, 1 Preview, 2 Record vivBlock).").arg(mode));
+        return fail(MvPadText::thereNoMode0().arg(mode));
     m_pane->setMode(mode);
     return ok();
 }
@@ -203,9 +201,9 @@ bool MvPadScript::addLayer(const QString& name)
 {
     MvPadLayerGroup* group = m_pane->getActiveLayerGroup();
     if (!group)
-        return fail(tr("The vivPad shows no layer group."));
+        return fail(MvPadText::vivPadShowsNoLayerGroup());
     if (name.isEmpty())
-        return fail(tr("A layer needs a name."));
+        return fail(MvPadText::layerNeedsName());
     group->addLayer(name);
     return ok();
 }
@@ -214,7 +212,7 @@ bool MvPadScript::selectLayer(int index)
 {
     MvPadLayerGroup* group = m_pane->getActiveLayerGroup();
     if (!group || index < 0 || index >= group->count())
-        return fail(tr("There is no layer %1.").arg(index));
+        return fail(MvPadText::thereNoLayer().arg(index));
     group->setCurrentIndex(index);
     return ok();
 }
@@ -237,7 +235,7 @@ int MvPadScript::addDot(const QString& clipPath, double x, double y)
         return -1;
     MvBlock* clip = findOrLoadClip(QFileInfo(clipPath).absoluteFilePath().toStdString());
     if (!clip) {
-        fail(tr("\"%1\" is no readable vivBlock.").arg(clipPath));
+        fail(MvPadText::noReadableVivBlock().arg(clipPath));
         return -1;
     }
     MvPadPose* pose = l->addPose(clip, int(x), int(y));
@@ -269,7 +267,7 @@ MvPadPose* MvPadScript::dot(MvPadLayer* l, int index)
 {
     MvPadPose* pose = l ? l->getPoses().value(index) : nullptr;
     if (!pose)
-        fail(tr("There is no dot %1.").arg(index));
+        fail(MvPadText::thereNoDot().arg(index));
     return pose;
 }
 
@@ -358,7 +356,7 @@ bool MvPadScript::zoomToFit()
 {
     MvPadLayer* l = layer();
     if (!l)
-        return fail(tr("The vivPad shows no layer."));
+        return fail(MvPadText::vivPadShowsNoLayer());
     l->zoomToFit();
     return ok();
 }
@@ -367,7 +365,7 @@ bool MvPadScript::resetView()
 {
     MvPadLayer* l = layer();
     if (!l)
-        return fail(tr("The vivPad shows no layer."));
+        return fail(MvPadText::vivPadShowsNoLayer());
     l->resetView();
     return ok();
 }
@@ -386,24 +384,24 @@ QVariantMap MvPadScript::stroke(const QVariantList& samples)
         return refuse(m_lastError);
     MvPadLayerView* view = l->getView();
     if (!view)
-        return refuse(tr("The vivPad layer has no view."));
+        return refuse(MvPadText::vivPadLayerHasNo());
     if (m_pane->mode() == 0)
-        return refuse(tr("Strokes steer playback in Preview or Record vivBlock, not in Edit."));
+        return refuse(MvPadText::strokesSteerPlaybackPreview());
     if (l->getPoses().size() < 2)
-        return refuse(tr("A stroke needs at least two dots on the layer."));
+        return refuse(MvPadText::strokeNeedsLeastTwo());
     QList<Sample> list;
     for (const QVariant& v : samples) {
         Sample s;
         if (!readSample(v, &s))
-            return refuse(tr("Sample %1 is not [x, y, ms].").arg(list.size()));
+            return refuse(MvPadText::sampleNotXY().arg(list.size()));
         if (!padPointOk(s.x, s.y))
-            return refuse(tr("Sample %1: %2").arg(list.size()).arg(padPointError(s.x, s.y)));
+            return refuse(MvPadText::sample().arg(list.size()).arg(padPointError(s.x, s.y)));
         if (!list.isEmpty() && s.ms < list.last().ms)
-            return refuse(tr("Sample %1 goes back in time.").arg(list.size()));
+            return refuse(MvPadText::sampleGoesBackTime().arg(list.size()));
         list.append(s);
     }
     if (list.isEmpty())
-        return refuse(tr("A stroke needs at least one sample."));
+        return refuse(MvPadText::strokeNeedsLeastOne());
 
     const int requestsBefore = mvPadLastLiveRequest().count;
     QStringList clips;
@@ -438,7 +436,7 @@ QVariantMap MvPadScript::stroke(const QVariantList& samples)
         }
     }
     if (!guard)
-        return refuse(tr("The layer went away during the stroke."));
+        return refuse(MvPadText::layerWentAwayDuring());
     ok();
     result.insert(QStringLiteral("ok"), true);
     result.insert(QStringLiteral("clips"), clips);
@@ -457,15 +455,15 @@ bool MvPadScript::insertPointerKey(int frame, double x, double y)
 {
     MvPadLayer* l = layer();
     if (!l)
-        return fail(tr("The vivPad shows no layer."));
+        return fail(MvPadText::vivPadShowsNoLayer());
     if (!padPointOk(x, y))
         return fail(padPointError(x, y));
     const qint64 ticks = qint64(frame) * dzScene->getTimeStep();
     if (ticks < INT32_MIN || ticks > INT32_MAX)
-        return fail(tr("Frame %1 lies outside the scene's time.").arg(frame));
+        return fail(MvPadText::frameLiesOutsideScenes().arg(frame));
     DzUndoStackHold hold;
     l->getPointer()->insertKey(new DzPointKey0(float(x), float(y), DzTime(ticks)));
-    hold.accept(tr("vivPad Pointer Key"));
+    hold.accept(MvPadText::vivPadPointerKey());
     return ok();
 }
 
