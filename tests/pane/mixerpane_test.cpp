@@ -1,10 +1,9 @@
 #include "dzactionmenu.h"
 #include "dzactionmgr.h"
-#include "dzapp.h"
-#include "dzmainwindow.h"
 #include "dzpanesettings.h"
 #include "dzprompts.h"
 #include "dzrendermgr.h"
+#include "hostwindowtestutil.h"
 #include "mvmasteractions.h"
 #include "mvmixerserial.h"
 #include "panetestutil.h"
@@ -30,40 +29,21 @@ class MixerPane : public PaneTest
 };
 
 // With the host's application object: progress, render manager, main window and its actions.
-class MixerPaneInHost : public TimelineTest
+class MixerPaneInHost : public InHostWindow<PaneTest>
 {
 protected:
-    void SetUp() override
+    void openWindow() override
     {
-        TimelineTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<DzApp>(dir.filePath(QStringLiteral("settings.ini")));
-        window = std::make_unique<DzMainWindow>();
-        app->setInterface(window.get());
+        InHostWindow::openWindow();
         for (DzAction* a : std::initializer_list<DzAction*>{
                  new MvMasterSkimming, new MvMasterTrimTimeline, new MvMasterMaskFingers,
                  new MvMasterPlantFeet, new MvMasterHor, new MvMasterFacing, new MvMasterIntHor})
             window->getActionMgr()->addAction(a);
-        pane = std::make_unique<MvMixerPane>();
-        master = pane->master();
-    }
-    void TearDown() override
-    {
-        pane.reset();
-        window.reset();
-        app.reset();
-        TimelineTest::TearDown();
     }
     DzAction* action(const char* name) const
     {
         return window->getActionMgr()->findAction(QLatin1String(name));
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<DzApp> app;
-    std::unique_ptr<DzMainWindow> window;
-    std::unique_ptr<MvMixerPane> pane;
-    MvMaster* master = nullptr;
 };
 
 } // namespace

@@ -18,14 +18,20 @@ protected:
     void SetUp() override
     {
         TimelineTest::SetUp();
+        openWindow();
         pane = std::make_unique<MvMixerPane>();
         master = pane->master();
     }
     void TearDown() override
     {
         pane.reset();
+        closeWindow();
         TimelineTest::TearDown();
     }
+    // What the pane finds of the host before it is made, and what goes after it (nothing here;
+    // InHostWindow, hostwindowtestutil.h, makes a main window).
+    virtual void openWindow() {}
+    virtual void closeWindow() {}
 
     // Adds a figure and makes it the primary selection, so its timeline is the current one.
     DzSkeleton* selectFigure(const QString& name = QStringLiteral("Figure"))

@@ -5,9 +5,7 @@
 
 #include "clipload.h"
 #include "clipstore.h"
-#include "dzapp.h"
-#include "dzmainwindow.h"
-#include "dzviewportmgr.h"
+#include "hostwindowtestutil.h"
 #include "mvblockchain.h"
 #include "mvnode.h"
 #include "mvtrajectory.h"
@@ -282,27 +280,13 @@ TEST_F(Incremental, AnotherFigureWorksOutTheWholePath)
 namespace {
 
 // The timeline panel in a host with a main window: the trajectory goes to the viewports.
-class IncrementalOverlay : public PaneTest
+class IncrementalOverlay : public InHostWindow<PaneTest>
 {
 protected:
     void SetUp() override
     {
-        PaneTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<DzApp>(dir.filePath(QStringLiteral("settings.ini")));
-        window = std::make_unique<DzMainWindow>();
-        app->setInterface(window.get());
-        mgr = window->getViewportMgr();
-        pane = std::make_unique<MvMixerPane>();
-        master = pane->master();
+        InHostWindow::SetUp();
         figure = selectFigure();
-    }
-    void TearDown() override
-    {
-        pane.reset();
-        window.reset();
-        app.reset();
-        PaneTest::TearDown();
     }
     // The overlay the viewports hold against one made from the whole path.
     void expectFreshOverlay(const std::string& step)
@@ -325,10 +309,6 @@ protected:
                         shown->arrows[i].to == fresh.arrows[i].to);
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<DzApp> app;
-    std::unique_ptr<DzMainWindow> window;
-    DzViewportMgr* mgr = nullptr;
     DzSkeleton* figure = nullptr;
 };
 

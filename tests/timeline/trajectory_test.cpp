@@ -1,8 +1,6 @@
 #include "clipbytes.h"
 #include "clipload.h"
-#include "dzapp.h"
-#include "dzmainwindow.h"
-#include "dzviewportmgr.h"
+#include "hostwindowtestutil.h"
 #include "mvblockchain.h"
 #include "mvnode.h"
 #include "mvtrajectory.h"
@@ -413,28 +411,9 @@ TEST_F(Trajectory, LeavesTheEngineAsItFoundItEvenInTheMiddleOfAnEvaluation)
 namespace {
 
 // The panel in a host with a main window, so the trajectory goes to the viewport manager.
-class TrajectoryInHost : public Trajectory
+class TrajectoryInHost : public InHostWindow<Trajectory>
 {
 protected:
-    void SetUp() override
-    {
-        TimelineTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<DzApp>(dir.filePath(QStringLiteral("settings.ini")));
-        window = std::make_unique<DzMainWindow>();
-        app->setInterface(window.get());
-        mgr = window->getViewportMgr();
-        pane = std::make_unique<MvMixerPane>();
-        master = pane->master();
-        figure = selectFigure();
-    }
-    void TearDown() override
-    {
-        pane.reset();
-        window.reset();
-        app.reset();
-        TimelineTest::TearDown();
-    }
     const DzViewOverlay* overlay() const
     {
         return mgr->getOverlay(MvTrajectoryView::kKind, figure);
@@ -458,11 +437,6 @@ protected:
         walk(figure);
         return keys;
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<DzApp> app;
-    std::unique_ptr<DzMainWindow> window;
-    DzViewportMgr* mgr = nullptr;
 };
 
 } // namespace
