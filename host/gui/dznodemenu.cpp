@@ -1,5 +1,6 @@
 #include "dznodemenu.h"
 
+#include "dzguitext.h"
 #include "dznode.h"
 
 #include <QMenu>
@@ -58,7 +59,7 @@ void DzNodeMenu::prepareMenu()
     emit aboutToShowMenu();
     m_menu->clear();
     if (m_withNone) {
-        QAction* none = m_menu->addAction(tr("None"));
+        QAction* none = m_menu->addAction(DzGuiText::none());
         none->setCheckable(true);
         none->setChecked(!m_current);
         connect(none, &QAction::triggered, this, [this] { chooseNode(nullptr); });
@@ -87,5 +88,5 @@ bool DzNodeMenu::chooseNode(DzNode* node)
 
 void DzNodeMenu::updateLabel()
 {
-    setText(m_current ? m_current->getLabel() : tr("None"));
+    setText(m_current ? m_current->getLabel() : DzGuiText::none());
 }

@@ -1,0 +1,6 @@
+#include "dzguitext.h"
+
+QString DzGuiText::none()
+{
+    return tr("None");
+}
