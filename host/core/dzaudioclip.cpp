@@ -1,5 +1,7 @@
 #include "dzaudioclip.h"
 
+#include "dzcoretext.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,8 +20,8 @@ DzAudioClip* DzAudioClip::fromWavFile(const QString& path, QString* why)
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         if (why)
-            *why = QFileInfo::exists(path) ? QStringLiteral("it cannot be read")
-                                           : QStringLiteral("there is no such file");
+            *why =
+                QFileInfo::exists(path) ? DzCoreText::cannotRead() : DzCoreText::thereNoSuchFile();
         return nullptr;
     }
     DzWavInfo info;

@@ -1,5 +1,6 @@
 #include "dzfloatproperty.h"
 
+#include "dzcoretext.h"
 #include "dzelement.h"
 #include "dzscene.h"
 #include "dzundostack.h"
@@ -155,7 +156,7 @@ public:
 
     QString getDescription() const override
     {
-        return m_prop ? QStringLiteral("Change %1").arg(m_prop->getLabel()) : QString();
+        return m_prop ? DzCoreText::changeProperty().arg(m_prop->getLabel()) : QString();
     }
 
     int size() const override

@@ -1,6 +1,7 @@
 #include "dzinfile.h"
 
 #include "dzbase.h"
+#include "dzcoretext.h"
 #include "dzoutfile.h"
 #include "dzvec3.h"
 
@@ -71,7 +72,7 @@ bool DzInFile::setBlock(const QByteArray& data, qsizetype offset, qsizetype leng
     if (length < 0)
         length = data.size() - offset;
     if (offset < 0 || length < 0 || offset + length > data.size())
-        return fail(QStringLiteral("block lies outside the file"));
+        return fail(DzCoreText::blockLiesOutsideFile());
 
     QList<Section> sections;
     const char* base = data.constData();
@@ -79,15 +80,12 @@ bool DzInFile::setBlock(const QByteArray& data, qsizetype offset, qsizetype leng
     const qsizetype end = offset + length;
     while (pos < end) {
         if (end - pos < kSectionHeaderSize)
-            return fail(QStringLiteral("section header cut off at byte %1").arg(pos));
+            return fail(DzCoreText::sectionHeaderCutOff().arg(pos));
         const int id = qFromLittleEndian<quint16>(base + pos);
         const quint32 size = qFromLittleEndian<quint32>(base + pos + 2);
         const qsizetype begin = pos + kSectionHeaderSize;
         if (size > quint64(end - begin))
-            return fail(QStringLiteral("section %1 at byte %2 claims %3 bytes, past its block")
-                            .arg(id)
-                            .arg(pos)
-                            .arg(size));
+            return fail(DzCoreText::sectionByteClaimsBytes().arg(id).arg(pos).arg(size));
         // Every value must be whole and of a known type, so a reader never runs off a section.
         const char* p = base + begin;
         const char* sectionEnd = p + size;
@@ -95,16 +93,13 @@ bool DzInFile::setBlock(const QByteArray& data, qsizetype offset, qsizetype leng
             const unsigned char type = static_cast<unsigned char>(*p++);
             const qsizetype n = payloadSize(p, sectionEnd, type);
             if (n < 0)
-                return fail(
-                    QStringLiteral("section %1 at byte %2 holds a damaged value").arg(id).arg(pos));
+                return fail(DzCoreText::sectionByteHoldsDamaged().arg(id).arg(pos));
             if (type == DzOutFile::PointerValue) {
                 const quint32 target = qFromLittleEndian<quint32>(p);
                 if (target != DzOutFile::NullObjectId && target >= objectCount)
-                    return fail(QStringLiteral("section %1 at byte %2 points at object %3 of %4")
-                                    .arg(id)
-                                    .arg(pos)
-                                    .arg(target)
-                                    .arg(objectCount));
+                    return fail(
+                        DzCoreText::sectionBytePointsObject().arg(id).arg(pos).arg(target).arg(
+                            objectCount));
             }
             p += n;
         }

@@ -1,6 +1,7 @@
 #include "dzpluginloader.h"
 
 #include "dzclassfactory.h"
+#include "dzcoretext.h"
 #include "dzplugin.h"
 
 #include <QFileInfo>
@@ -26,7 +27,7 @@ QString DzPluginLoader::versionText(quint32 version)
 
 bool DzPluginLoader::fail(const QString& reason)
 {
-    m_error = QStringLiteral("Cannot load the plug-in %1: %2").arg(m_path, reason);
+    m_error = DzCoreText::cannotLoadPlug().arg(m_path, reason);
     m_plugin = nullptr;
     return false;
 }
@@ -39,7 +40,7 @@ bool DzPluginLoader::load(const QString& path)
     m_path = path;
 
     if (!QFileInfo::exists(path))
-        return fail(QStringLiteral("the file does not exist"));
+        return fail(DzCoreText::fileDoesNotExist());
     // Keep the library mapped for the life of the process (see the class comment).
     // A bare file name would make the dynamic loader search its library path instead of taking
     // the file that was named.
@@ -50,21 +51,20 @@ bool DzPluginLoader::load(const QString& path)
 
     auto sdkVersion = reinterpret_cast<DzGetSDKVersionFunc>(m_library->resolve("getSDKVersion"));
     if (!sdkVersion)
-        return fail(QStringLiteral("it does not export getSDKVersion"));
+        return fail(DzCoreText::doesNotExportGetSDKVersion());
     auto definition =
         reinterpret_cast<DzGetPluginDefinitionFunc>(m_library->resolve("getPluginDefinition"));
     if (!definition)
-        return fail(QStringLiteral("it does not export getPluginDefinition"));
+        return fail(DzCoreText::doesNotExportGetPluginDefinition());
 
     m_sdkVersion = sdkVersion();
     if (!isSDKVersionSupported(m_sdkVersion))
-        return fail(QStringLiteral("it was built for SDK version %1, which this host (SDK "
-                                   "version %2) does not support")
-                        .arg(versionText(m_sdkVersion), versionText(DZ_SDK_VERSION)));
+        return fail(DzCoreText::wasBuiltSDKVersion().arg(versionText(m_sdkVersion),
+                                                         versionText(DZ_SDK_VERSION)));
 
     DzPlugin* plugin = definition();
     if (!plugin)
-        return fail(QStringLiteral("getPluginDefinition gave no definition"));
+        return fail(DzCoreText::getPluginDefinitionGaveNoDefinition());
 
     for (DzClassFactory* factory : plugin->getClassFactories()) {
         const bool known = DzClassFactory::getFactories().contains(factory);
@@ -74,9 +74,7 @@ bool DzPluginLoader::load(const QString& path)
             for (DzClassFactory* f : m_registered)
                 DzClassFactory::unregisterFactory(f);
             m_registered.clear();
-            return fail(QStringLiteral("its class %1 %2 cannot be registered (no name or "
-                                       "GUID, or already taken)")
-                            .arg(name, guid));
+            return fail(DzCoreText::classCannotRegisteredNo().arg(name, guid));
         }
         // A factory registered by someone else (the same library loaded twice) stays theirs.
         if (!known)

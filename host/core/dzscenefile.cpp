@@ -1,5 +1,6 @@
 #include "dzscenefile.h"
 
+#include "dzcoretext.h"
 #include "dzscenereader.h"
 #include "dzscenewriter.h"
 
@@ -52,8 +53,7 @@ bool dzSaveScene(const QString& path, QString* error)
     }
     if (!ok || !file.commit()) {
         if (error)
-            *error = QStringLiteral("Could not save the scene to \"%1\": %2.")
-                         .arg(path, file.errorString());
+            *error = DzCoreText::couldNotSaveScene().arg(path, file.errorString());
         return false;
     }
     return true;
@@ -65,7 +65,7 @@ bool dzLoadSceneBytes(const QByteArray& bytes, const QString& label, QString* er
     if (dzscene::readScene(bytes, &why))
         return true;
     if (error)
-        *error = QStringLiteral("Could not open the scene \"%1\": %2.").arg(label, why);
+        *error = DzCoreText::couldNotOpenSceneReason().arg(label, why);
     return false;
 }
 
@@ -80,18 +80,14 @@ bool dzLoadScene(const QString& path, QString* error)
         // Read whole only up to the limit: a larger file is no scene of ours.
         if (file.size() > kDzMaxSceneFileBytes) {
             if (error)
-                *error = QStringLiteral("Could not open the scene \"%1\": it is larger than "
-                                        "1 GiB (%2 bytes).")
-                             .arg(label)
-                             .arg(file.size());
+                *error = DzCoreText::couldNotOpenScene().arg(label).arg(file.size());
             return false;
         }
         data = file.readAll();
     }
     if (file.error() != QFileDevice::NoError) {
         if (error)
-            *error = QStringLiteral("Could not open the scene \"%1\": %2.")
-                         .arg(label, file.errorString());
+            *error = DzCoreText::couldNotOpenSceneReason().arg(label, file.errorString());
         return false;
     }
     return dzLoadSceneBytes(data, label, error);

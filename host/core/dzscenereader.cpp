@@ -3,6 +3,7 @@
 #include "dzaudioclip.h"
 #include "dzbone.h"
 #include "dzclassfactory.h"
+#include "dzcoretext.h"
 #include "dzelementdata.h"
 #include "dzfloatproperty.h"
 #include "dzguid.h"
@@ -55,29 +56,27 @@ bool readHeader(const QByteArray& data, Header* header, QString* why)
         return false;
     };
     if (data.size() < kHeaderSize || std::memcmp(data.constData(), kMagic, 8) != 0)
-        return fail(QStringLiteral("it is not a scene file"));
+        return fail(DzCoreText::notSceneFile());
     const char* h = data.constData();
     const int version = int(qFromLittleEndian<quint32>(h + 8));
     const quint32 count = qFromLittleEndian<quint32>(h + 12);
     const quint32 bodyLength = qFromLittleEndian<quint32>(h + 16);
     const quint32 sum = qFromLittleEndian<quint32>(h + 20);
     if (version > DZ_SCENE_FILE_VERSION)
-        return fail(QStringLiteral("it was written by a later version (scene format %1)")
-                        .arg(quint32(version)));
+        return fail(DzCoreText::wasWrittenLaterVersion().arg(quint32(version)));
     if (version < 1)
-        return fail(QStringLiteral("it is damaged (format version %1)").arg(version));
+        return fail(DzCoreText::damagedFormatVersion().arg(version));
     if (quint64(data.size() - kHeaderSize) < bodyLength)
-        return fail(QStringLiteral("it is truncated (%1 of %2 bytes)")
-                        .arg(data.size())
-                        .arg(quint64(bodyLength) + kHeaderSize));
+        return fail(
+            DzCoreText::truncatedBytes().arg(data.size()).arg(quint64(bodyLength) + kHeaderSize));
     if (quint64(data.size() - kHeaderSize) > bodyLength)
-        return fail(QStringLiteral("it is damaged (%1 bytes after the end)")
-                        .arg(quint64(data.size() - kHeaderSize) - bodyLength));
+        return fail(DzCoreText::damagedBytesAfterEnd().arg(quint64(data.size() - kHeaderSize) -
+                                                           bodyLength));
     if (checksum(h + kHeaderSize, bodyLength) != sum)
-        return fail(QStringLiteral("it is damaged (checksum mismatch)"));
+        return fail(DzCoreText::damagedChecksumMismatch());
     // Each entry needs at least its table row and its block length.
     if (count < 1 || quint64(count) * (kMinEntrySize + 4) > bodyLength)
-        return fail(QStringLiteral("it is damaged (object count %1)").arg(count));
+        return fail(DzCoreText::damagedObjectCount().arg(count));
     header->version = version;
     header->count = count;
     return true;
@@ -98,7 +97,7 @@ bool readObjectTable(const QByteArray& data, quint32 count, qsizetype* pos,
     entries.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
         if (end - *pos < kMinEntrySize)
-            return fail(QStringLiteral("it is damaged (object table cut off)"));
+            return fail(DzCoreText::damagedObjectTableCut());
         FileEntry e;
         const quint8 kind = quint8(data.at(*pos));
         e.kind = Kind(kind);
@@ -107,7 +106,7 @@ bool readObjectTable(const QByteArray& data, quint32 count, qsizetype* pos,
         const quint32 keyLength = qFromLittleEndian<quint32>(h + *pos + 21);
         *pos += kMinEntrySize;
         if (keyLength > quint64(end - *pos))
-            return fail(QStringLiteral("it is damaged (object %1: key length)").arg(i));
+            return fail(DzCoreText::damagedObjectKeyLength().arg(i));
         e.key = QString::fromUtf8(h + *pos, keyLength);
         *pos += keyLength;
 
@@ -133,16 +132,13 @@ bool readObjectTable(const QByteArray& data, quint32 count, qsizetype* pos,
             ownerOk = isElementKind(ownerKind);
             break;
         default:
-            return fail(
-                QStringLiteral("it is damaged (object %1: unknown kind %2)").arg(i).arg(kind));
+            return fail(DzCoreText::damagedObjectUnknownKind().arg(i).arg(kind));
         }
         if (i == 0 && kind != SceneKind)
-            return fail(QStringLiteral("it is damaged (the object table does not start with the "
-                                       "scene)"));
+            return fail(DzCoreText::damagedObjectTableDoes());
         if (!ownerOk)
-            return fail(QStringLiteral("it is damaged (object %1: owner %2)")
-                            .arg(i)
-                            .arg(qint64(e.owner == kNone ? -1 : qint64(e.owner))));
+            return fail(DzCoreText::damagedObjectOwner().arg(i).arg(
+                qint64(e.owner == kNone ? -1 : qint64(e.owner))));
         entries.push_back(std::move(e));
     }
     // A node, object or modifier comes with its channels and takes kilobytes of memory, while its
@@ -153,11 +149,8 @@ bool readObjectTable(const QByteArray& data, quint32 count, qsizetype* pos,
     for (const FileEntry& e : entries)
         elements += isElementKind(quint8(e.kind)) ? 1 : 0;
     if (elements * kMinElementBytes > quint64(data.size() - kHeaderSize) + kElementAllowance)
-        return fail(QStringLiteral("it holds more nodes than its %1 bytes can describe (%2 nodes, "
-                                   "objects and modifiers; each takes at least %3 bytes)")
-                        .arg(data.size())
-                        .arg(elements)
-                        .arg(kMinElementBytes));
+        return fail(
+            DzCoreText::holdsMoreNodesThan().arg(data.size()).arg(elements).arg(kMinElementBytes));
     return true;
 }
 
@@ -175,21 +168,21 @@ bool readBlocks(const QByteArray& data, int version, qsizetype pos, std::vector<
     const quint32 count = quint32(entries.size());
     for (quint32 i = 0; i < count; ++i) {
         if (end - pos < 4)
-            return fail(QStringLiteral("it is damaged (block %1 cut off)").arg(i));
+            return fail(DzCoreText::damagedBlockCutOff().arg(i));
         const quint32 length = qFromLittleEndian<quint32>(h + pos);
         pos += 4;
         if (length > quint64(end - pos))
-            return fail(QStringLiteral("it is damaged (block %1 length)").arg(i));
+            return fail(DzCoreText::damagedBlockLength().arg(i));
         auto in = std::make_unique<DzInFile>();
         in->setFormatVersion(version);
         QString blockWhy;
         if (!in->setBlock(data, pos, length, count, &blockWhy))
-            return fail(QStringLiteral("it is damaged (object %1: %2)").arg(i).arg(blockWhy));
+            return fail(DzCoreText::damagedObjectReason().arg(i).arg(blockWhy));
         entries[i].in = std::move(in);
         pos += length;
     }
     if (pos != end)
-        return fail(QStringLiteral("it is damaged (%1 bytes after the last block)").arg(end - pos));
+        return fail(DzCoreText::damagedBytesAfterLast().arg(end - pos));
     return true;
 }
 
@@ -268,7 +261,7 @@ bool SceneLoader::createObjects(QString* why)
                 o = f->createInstance();
             if (!o || !o->inherits(required)) {
                 delete o;
-                *why = QStringLiteral("it names an unknown host class %1").arg(e.guid.toString());
+                *why = DzCoreText::namesUnknownHostClass().arg(e.guid.toString());
                 return false;
             }
             made = static_cast<DzBase*>(o);
@@ -281,7 +274,7 @@ bool SceneLoader::createObjects(QString* why)
                 auto* node = static_cast<DzNode*>(owner());
                 if (node->getObject() && m_targets.contains(node->getObject())) {
                     delete made;
-                    *why = QStringLiteral("it is damaged (object %1: second geometry)").arg(i);
+                    *why = DzCoreText::damagedObjectSecondGeometry().arg(i);
                     return false;
                 }
                 node->setObject(static_cast<DzObject*>(made));
@@ -372,7 +365,7 @@ bool SceneLoader::readScene(DzInFile* in, QString* why)
         ok = ok && a && b;
     }
     if (!ok)
-        *why = QStringLiteral("it is damaged (scene settings)");
+        *why = DzCoreText::damagedSceneSettings();
     return ok;
 }
 
@@ -425,7 +418,7 @@ bool SceneLoader::readNode(DzInFile* in, DzNode* node, QString* why)
         in->endSection();
     }
     if (!ok)
-        *why = QStringLiteral("it is damaged (node \"%1\")").arg(node->getName());
+        *why = DzCoreText::damagedNode().arg(node->getName());
     return ok;
 }
 
@@ -481,7 +474,7 @@ bool SceneLoader::readChannel(DzInFile* in, DzFloatProperty* p, QString* why)
         ok = a && b && c;
     }
     if (!ok)
-        *why = QStringLiteral("it is damaged (channel \"%1\")").arg(p->getName());
+        *why = DzCoreText::damagedChannel().arg(p->getName());
     return ok;
 }
 
@@ -529,10 +522,9 @@ bool SceneLoader::checkData(DzInFile* in, DzBase* object, QString* why)
         const bool ok = object->checkSection(in, in->getSectionId(s), &reason);
         in->endSection();
         if (!ok) {
-            *why = QStringLiteral("it is damaged (%1: %2)")
-                       .arg(QString::fromLatin1(object->metaObject()->className()),
-                            reason.isEmpty() ? QStringLiteral("section %1").arg(in->getSectionId(s))
-                                             : reason);
+            *why = DzCoreText::damagedReason().arg(
+                QString::fromLatin1(object->metaObject()->className()),
+                reason.isEmpty() ? DzCoreText::sectionN().arg(in->getSectionId(s)) : reason);
             return false;
         }
     }

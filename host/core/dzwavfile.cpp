@@ -1,5 +1,7 @@
 #include "dzwavfile.h"
 
+#include "dzcoretext.h"
+
 #include <QIODevice>
 #include <QtEndian>
 
@@ -59,12 +61,12 @@ qint64 DzWavInfo::frameAt(DzTime t) const
 bool dzReadWavInfo(QIODevice* device, DzWavInfo* info, QString* why)
 {
     if (!device || !device->isReadable() || device->isSequential())
-        return fail(why, QStringLiteral("it cannot be read"));
+        return fail(why, DzCoreText::cannotRead());
     const qint64 size = device->size();
     char head[12];
     if (size < 12 || !readAt(device, 0, head, 12) || memcmp(head, "RIFF", 4) != 0 ||
         memcmp(head + 8, "WAVE", 4) != 0)
-        return fail(why, QStringLiteral("it is not a WAV file"));
+        return fail(why, DzCoreText::notWAVFile());
 
     DzWavInfo w;
     bool haveFormat = false;
@@ -73,19 +75,18 @@ bool dzReadWavInfo(QIODevice* device, DzWavInfo* info, QString* why)
     qint64 pos = 12;
     for (int chunks = 0; pos + 8 <= size && !(haveFormat && haveData); ++chunks) {
         if (chunks == kMaxChunks)
-            return fail(why, QStringLiteral("it is damaged (too many chunks)"));
+            return fail(why, DzCoreText::damagedTooManyChunks());
         char chunk[8];
         if (!readAt(device, pos, chunk, 8))
-            return fail(why, QStringLiteral("it cannot be read"));
+            return fail(why, DzCoreText::cannotRead());
         const qint64 body = pos + 8;
         const qint64 length = u32(chunk + 4);
         if (memcmp(chunk, "fmt ", 4) == 0) {
             if (length < 16 || body + length > size)
-                return fail(why,
-                            QStringLiteral("it is damaged (format chunk of %1 bytes)").arg(length));
+                return fail(why, DzCoreText::damagedFormatChunkBytes().arg(length));
             char f[40] = {};
             if (!readAt(device, body, f, std::min<qint64>(length, 40)))
-                return fail(why, QStringLiteral("it cannot be read"));
+                return fail(why, DzCoreText::cannotRead());
             tag = u16(f);
             // The extensible form names the real encoding in the first two bytes of its
             // sub-format.
@@ -106,31 +107,30 @@ bool dzReadWavInfo(QIODevice* device, DzWavInfo* info, QString* why)
     }
 
     if (!haveFormat)
-        return fail(why, QStringLiteral("it is damaged (no format chunk)"));
+        return fail(why, DzCoreText::damagedNoFormatChunk());
     if (tag == kTagPcm)
         w.encoding = DzWavInfo::Pcm;
     else if (tag == kTagFloat)
         w.encoding = DzWavInfo::Float;
     else
-        return fail(why, QStringLiteral("its encoding is not supported (format %1)").arg(tag));
+        return fail(why, DzCoreText::encodingNotSupportedFormat().arg(tag));
     if (w.channels < 1 || w.channels > kMaxChannels)
-        return fail(why, QStringLiteral("it is damaged (%1 channels)").arg(w.channels));
+        return fail(why, DzCoreText::damagedChannels().arg(w.channels));
     if (w.sampleRate < 1 || w.sampleRate > kMaxSampleRate)
-        return fail(why, QStringLiteral("it is damaged (sample rate %1)").arg(w.sampleRate));
+        return fail(why, DzCoreText::damagedSampleRate().arg(w.sampleRate));
     const bool sizeOk = w.encoding == DzWavInfo::Pcm
                             ? (w.bitsPerSample == 8 || w.bitsPerSample == 16 ||
                                w.bitsPerSample == 24 || w.bitsPerSample == 32)
                             : w.bitsPerSample == 32;
     if (!sizeOk)
-        return fail(
-            why, QStringLiteral("its sample size is not supported (%1 bits)").arg(w.bitsPerSample));
+        return fail(why, DzCoreText::sampleSizeNotSupported().arg(w.bitsPerSample));
     if (w.blockAlign != w.channels * w.bitsPerSample / 8)
-        return fail(why, QStringLiteral("it is damaged (frames of %1 bytes)").arg(w.blockAlign));
+        return fail(why, DzCoreText::damagedFramesBytes().arg(w.blockAlign));
     if (!haveData)
-        return fail(why, QStringLiteral("it holds no sound (no data chunk)"));
+        return fail(why, DzCoreText::holdsNoSoundNo());
     w.dataSize -= w.dataSize % w.blockAlign;
     if (w.dataSize <= 0)
-        return fail(why, QStringLiteral("it holds no sound (no samples)"));
+        return fail(why, DzCoreText::holdsNoSoundNoSamples());
     if (info)
         *info = w;
     return true;
