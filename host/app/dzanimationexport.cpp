@@ -1,5 +1,6 @@
 #include "dzanimationexport.h"
 
+#include "dzapptext.h"
 #include "dzframes.h"
 #include "dzhostoptions.h"
 #include "dzhostwindow.h"
@@ -65,24 +66,21 @@ bool DzAnimationExport::run(QString* error, const Progress& progress) const
             if (f->getName() == figure)
                 named.append(f);
         if (named.isEmpty()) {
-            *error = QObject::tr("The scene has no figure named \"%1\".").arg(figure);
+            *error = DzAppText::sceneHasNoFigure().arg(figure);
             return false;
         }
         figures = named.mid(0, 1);
     }
     if (figures.isEmpty()) {
-        *error = QObject::tr("The scene has no figure to export.");
+        *error = DzAppText::sceneHasNoFigureExport();
         return false;
     }
     const DzTime step = dzScene->getTimeStep();
     const int animFirst = dzFrameOf(dzScene->getAnimRange().getStart(), step);
     const int animLast = dzFrameOf(dzScene->getAnimRange().getEnd(), step);
     if (first > last || first < animFirst || last > animLast) {
-        *error = QObject::tr("The frames %1-%2 lie outside the scene's frames %3-%4.")
-                     .arg(first)
-                     .arg(last)
-                     .arg(animFirst)
-                     .arg(animLast);
+        *error =
+            DzAppText::framesLieOutsideScenes().arg(first).arg(last).arg(animFirst).arg(animLast);
         return false;
     }
     const double fps = double(DZ_TICKS_PER_SECOND) / double(step);
@@ -122,9 +120,7 @@ int dzRunHeadlessExport(DzHostWindow* window, const DzHostOptions& options)
     job.figure = options.exportFigure;
     int first = 0, last = 0;
     if (!options.exportFrames.isEmpty() && !dzParseFrameRange(options.exportFrames, &first, &last))
-        return fail(QObject::tr("--frames wants FIRST-LAST in whole frames, like 0-89, not "
-                                "\"%1\".")
-                        .arg(options.exportFrames));
+        return fail(DzAppText::framesWantsFIRSTLAST().arg(options.exportFrames));
     const std::string type = motionFileTargetProblem(options.exportOut.toStdString());
     if (!type.empty())
         return fail(sentence(type));

@@ -1,5 +1,6 @@
 #include "dzaudioimport.h"
 
+#include "dzapptext.h"
 #include "dzaudioclip.h"
 #include "dzscene.h"
 #include "dzundostack.h"
@@ -21,7 +22,7 @@ public:
     }
     void undo() override { swap(); }
     void redo() override { swap(); }
-    QString getDescription() const override { return QStringLiteral("Import Audio"); }
+    QString getDescription() const override { return DzAppText::importAudio(); }
 
 private:
     void swap()
@@ -45,9 +46,7 @@ bool dzImportAudio(const QString& path, QString* error)
     std::unique_ptr<DzAudioClip> clip(DzAudioClip::fromWavFile(path, &why));
     if (!clip) {
         if (error)
-            *error = QCoreApplication::translate("DzHostWindow",
-                                                 "Could not import the audio \"%1\": %2.")
-                         .arg(QFileInfo(path).fileName(), why);
+            *error = DzAppText::couldNotImportAudio().arg(QFileInfo(path).fileName(), why);
         return false;
     }
     DzUndoStackHold hold;
@@ -55,6 +54,6 @@ bool dzImportAudio(const QString& path, QString* error)
     DzAudioClip* old = dzScene->takeAudio();
     dzScene->setAudio(clip.release(), 0);
     dzUndoStack->push(new DzAudioSwapUndo(old, oldStartFrame));
-    hold.accept(QCoreApplication::translate("DzHostWindow", "Import Audio"));
+    hold.accept(DzAppText::importAudio());
     return true;
 }

@@ -1,6 +1,7 @@
 #include "dzframerender.h"
 
 #include "dzapp.h"
+#include "dzapptext.h"
 #include "dzfigurepose.h"
 #include "dzframes.h"
 #include "dzmainwindow.h"
@@ -27,10 +28,10 @@ bool DzFrameRender::begin(QString* error)
     if (!dzApp)
         return true;
     if (!dzApp->getRenderMgr()->beginRender()) {
-        *error = QObject::tr("Another render is running.");
+        *error = DzAppText::anotherRenderRunning();
         return false;
     }
-    dzApp->beginProgress(QObject::tr("Rendering"));
+    dzApp->beginProgress(DzAppText::rendering());
     return true;
 }
 
@@ -48,9 +49,7 @@ bool DzFrameRender::writeImage(const QImage& image, const QString& path, QString
     if (format.isEmpty())
         format = "png";
     if (!QImageWriter::supportedImageFormats().contains(format)) {
-        *error = QObject::tr("The image \"%1\" cannot be written: there is no writer for \".%2\" "
-                             "files.")
-                     .arg(path, QString::fromLatin1(format));
+        *error = DzAppText::imageCannotWrittenThere().arg(path, QString::fromLatin1(format));
         return false;
     }
     // Encoded in memory first: an encoder writing straight to a file that fills up only learns
@@ -64,10 +63,9 @@ bool DzFrameRender::writeImage(const QImage& image, const QString& path, QString
     if (format == "png")
         writer.setQuality(70);
     if (!writer.write(image)) {
-        *error = QObject::tr("The image \"%1\" could not be written: %2.")
-                     .arg(path, writer.errorString().isEmpty() ? QObject::tr("the image writer "
-                                                                             "failed")
-                                                               : writer.errorString());
+        *error = DzAppText::imageCouldNotWritten().arg(path, writer.errorString().isEmpty()
+                                                                 ? DzAppText::imageWriterFailed()
+                                                                 : writer.errorString());
         return false;
     }
     QSaveFile file(path);
@@ -80,9 +78,9 @@ bool DzFrameRender::writeImage(const QImage& image, const QString& path, QString
         done += n;
     }
     if (!ok || !file.commit()) {
-        const QString reason = file.errorString().isEmpty() ? QObject::tr("the disk refused it")
-                                                            : file.errorString();
-        *error = QObject::tr("The image \"%1\" could not be written: %2.").arg(path, reason);
+        const QString reason =
+            file.errorString().isEmpty() ? DzAppText::diskRefused() : file.errorString();
+        *error = DzAppText::imageCouldNotWritten().arg(path, reason);
         return false;
     }
     return true;
@@ -104,12 +102,8 @@ DzFrameRender::Result DzFrameRender::renderAnimation(const QString& folder, cons
     Result result;
     const qint64 total = std::max<qint64>(0, qint64(last) - first + 1);
     if (total > kMaxFrames) {
-        result.error = QObject::tr("The %1 frames %2-%3 are more than a render takes (%4 at most); "
-                                   "render them in parts.")
-                           .arg(total)
-                           .arg(first)
-                           .arg(last)
-                           .arg(kMaxFrames);
+        result.error =
+            DzAppText::framesMoreThanRender().arg(total).arg(first).arg(last).arg(kMaxFrames);
         return result;
     }
     if (!begin(&result.error))
@@ -162,13 +156,11 @@ DzFrameRender::Result DzFrameRender::renderAnimation(const QString& folder, cons
             const qint64 needed = frameBytes * (total - 1);
             if (!failed.loadAcquire() && disk.isValid() && disk.bytesAvailable() >= 0 &&
                 needed > disk.bytesAvailable()) {
-                result.error =
-                    QObject::tr("The %1 frames need about %2 MB and the disk of \"%3\" has %4 MB "
-                                "free; the render stopped after the first frame.")
-                        .arg(total)
-                        .arg((needed + frameBytes) / 1000000 + 1)
-                        .arg(QDir::toNativeSeparators(folder))
-                        .arg(disk.bytesAvailable() / 1000000);
+                result.error = DzAppText::framesNeedAboutMB()
+                                   .arg(total)
+                                   .arg((needed + frameBytes) / 1000000 + 1)
+                                   .arg(QDir::toNativeSeparators(folder))
+                                   .arg(disk.bytesAvailable() / 1000000);
                 break;
             }
         }

@@ -1,5 +1,6 @@
 #include "dzheadlessbake.h"
 
+#include "dzapptext.h"
 #include "dzhostoptions.h"
 #include "dzhostwindow.h"
 #include "dzinterrupt.h"
@@ -75,10 +76,9 @@ int dzRunHeadlessBake(DzHostWindow* window, const DzHostOptions& options)
     // A long bake should not end in a file that cannot be written where it can be told first.
     const QFileInfo out(options.bakeOut);
     if (out.isDir())
-        return fail(QObject::tr("\"%1\" is a folder; --out names the scene file to write.")
-                        .arg(options.bakeOut));
+        return fail(DzAppText::folderOutNamesScene().arg(options.bakeOut));
     if (!out.absoluteDir().exists())
-        return fail(QObject::tr("The folder of \"%1\" does not exist.").arg(options.bakeOut));
+        return fail(DzAppText::folderOfMissing().arg(options.bakeOut));
 
     // The window tells what went wrong with the scene itself (through the prompts, on the error
     // output).
@@ -86,17 +86,14 @@ int dzRunHeadlessBake(DzHostWindow* window, const DzHostOptions& options)
         return 1;
     QObject* panel = window->findChild<QObject*>(QStringLiteral("MvMaster"));
     if (!panel || panel->metaObject()->indexOfSlot("bakeTimelines()") < 0)
-        return fail(QObject::tr("There are no timelines to bake: the plug-in is not loaded."));
+        return fail(DzAppText::thereNoTimelinesBake());
 
     // Every frame becomes keys on every bone, so the frame count bounds what the bake makes.
     const qint64 step = std::max<DzTime>(1, dzScene->getTimeStep());
     const qint64 frames = (qint64(dzScene->getAnimRange().getEnd()) + step - 1) / step;
     if (frames > kMaxBakeFrames)
-        return fail(QObject::tr("The scene's animation range holds %1 frames at its time step of "
-                                "%2 ticks; a bake takes at most %3.")
-                        .arg(frames)
-                        .arg(step)
-                        .arg(kMaxBakeFrames));
+        return fail(
+            DzAppText::scenesAnimationRangeHolds().arg(frames).arg(step).arg(kMaxBakeFrames));
 
     BakeProgress progress;
     progress.panel = panel;
@@ -107,8 +104,7 @@ int dzRunHeadlessBake(DzHostWindow* window, const DzHostOptions& options)
     // Also an interrupt after the last frame: the user asked for no file.
     if (progress.stopped || dzInterrupted()) {
         std::fprintf(stderr, "dzhost: %s\n",
-                     qPrintable(QObject::tr("Stopped by Ctrl+C after %1 frames; \"%2\" was not "
-                                            "written.")
+                     qPrintable(DzAppText::stoppedCtrlCAfter()
                                     .arg(progress.frames)
                                     .arg(QDir::toNativeSeparators(options.bakeOut))));
         return 130;

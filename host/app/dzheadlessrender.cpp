@@ -2,6 +2,7 @@
 
 #include "dzapp.h"
 #include "dzappsettings.h"
+#include "dzapptext.h"
 #include "dzframerender.h"
 #include "dzframes.h"
 #include "dzhostoptions.h"
@@ -31,11 +32,11 @@ bool prepareFolder(const QString& path, QString* reason)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isDir()) {
-        *reason = QObject::tr("it is a file");
+        *reason = DzAppText::itIsAFile();
         return false;
     }
     if (!info.exists() && !QDir().mkpath(path)) {
-        *reason = QObject::tr("it cannot be made");
+        *reason = DzAppText::cannotMade();
         return false;
     }
     QTemporaryFile probe(QDir(path).filePath(QStringLiteral(".dzhost-XXXXXX")));
@@ -52,15 +53,11 @@ int dzRunHeadlessRender(DzHostWindow* window, const DzHostOptions& options)
 {
     QSize size(1280, 720);
     if (!options.renderSize.isEmpty() && !dzParseImageSize(options.renderSize, &size))
-        return fail(QObject::tr("--size wants WIDTHxHEIGHT in pixels (up to 16384 each), like "
-                                "640x360, not \"%1\".")
-                        .arg(options.renderSize));
+        return fail(DzAppText::sizeWantsWIDTHxHEIGHTPixels().arg(options.renderSize));
     int first = 0;
     int last = 0;
     if (!options.renderFrames.isEmpty() && !dzParseFrameRange(options.renderFrames, &first, &last))
-        return fail(QObject::tr("--frames wants FIRST-LAST in whole frames, like 0-89, not "
-                                "\"%1\".")
-                        .arg(options.renderFrames));
+        return fail(DzAppText::framesWantsFIRSTLAST().arg(options.renderFrames));
 
     // The window tells what went wrong with the scene itself (through the prompts, on the error
     // output).
@@ -76,17 +73,13 @@ int dzRunHeadlessRender(DzHostWindow* window, const DzHostOptions& options)
         first = dzFrameOf(play.getStart(), step);
         last = dzFrameOf(play.getEnd(), step);
     } else if (first < animFirst || last > animLast) {
-        return fail(QObject::tr("The frames %1-%2 lie outside the scene's frames %3-%4.")
-                        .arg(first)
-                        .arg(last)
-                        .arg(animFirst)
-                        .arg(animLast));
+        return fail(
+            DzAppText::framesLieOutsideScenes().arg(first).arg(last).arg(animFirst).arg(animLast));
     }
 
     QString reason;
     if (!prepareFolder(options.renderOut, &reason))
-        return fail(QObject::tr("The folder \"%1\" cannot be written to: %2.")
-                        .arg(options.renderOut, reason));
+        return fail(DzAppText::folderCannotWritten().arg(options.renderOut, reason));
 
     DzFrameRender render;
     render.size = size;
@@ -121,8 +114,7 @@ int dzRunHeadlessRender(DzHostWindow* window, const DzHostOptions& options)
         return fail(result.error);
     if (result.cancelled) {
         std::fprintf(stderr, "dzhost: %s\n",
-                     qPrintable(QObject::tr("Stopped by Ctrl+C: %1 frames written to %2, each "
-                                            "whole.")
+                     qPrintable(DzAppText::stoppedCtrlCFrames()
                                     .arg(result.written)
                                     .arg(QDir::toNativeSeparators(options.renderOut))));
         return 130;

@@ -1,13 +1,13 @@
 #include "dzhostactions.h"
 
+#include "dzapptext.h"
 #include "dzbone.h"
 #include "dzscene.h"
 #include "dzskeleton.h"
 #include "dzundostack.h"
 
 DzRestoreFigureAction::DzRestoreFigureAction(QObject* parent)
-    : DzAction(tr("Restore Figure Pose"),
-               tr("Put the selected figure back into its rest pose at the current time."), parent)
+    : DzAction(DzAppText::restoreFigurePose(), DzAppText::putSelectedFigureBack(), parent)
 {
     setObjectName(QStringLiteral("DzRestoreFigureAction"));
 }
@@ -23,5 +23,5 @@ void DzRestoreFigureAction::executeAction()
         bone->setLocalPos(DzVec3(0.0, 0.0, 0.0));
         bone->setLocalRot(DzQuat());
     }
-    hold.accept(tr("Restore Figure Pose"));
+    hold.accept(DzAppText::restoreFigurePose());
 }

@@ -1,5 +1,7 @@
 #include "dzhostoptions.h"
 
+#include "dzapptext.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
@@ -11,7 +13,7 @@ namespace {
 
 QString withHint(const QString& sentence)
 {
-    return QStringLiteral("dzhost: %1\nTry 'dzhost --help'.").arg(sentence);
+    return DzAppText::optionError().arg(sentence);
 }
 
 } // namespace
@@ -26,79 +28,43 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
                                           QString* text)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("The host application of the Vivanto plug-in: shows, plays, poses and "
-                       "renders the figures of a scene, and runs scripts."));
+    parser.setApplicationDescription(DzAppText::hostApplicationVivantoPlug());
     parser.addHelpOption();
-    const QCommandLineOption version(QStringLiteral("version"),
-                                     QStringLiteral("Print the version and exit."));
+    const QCommandLineOption version(QStringLiteral("version"), DzAppText::printVersionExit());
     const QCommandLineOption pluginInfo(QStringLiteral("plugin-info"),
-                                        QStringLiteral("Print what the plug-in registers."));
-    const QCommandLineOption plugin(QStringLiteral("plugin"),
-                                    QStringLiteral("The plug-in library to load."),
+                                        DzAppText::printWhatPlugRegisters());
+    const QCommandLineOption plugin(QStringLiteral("plugin"), DzAppText::plugLibraryLoad(),
                                     QStringLiteral("path"));
-    const QCommandLineOption settings(
-        QStringLiteral("settings"),
-        QStringLiteral("The settings file to use (default: dzhost.ini in the user's "
-                       "configuration folder)."),
-        QStringLiteral("file"));
-    const QCommandLineOption content(
-        QStringLiteral("content"),
-        QStringLiteral("The content folder, where the clip library's default folders are "
-                       "looked for (default: the content/ folder of the source tree)."),
-        QStringLiteral("folder"));
-    const QCommandLineOption addFigure(
-        QStringLiteral("add-figure"),
-        QStringLiteral("Start with a standard figure in the scene, selected."));
-    const QCommandLineOption screenshot(
-        QStringLiteral("screenshot"),
-        QStringLiteral("Show the window, save a picture of it to the file and quit (after the "
-                       "script, with --script)."),
-        QStringLiteral("file"));
-    const QCommandLineOption script(
-        QStringLiteral("script"),
-        QStringLiteral("Run a script (JavaScript) once the plug-in is installed and the scene "
-                       "is open; see docs/scripting.md."),
-        QStringLiteral("file.js"));
-    const QCommandLineOption noWindow(
-        QStringLiteral("no-window"),
-        QStringLiteral("With --script: never show the window (no display is needed), and quit "
-                       "when the script ends."));
-    const QCommandLineOption render(
-        QStringLiteral("render"),
-        QStringLiteral("Render the scene's frames to PNG images without a window, then quit."),
-        QStringLiteral("scene"));
-    const QCommandLineOption out(
-        QStringLiteral("out"),
-        QStringLiteral("With --render: the folder for the images; with --bake: the scene file "
-                       "to write; with --export: the animation file to write."),
-        QStringLiteral("path"));
-    const QCommandLineOption bake(
-        QStringLiteral("bake"),
-        QStringLiteral("Bake every vivTimeline of the scene into keyframes over its animation "
-                       "range and save the result (--out FILE) without a window, then quit."),
-        QStringLiteral("scene"));
+    const QCommandLineOption settings(QStringLiteral("settings"),
+                                      DzAppText::settingsFileUseDefault(), QStringLiteral("file"));
+    const QCommandLineOption content(QStringLiteral("content"), DzAppText::contentFolderWhereClip(),
+                                     QStringLiteral("folder"));
+    const QCommandLineOption addFigure(QStringLiteral("add-figure"),
+                                       DzAppText::startStandardFigureScene());
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        DzAppText::showWindowSavePicture(), QStringLiteral("file"));
+    const QCommandLineOption script(QStringLiteral("script"), DzAppText::runScriptJavaScriptOnce(),
+                                    QStringLiteral("file.js"));
+    const QCommandLineOption noWindow(QStringLiteral("no-window"),
+                                      DzAppText::scriptNeverShowWindow());
+    const QCommandLineOption render(QStringLiteral("render"), DzAppText::renderScenesFramesPNG(),
+                                    QStringLiteral("scene"));
+    const QCommandLineOption out(QStringLiteral("out"), DzAppText::renderFolderImagesBake(),
+                                 QStringLiteral("path"));
+    const QCommandLineOption bake(QStringLiteral("bake"), DzAppText::bakeEveryVivTimelineScene(),
+                                  QStringLiteral("scene"));
     const QCommandLineOption exportAnimation(
-        QStringLiteral("export"),
-        QStringLiteral("Write the figures' motion over the animation range (--out FILE.glb, "
-                       ".gltf or .bvh) without a window, then quit."),
-        QStringLiteral("scene"));
-    const QCommandLineOption figure(
-        QStringLiteral("figure"),
-        QStringLiteral("With --export: only the figure of this name."), QStringLiteral("name"));
-    const QCommandLineOption frames(
-        QStringLiteral("frames"),
-        QStringLiteral("With --render: the frames to render (default: the play range); with "
-                       "--export: the frames to write (default: the animation range)."),
-        QStringLiteral("A-B"));
-    const QCommandLineOption size(
-        QStringLiteral("size"),
-        QStringLiteral("With --render: the image size in pixels (default: 1280x720)."),
-        QStringLiteral("WxH"));
+        QStringLiteral("export"), DzAppText::writeFiguresMotionOver(), QStringLiteral("scene"));
+    const QCommandLineOption figure(QStringLiteral("figure"), DzAppText::exportOnlyFigureName(),
+                                    QStringLiteral("name"));
+    const QCommandLineOption frames(QStringLiteral("frames"),
+                                    DzAppText::renderFramesRenderDefault(), QStringLiteral("A-B"));
+    const QCommandLineOption size(QStringLiteral("size"), DzAppText::renderImageSizePixels(),
+                                  QStringLiteral("WxH"));
     parser.addOptions({version, pluginInfo, plugin, settings, content, addFigure, screenshot,
                        script, noWindow, render, out, frames, size, bake, exportAnimation,
                        figure});
-    parser.addPositionalArgument(QStringLiteral("scene"), QStringLiteral("A scene file to open."),
+    parser.addPositionalArgument(QStringLiteral("scene"), DzAppText::sceneFileOpen(),
                                  QStringLiteral("[scene]"));
 
     if (!parser.parse(args)) {
@@ -122,45 +88,41 @@ DzHostOptions::Outcome dzParseHostOptions(const QStringList& args, DzHostOptions
         return DzHostOptions::Error;
     };
     if (positional.size() > 1)
-        return refuse(QStringLiteral("Only one scene file can be opened."));
+        return refuse(DzAppText::onlyOneSceneFile());
     if (parser.isSet(render) && !positional.isEmpty())
-        return refuse(QStringLiteral("--render names its scene itself; give no other scene."));
+        return refuse(DzAppText::renderNamesSceneItself());
     if (parser.isSet(render) && !parser.isSet(out))
-        return refuse(QStringLiteral("--render needs --out FOLDER for the images."));
+        return refuse(DzAppText::renderNeedsOutFOLDER());
     if (parser.isSet(exportAnimation)) {
         if (!positional.isEmpty())
-            return refuse(
-                QStringLiteral("--export names its scene itself; give no other scene."));
+            return refuse(DzAppText::exportNamesSceneItself());
         if (!parser.isSet(out))
-            return refuse(QStringLiteral("--export needs --out FILE (.glb, .gltf or .bvh)."));
+            return refuse(DzAppText::exportNeedsOutFILE());
         if (parser.isSet(render) || parser.isSet(bake) || parser.isSet(script) ||
             parser.isSet(screenshot) || parser.isSet(size) || parser.isSet(noWindow))
-            return refuse(QStringLiteral("--export takes only --out, --figure and --frames (and "
-                                         "--plugin, --settings, --content)."));
+            return refuse(DzAppText::exportTakesOnlyOut());
     } else if (parser.isSet(figure)) {
-        return refuse(QStringLiteral("--figure goes with --export."));
+        return refuse(DzAppText::figureGoesExport());
     } else if (parser.isSet(bake)) {
         if (!positional.isEmpty())
-            return refuse(QStringLiteral("--bake names its scene itself; give no other scene."));
+            return refuse(DzAppText::bakeNamesSceneItself());
         if (!parser.isSet(out))
-            return refuse(QStringLiteral("--bake needs --out FILE for the baked scene."));
+            return refuse(DzAppText::bakeNeedsOutFILE());
         if (parser.isSet(render) || parser.isSet(script) || parser.isSet(screenshot) ||
             parser.isSet(frames) || parser.isSet(size) || parser.isSet(noWindow))
-            return refuse(QStringLiteral("--bake takes only --out (and --plugin, --settings, "
-                                         "--content)."));
+            return refuse(DzAppText::bakeTakesOnlyOut());
     } else if (!parser.isSet(render) &&
                (parser.isSet(out) || parser.isSet(frames) || parser.isSet(size))) {
-        return refuse(QStringLiteral("--out, --frames and --size go with --render (--out also "
-                                     "with --bake)."));
+        return refuse(DzAppText::outFramesSizeGo());
     }
     if (parser.isSet(noWindow) && !parser.isSet(script))
-        return refuse(QStringLiteral("--no-window goes with --script."));
+        return refuse(DzAppText::noWindowGoesScript());
     if (parser.isSet(script) && parser.isSet(render))
-        return refuse(QStringLiteral("--script cannot be combined with --render."));
+        return refuse(DzAppText::scriptCannotCombinedRender());
     if (parser.isSet(noWindow) && parser.isSet(screenshot))
-        return refuse(QStringLiteral("--screenshot needs the window; leave out --no-window."));
+        return refuse(DzAppText::screenshotNeedsWindowLeave());
     if (parser.isSet(render) && parser.isSet(screenshot))
-        return refuse(QStringLiteral("--render cannot be combined with --screenshot."));
+        return refuse(DzAppText::renderCannotCombinedScreenshot());
 
     options->pluginInfo = parser.isSet(pluginInfo);
     options->addFigure = parser.isSet(addFigure);

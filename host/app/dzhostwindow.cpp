@@ -3,17 +3,18 @@
 #include "dzaction.h"
 #include "dzactionmgr.h"
 #include "dzanimationexport.h"
-#include "dzcontentmgr.h"
-#include "dzmocapimport.h"
 #include "dzapp.h"
 #include "dzappsettings.h"
+#include "dzapptext.h"
 #include "dzaudioimport.h"
 #include "dzaudiooutput.h"
 #include "dzclassfactory.h"
+#include "dzcontentmgr.h"
 #include "dzfloatproperty.h"
 #include "dzframerender.h"
 #include "dzframes.h"
 #include "dzhostactions.h"
+#include "dzmocapimport.h"
 #include "dznodeundo.h"
 #include "dzpane.h"
 #include "dzpaneaction.h"
@@ -76,7 +77,7 @@ DzHostWindow::DzHostWindow(QWidget* parent) : DzMainWindow(parent)
     connect(dzUndoStack.get(), &DzUndoStack::stackChanged, this, &DzHostWindow::updateUndoActions);
     updateSceneSummary();
     updateUndoActions();
-    statusBar()->showMessage(tr("Ready"));
+    statusBar()->showMessage(DzAppText::ready());
 }
 
 DzHostWindow::~DzHostWindow() = default;
@@ -91,39 +92,42 @@ void DzHostWindow::reportFailure(const QString& caption, const QString& text)
 
 void DzHostWindow::buildMenus()
 {
-    m_fileMenu = menuBar()->addMenu(tr("&File"));
+    m_fileMenu = menuBar()->addMenu(DzAppText::menuFile());
     // Object names let scripts find the entries (App.findAction("FileNew")).
-    m_fileMenu->addAction(tr("&New"), QKeySequence::New, this, &DzHostWindow::chooseNewScene)
+    m_fileMenu
+        ->addAction(DzAppText::menuNew(), QKeySequence::New, this, &DzHostWindow::chooseNewScene)
         ->setObjectName(QStringLiteral("FileNew"));
-    m_fileMenu->addAction(tr("&Open..."), QKeySequence::Open, this, &DzHostWindow::chooseOpenScene)
+    m_fileMenu
+        ->addAction(DzAppText::menuOpen(), QKeySequence::Open, this, &DzHostWindow::chooseOpenScene)
         ->setObjectName(QStringLiteral("FileOpen"));
-    m_fileMenu->addAction(tr("&Save"), QKeySequence::Save, this, [this] { saveScene(); })
+    m_fileMenu->addAction(DzAppText::menuSave(), QKeySequence::Save, this, [this] { saveScene(); })
         ->setObjectName(QStringLiteral("FileSave"));
     m_fileMenu
-        ->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, &DzHostWindow::chooseSaveSceneAs)
+        ->addAction(DzAppText::save(), QKeySequence::SaveAs, this, &DzHostWindow::chooseSaveSceneAs)
         ->setObjectName(QStringLiteral("FileSaveAs"));
     m_fileMenu->addSeparator();
-    m_fileMenu->addAction(tr("Import &Audio..."), this, &DzHostWindow::chooseImportAudio)
+    m_fileMenu->addAction(DzAppText::menuImportAudio(), this, &DzHostWindow::chooseImportAudio)
         ->setObjectName(QStringLiteral("FileImportAudio"));
     m_fileMenu
-        ->addAction(tr("Import &Motion Capture..."), this,
+        ->addAction(DzAppText::menuImportMotionCapture(), this,
                     &DzHostWindow::chooseImportMotionCapture)
         ->setObjectName(QStringLiteral("FileImportMotionCapture"));
-    m_fileMenu->addAction(tr("&Export Animation..."), this, &DzHostWindow::chooseExportAnimation)
+    m_fileMenu
+        ->addAction(DzAppText::menuExportAnimation(), this, &DzHostWindow::chooseExportAnimation)
         ->setObjectName(QStringLiteral("FileExportAnimation"));
     m_fileMenu->addSeparator();
-    m_fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close)
+    m_fileMenu->addAction(DzAppText::menuQuit(), QKeySequence::Quit, this, &QWidget::close)
         ->setObjectName(QStringLiteral("FileQuit"));
 
-    m_editMenu = menuBar()->addMenu(tr("&Edit"));
-    m_undoAction =
-        m_editMenu->addAction(tr("&Undo"), QKeySequence::Undo, this, [] { dzUndoStack->undo(); });
+    m_editMenu = menuBar()->addMenu(DzAppText::menuEdit());
+    m_undoAction = m_editMenu->addAction(DzAppText::menuUndo(), QKeySequence::Undo, this,
+                                         [] { dzUndoStack->undo(); });
     m_undoAction->setObjectName(QStringLiteral("EditUndo"));
-    m_redoAction =
-        m_editMenu->addAction(tr("&Redo"), QKeySequence::Redo, this, [] { dzUndoStack->redo(); });
+    m_redoAction = m_editMenu->addAction(DzAppText::menuRedo(), QKeySequence::Redo, this,
+                                         [] { dzUndoStack->redo(); });
     m_redoAction->setObjectName(QStringLiteral("EditRedo"));
     m_editMenu->addSeparator();
-    QAction* remove = m_editMenu->addAction(tr("&Delete"), QKeySequence::Delete, this,
+    QAction* remove = m_editMenu->addAction(DzAppText::menuDelete(), QKeySequence::Delete, this,
                                             [this] { deleteSelection(); });
     remove->setObjectName(QStringLiteral("EditDelete"));
     m_editMenu->addSeparator();
@@ -131,17 +135,18 @@ void DzHostWindow::buildMenus()
     getActionMgr()->addAction(restore);
     m_editMenu->addAction(restore);
 
-    m_createMenu = menuBar()->addMenu(tr("&Create"));
-    m_createMenu->addAction(tr("Add &Figure"), this, [this] { addFigure(); })
+    m_createMenu = menuBar()->addMenu(DzAppText::menuCreate());
+    m_createMenu->addAction(DzAppText::menuAddFigure(), this, [this] { addFigure(); })
         ->setObjectName(QStringLiteral("CreateAddFigure"));
 
     buildViewMenu();
-    m_renderMenu = menuBar()->addMenu(tr("&Render"));
-    m_renderMenu->addAction(tr("Render &Frame..."), this, &DzHostWindow::chooseRenderFrame)
+    m_renderMenu = menuBar()->addMenu(DzAppText::menuRender());
+    m_renderMenu->addAction(DzAppText::menuRenderFrame(), this, &DzHostWindow::chooseRenderFrame)
         ->setObjectName(QStringLiteral("RenderFrame"));
-    m_renderMenu->addAction(tr("Render &Animation..."), this, &DzHostWindow::chooseRenderAnimation)
+    m_renderMenu
+        ->addAction(DzAppText::menuRenderAnimation(), this, &DzHostWindow::chooseRenderAnimation)
         ->setObjectName(QStringLiteral("RenderAnimation"));
-    m_windowMenu = menuBar()->addMenu(tr("&Window"));
+    m_windowMenu = menuBar()->addMenu(DzAppText::menuWindow());
 }
 
 void DzHostWindow::buildTransportKeys()
@@ -155,14 +160,18 @@ void DzHostWindow::buildTransportKeys()
         Qt::Key key;
         void (DzTimeBar::*slot)();
     } keys[] = {
-        {"TimePlay", "Play/Stop", Qt::Key_Space, &DzTimeBar::togglePlay},
-        {"TimeStart", "Go to Start", Qt::Key_Home, &DzTimeBar::goToStart},
-        {"TimeEnd", "Go to End", Qt::Key_End, &DzTimeBar::goToEnd},
-        {"TimePrevious", "Previous Frame", Qt::Key_Left, &DzTimeBar::previousFrame},
-        {"TimeNext", "Next Frame", Qt::Key_Right, &DzTimeBar::nextFrame},
+        {"TimePlay", QT_TRANSLATE_NOOP("DzAppText", "Play/Stop"), Qt::Key_Space,
+         &DzTimeBar::togglePlay},
+        {"TimeStart", QT_TRANSLATE_NOOP("DzAppText", "Go to Start"), Qt::Key_Home,
+         &DzTimeBar::goToStart},
+        {"TimeEnd", QT_TRANSLATE_NOOP("DzAppText", "Go to End"), Qt::Key_End, &DzTimeBar::goToEnd},
+        {"TimePrevious", QT_TRANSLATE_NOOP("DzAppText", "Previous Frame"), Qt::Key_Left,
+         &DzTimeBar::previousFrame},
+        {"TimeNext", QT_TRANSLATE_NOOP("DzAppText", "Next Frame"), Qt::Key_Right,
+         &DzTimeBar::nextFrame},
     };
     for (const auto& k : keys) {
-        auto* action = new QAction(tr(k.text), this);
+        auto* action = new QAction(DzAppText::tableText(k.text), this);
         action->setObjectName(QLatin1String(k.name));
         action->setShortcut(QKeySequence(k.key));
         action->setShortcutContext(Qt::WindowShortcut);
@@ -182,18 +191,18 @@ void DzHostWindow::buildHostDocks()
         return d;
     };
     m_timeBar = new DzTimeBar;
-    m_timeDock = dock(m_timeBar, tr("Time Bar"), "TimeBarDock", Qt::BottomDockWidgetArea);
+    m_timeDock = dock(m_timeBar, DzAppText::timeBar(), "TimeBarDock", Qt::BottomDockWidgetArea);
     m_scenePane = new DzScenePane;
-    m_sceneDock = dock(m_scenePane, tr("Scene"), "SceneDock", Qt::LeftDockWidgetArea);
+    m_sceneDock = dock(m_scenePane, DzAppText::scene(), "SceneDock", Qt::LeftDockWidgetArea);
     m_parametersPane = new DzParametersPane;
     m_parametersDock =
-        dock(m_parametersPane, tr("Parameters"), "ParametersDock", Qt::LeftDockWidgetArea);
+        dock(m_parametersPane, DzAppText::parameters(), "ParametersDock", Qt::LeftDockWidgetArea);
     resizeDocks({m_sceneDock}, {260}, Qt::Horizontal);
 }
 
 void DzHostWindow::buildViewMenu()
 {
-    m_viewMenu = menuBar()->addMenu(tr("&View"));
+    m_viewMenu = menuBar()->addMenu(DzAppText::menuView());
     auto* group = new QActionGroup(this);
     const struct
     {
@@ -201,13 +210,14 @@ void DzHostWindow::buildViewMenu()
         const char* text;
         const char* name;
     } views[] = {
-        {DzViewCamera::Perspective, QT_TR_NOOP("&Perspective"), "ViewPerspective"},
-        {DzViewCamera::Front, QT_TR_NOOP("&Front"), "ViewFront"},
-        {DzViewCamera::Side, QT_TR_NOOP("&Side"), "ViewSide"},
-        {DzViewCamera::Top, QT_TR_NOOP("&Top"), "ViewTop"},
+        {DzViewCamera::Perspective, QT_TRANSLATE_NOOP("DzAppText", "&Perspective"),
+         "ViewPerspective"},
+        {DzViewCamera::Front, QT_TRANSLATE_NOOP("DzAppText", "&Front"), "ViewFront"},
+        {DzViewCamera::Side, QT_TRANSLATE_NOOP("DzAppText", "&Side"), "ViewSide"},
+        {DzViewCamera::Top, QT_TRANSLATE_NOOP("DzAppText", "&Top"), "ViewTop"},
     };
     for (const auto& v : views) {
-        QAction* action = m_viewMenu->addAction(tr(v.text));
+        QAction* action = m_viewMenu->addAction(DzAppText::tableText(v.text));
         action->setObjectName(QLatin1String(v.name));
         action->setCheckable(true);
         group->addAction(action);
@@ -218,14 +228,14 @@ void DzHostWindow::buildViewMenu()
     auto showView = [this, group] {
         const QString current = m_viewport->view();
         for (QAction* a : group->actions())
-            a->setChecked(a->objectName().compare(QStringLiteral("View") + current,
-                                                  Qt::CaseInsensitive) == 0);
+            a->setChecked(
+                a->objectName().compare(DzAppText::view() + current, Qt::CaseInsensitive) == 0);
     };
     connect(m_viewport, &DzViewport::cameraChanged, this, showView);
     showView();
     m_viewMenu->addSeparator();
     // The viewport takes the F key itself, so typing an F elsewhere stays an F.
-    m_viewMenu->addAction(tr("Frame Selection\tF"), m_viewport, &DzViewport::frameSelection)
+    m_viewMenu->addAction(DzAppText::frameSelectionTF(), m_viewport, &DzViewport::frameSelection)
         ->setObjectName(QStringLiteral("ViewFrameSelection"));
     DzViewportMgr* mgr = getViewportMgr();
     for (const QString& kind : mgr->getOverlayKinds())
@@ -236,7 +246,7 @@ void DzHostWindow::buildViewMenu()
 void DzHostWindow::addOverlayToggle(const QString& kind)
 {
     DzViewportMgr* mgr = getViewportMgr();
-    const QString name = QStringLiteral("View") + kind;
+    const QString name = DzAppText::view() + kind;
     if (findChild<QAction*>(name))
         return;
     if (mgr->getOverlayKinds().indexOf(kind) == 0)
@@ -362,7 +372,7 @@ void DzHostWindow::buildPaneMenus()
         if (!separated)
             m_windowMenu->addSeparator();
         separated = true;
-        QMenu* options = m_windowMenu->addMenu(tr("%1 Options").arg(pane->getTitle()));
+        QMenu* options = m_windowMenu->addMenu(DzAppText::options().arg(pane->getTitle()));
         QPointer<DzPane> guard(pane);
         connect(options, &QMenu::aboutToShow, this, [this, options, guard] {
             options->clear();
@@ -398,8 +408,7 @@ void DzHostWindow::saveSettings()
     savePaneSettings(settings);
     saveLayout(settings);
     if (!settings->sync())
-        statusBar()->showMessage(
-            tr("The settings could not be written to %1").arg(settings->getFilePath()));
+        statusBar()->showMessage(DzAppText::settingsCouldNotWritten().arg(settings->getFilePath()));
 }
 
 void DzHostWindow::closeEvent(QCloseEvent* event)
@@ -423,7 +432,7 @@ bool DzHostWindow::maybeSave()
 {
     if (!m_changes->isModified())
         return true;
-    switch (dzPrompts()->question(tr("dzhost"), tr("Save changes to the scene?"),
+    switch (dzPrompts()->question(DzAppText::dzhostCaption(), DzAppText::saveChangesScene(),
                                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                   QMessageBox::Cancel)) {
     case QMessageBox::Save:
@@ -448,7 +457,7 @@ void DzHostWindow::newScene()
     m_scenePath.clear();
     m_changes->setClean();
     updateTitle();
-    statusBar()->showMessage(tr("New scene"));
+    statusBar()->showMessage(DzAppText::newScene());
 }
 
 void DzHostWindow::chooseNewScene()
@@ -459,9 +468,10 @@ void DzHostWindow::chooseNewScene()
 
 void DzHostWindow::updateTitle()
 {
-    const QString name = m_scenePath.isEmpty() ? tr("Untitled") : QFileInfo(m_scenePath).fileName();
+    const QString name =
+        m_scenePath.isEmpty() ? DzAppText::untitled() : QFileInfo(m_scenePath).fileName();
     // Qt shows the "*" in place of "[*]" while the window is marked modified.
-    setWindowTitle(tr("%1[*] - dzhost").arg(name));
+    setWindowTitle(DzAppText::dzhost().arg(name));
     setWindowModified(m_changes->isModified());
 }
 
@@ -470,21 +480,20 @@ bool DzHostWindow::openScene(const QString& path)
     QString error;
     // Listeners hold their own work while a progress shows.
     if (dzApp)
-        dzApp->beginProgress(tr("Loading %1").arg(path));
+        dzApp->beginProgress(DzAppText::loading().arg(path));
     const bool loaded = dzLoadScene(path, &error);
     if (dzApp)
         dzApp->endProgress();
     if (!loaded) {
         // The reader's text names the file and the reason already.
-        reportFailure(tr("Open Scene"), error.isEmpty()
-                                            ? tr("The scene \"%1\" could not be opened.").arg(path)
-                                            : error);
+        reportFailure(DzAppText::openScene(),
+                      error.isEmpty() ? DzAppText::sceneCouldNotOpened().arg(path) : error);
         return false;
     }
     m_scenePath = path;
     m_changes->setClean();
     updateTitle();
-    statusBar()->showMessage(tr("Opened %1").arg(path));
+    statusBar()->showMessage(DzAppText::opened().arg(path));
     return true;
 }
 
@@ -501,15 +510,14 @@ bool DzHostWindow::saveSceneAs(const QString& path)
 {
     QString error;
     if (!dzSaveScene(path, &error)) {
-        reportFailure(tr("Save Scene"),
-                      error.isEmpty() ? tr("The scene could not be saved to \"%1\".").arg(path)
-                                      : error);
+        reportFailure(DzAppText::saveScene(),
+                      error.isEmpty() ? DzAppText::sceneCouldNotSaved().arg(path) : error);
         return false;
     }
     m_scenePath = path;
     m_changes->setClean();
     updateTitle();
-    statusBar()->showMessage(tr("Saved %1").arg(path));
+    statusBar()->showMessage(DzAppText::saved().arg(path));
     return true;
 }
 
@@ -526,16 +534,16 @@ void DzHostWindow::chooseOpenScene()
 {
     if (!maybeSave())
         return;
-    const QString path = dzPrompts()->openFileName(tr("Open Scene"), sceneDialogStart(),
-                                                   tr("Scenes (*.dzs);;All files (*)"));
+    const QString path = dzPrompts()->openFileName(DzAppText::openScene(), sceneDialogStart(),
+                                                   DzAppText::scenesDzsAllFiles());
     if (!path.isEmpty())
         openScene(path);
 }
 
 void DzHostWindow::chooseSaveSceneAs()
 {
-    QString path = dzPrompts()->saveFileName(tr("Save Scene As"), sceneDialogStart(),
-                                             tr("Scenes (*.dzs);;All files (*)"));
+    QString path = dzPrompts()->saveFileName(DzAppText::saveSceneAs(), sceneDialogStart(),
+                                             DzAppText::scenesDzsAllFiles());
     if (path.isEmpty())
         return;
     // Only the file's own name counts: a dot in a folder's name is no extension.
@@ -547,8 +555,8 @@ void DzHostWindow::chooseSaveSceneAs()
 bool DzHostWindow::chooseImportAudio()
 {
     const QString path = dzPrompts()->openFileName(
-        tr("Import Audio"), m_scenePath.isEmpty() ? QString() : QFileInfo(m_scenePath).path(),
-        tr("WAV audio (*.wav *.wave);;All files (*)"));
+        DzAppText::importAudio(), m_scenePath.isEmpty() ? QString() : QFileInfo(m_scenePath).path(),
+        DzAppText::wAVAudioWavWave());
     return !path.isEmpty() && importAudio(path);
 }
 
@@ -556,10 +564,10 @@ bool DzHostWindow::importAudio(const QString& path)
 {
     QString error;
     if (!dzImportAudio(path, &error)) {
-        reportFailure(tr("Import Audio"), error);
+        reportFailure(DzAppText::importAudio(), error);
         return false;
     }
-    statusBar()->showMessage(tr("Audio: %1").arg(QFileInfo(path).fileName()));
+    statusBar()->showMessage(DzAppText::audio().arg(QFileInfo(path).fileName()));
     return true;
 }
 
@@ -576,10 +584,8 @@ QString DzHostWindow::clipFolder() const
 
 bool DzHostWindow::chooseImportMotionCapture()
 {
-    const QString path = dzPrompts()->openFileName(
-        tr("Import Motion Capture"), m_capturePath,
-        tr("Motion capture and animated characters (*.bvh *.fbx *.glb *.gltf *.dae *.ase *.x "
-           "*.mdl *.smd *.md5anim);;All files (*)"));
+    const QString path = dzPrompts()->openFileName(DzAppText::importMotionCapture(), m_capturePath,
+                                                   DzAppText::motionCaptureAnimatedCharacters());
     if (path.isEmpty())
         return false;
     m_capturePath = QFileInfo(path).path();
@@ -605,14 +611,14 @@ bool DzHostWindow::importMotionCapture(const QString& path, const QString& clipN
         if (dialog.exec() != QDialog::Accepted)
             return false;
     } else if (!readable || !dialog.importClip()) {
-        reportFailure(tr("Import Motion Capture"), dialog.lastError());
+        reportFailure(DzAppText::importMotionCapture(), dialog.lastError());
         return false;
     }
     const QString clip = dialog.clipPath();
     if (QObject* finder = findChild<QObject*>(QStringLiteral("MvFinder")))
         QMetaObject::invokeMethod(finder, "showFolderOf", Qt::DirectConnection,
                                   Q_ARG(QString, clip));
-    statusBar()->showMessage(tr("Imported %1").arg(QDir::toNativeSeparators(clip)));
+    statusBar()->showMessage(DzAppText::imported().arg(QDir::toNativeSeparators(clip)));
     return true;
 }
 
@@ -621,9 +627,8 @@ bool DzHostWindow::chooseExportAnimation()
     const QString dir = m_exportPath.isEmpty()
                             ? (m_scenePath.isEmpty() ? QString() : QFileInfo(m_scenePath).path())
                             : m_exportPath;
-    QString path = dzPrompts()->saveFileName(
-        tr("Export Animation"), dir,
-        tr("glTF 2.0 binary (*.glb);;glTF 2.0 (*.gltf);;BVH motion capture (*.bvh)"));
+    QString path =
+        dzPrompts()->saveFileName(DzAppText::exportAnimation(), dir, DzAppText::exportFileTypes());
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
@@ -640,9 +645,9 @@ bool DzHostWindow::exportAnimationTo(const QString& path)
     const int total = job.last - job.first + 1;
     std::unique_ptr<QProgressDialog> dialog;
     if (isVisible()) {
-        dialog = std::make_unique<QProgressDialog>(
-            tr("Exporting %n frame(s)...", nullptr, total), tr("Cancel"), 0, total, this);
-        dialog->setWindowTitle(tr("Export Animation"));
+        dialog = std::make_unique<QProgressDialog>(DzAppText::exportingFrames(total),
+                                                   DzAppText::cancel(), 0, total, this);
+        dialog->setWindowTitle(DzAppText::exportAnimation());
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setMinimumDuration(300);
     }
@@ -656,14 +661,14 @@ bool DzHostWindow::exportAnimationTo(const QString& path)
     dialog.reset();
     if (!written) {
         if (error.isEmpty()) {
-            statusBar()->showMessage(tr("Export cancelled; nothing was written"));
+            statusBar()->showMessage(DzAppText::exportCancelledNothingWas());
             return false;
         }
-        reportFailure(tr("Export Animation"), error);
+        reportFailure(DzAppText::exportAnimation(), error);
         return false;
     }
-    statusBar()->showMessage(tr("Exported %n frame(s) to %1", nullptr, total)
-                                 .arg(QDir::toNativeSeparators(path)));
+    statusBar()->showMessage(
+        DzAppText::exportedFramesTo(total).arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -685,11 +690,11 @@ DzNode* DzHostWindow::addFigure(const QString& name)
     DzSkeleton* figure = dzCreateStandardFigure(1.0, unique);
     // Side by side, so a new figure does not stand inside the one before.
     figure->getXPosControl()->setUnkeyedValue(float(100 * figures));
-    if (!dzAddNodeUndoable(figure, tr("Add Figure"))) {
-        statusBar()->showMessage(tr("The figure could not be added"));
+    if (!dzAddNodeUndoable(figure, DzAppText::addFigure())) {
+        statusBar()->showMessage(DzAppText::figureCouldNotAdded());
         return nullptr;
     }
-    statusBar()->showMessage(tr("Added %1").arg(unique));
+    statusBar()->showMessage(DzAppText::added().arg(unique));
     return figure;
 }
 
@@ -701,9 +706,9 @@ bool DzHostWindow::deleteSelection()
     if (DzSkeleton* figure = node->getSkeleton())
         node = figure;
     const QString label = node->getLabel();
-    if (!dzRemoveNodeUndoable(node, tr("Delete %1").arg(label)))
+    if (!dzRemoveNodeUndoable(node, DzAppText::deleteNode().arg(label)))
         return false;
-    statusBar()->showMessage(tr("Deleted %1").arg(label));
+    statusBar()->showMessage(DzAppText::deleted().arg(label));
     return true;
 }
 
@@ -721,10 +726,10 @@ bool DzHostWindow::renderFrameTo(const QString& path, const QSize& size)
     render.size = renderSize(size);
     QString error;
     if (!render.renderFrame(path, &error)) {
-        reportFailure(tr("Render Frame"), error);
+        reportFailure(DzAppText::renderFrame(), error);
         return false;
     }
-    statusBar()->showMessage(tr("Rendered %1").arg(path));
+    statusBar()->showMessage(DzAppText::rendered().arg(path));
     return true;
 }
 
@@ -743,9 +748,9 @@ int DzHostWindow::renderAnimationTo(const QString& folder, const QString& baseNa
     const int total = last - first + 1;
     std::unique_ptr<QProgressDialog> dialog;
     if (isVisible()) {
-        dialog = std::make_unique<QProgressDialog>(tr("Rendering %n frame(s)...", nullptr, total),
-                                                   tr("Cancel"), 0, total, this);
-        dialog->setWindowTitle(tr("Render Animation"));
+        dialog = std::make_unique<QProgressDialog>(DzAppText::renderingFrames(total),
+                                                   DzAppText::cancel(), 0, total, this);
+        dialog->setWindowTitle(DzAppText::renderAnimation());
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setMinimumDuration(300);
     }
@@ -758,20 +763,20 @@ int DzHostWindow::renderAnimationTo(const QString& folder, const QString& baseNa
         });
     dialog.reset();
     if (!result.error.isEmpty()) {
-        reportFailure(tr("Render Animation"), result.error);
+        reportFailure(DzAppText::renderAnimation(), result.error);
         return -1;
     }
-    statusBar()->showMessage(result.cancelled
-                                 ? tr("Render cancelled after %n frame(s)", nullptr, result.written)
-                                 : tr("Rendered %n frame(s) to %1", nullptr, result.written)
-                                       .arg(QDir::toNativeSeparators(folder)));
+    statusBar()->showMessage(
+        result.cancelled
+            ? DzAppText::renderCancelledAfter(result.written)
+            : DzAppText::renderedFramesTo(result.written).arg(QDir::toNativeSeparators(folder)));
     return result.written;
 }
 
 void DzHostWindow::chooseRenderFrame()
 {
-    QString path = dzPrompts()->saveFileName(tr("Render Frame"), m_renderPath,
-                                             tr("Images (*.png *.jpg *.bmp);;All files (*)"));
+    QString path = dzPrompts()->saveFileName(DzAppText::renderFrame(), m_renderPath,
+                                             DzAppText::imagesPngJpgBmp());
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -782,9 +787,8 @@ void DzHostWindow::chooseRenderFrame()
 
 void DzHostWindow::chooseRenderAnimation()
 {
-    const QString path = dzPrompts()->saveFileName(
-        tr("Render Animation"), m_renderPath,
-        tr("PNG images, numbered after the name given (*.png);;All files (*)"));
+    const QString path = dzPrompts()->saveFileName(DzAppText::renderAnimation(), m_renderPath,
+                                                   DzAppText::pNGImagesNumberedAfter());
     if (path.isEmpty())
         return;
     m_renderPath = path;
@@ -801,8 +805,8 @@ void DzHostWindow::updateSceneSummary()
         figures += qobject_cast<DzSkeleton*>(node) && !node->getNodeParent() ? 1 : 0;
     DzNode* selected = dzScene->getPrimarySelection();
     m_sceneSummary->setText(
-        tr("%n figure(s)", nullptr, figures) + QStringLiteral("  |  ") +
-        tr("Selected: %1").arg(selected ? selected->getLabel() : tr("nothing")));
+        DzAppText::figureCount(figures) + QStringLiteral("  |  ") +
+        DzAppText::selected().arg(selected ? selected->getLabel() : DzAppText::selectedNothing()));
 }
 
 void DzHostWindow::restoreCamera()
@@ -819,8 +823,8 @@ void DzHostWindow::updateUndoActions()
     DzUndoStack* stack = dzUndoStack;
     m_undoAction->setEnabled(stack->canUndo());
     m_redoAction->setEnabled(stack->canRedo());
-    m_undoAction->setText(stack->canUndo() ? tr("&Undo %1").arg(stack->getUndoCaption())
-                                           : tr("&Undo"));
-    m_redoAction->setText(stack->canRedo() ? tr("&Redo %1").arg(stack->getRedoCaption())
-                                           : tr("&Redo"));
+    m_undoAction->setText(stack->canUndo() ? DzAppText::menuUndoStep().arg(stack->getUndoCaption())
+                                           : DzAppText::menuUndo());
+    m_redoAction->setText(stack->canRedo() ? DzAppText::menuRedoStep().arg(stack->getRedoCaption())
+                                           : DzAppText::menuRedo());
 }

@@ -1,6 +1,7 @@
 #include "dzmocapimport.h"
 
 #include "clipstore.h"
+#include "dzapptext.h"
 #include "figuretarget.h"
 #include "mocapreader.h"
 #include "mocapsession.h"
@@ -51,31 +52,28 @@ QString summaryOf(const DzMocapImportState& st)
     const double seconds = span.end - span.start;
     const double fps = seconds > 0 ? double(span.last - span.first) / seconds : 0;
     QStringList lines;
-    lines << QObject::tr("Take %1%2: %5 frames at %3 a second (%4 s), a key at each.")
+    lines << DzAppText::takeFramesSecondKey()
                  .arg(st.call.take)
-                 .arg(take.name.empty() ? QString()
-                                        : QStringLiteral(" \"%1\"")
-                                              .arg(QString::fromStdString(take.name)))
+                 .arg(take.name.empty()
+                          ? QString()
+                          : QStringLiteral(" \"%1\"").arg(QString::fromStdString(take.name)))
                  .arg(fps, 0, 'g', 4)
                  .arg(seconds, 0, 'f', 2)
                  .arg(frames);
     if (st.prepared.restFrameDropped)
-        lines << QObject::tr("The calibration pose of frame 0 is left out (it jumps %1 degrees "
-                             "into frame 1).")
-                     .arg(st.prepared.restFrame.jumpDeg, 0, 'f', 0);
+        lines << DzAppText::calibrationPoseFrame0().arg(st.prepared.restFrame.jumpDeg, 0, 'f', 0);
     int driven = 0;
     for (int b : st.prepared.rig.jointOfBone)
         driven += b >= 0 ? 1 : 0;
-    lines << QObject::tr("Bone map \"%1\": %2 of the figure's %3 bones follow the capture.")
+    lines << DzAppText::boneMapFiguresBones()
                  .arg(QString::fromStdString(st.loaded.map->name))
                  .arg(driven)
                  .arg(st.figure.bones.size());
-    const QString from = st.loaded.upFrom == "file"       ? QObject::tr("as the file says")
-                         : st.loaded.upFrom == "detected" ? QObject::tr("as its rest pose stands")
-                                                          : QObject::tr("by default");
-    lines << QObject::tr("Up is %1, %2.").arg(QString::fromStdString(st.loaded.up), from);
-    lines << QObject::tr("The hip's travel is scaled by %1 to the figure.")
-                 .arg(st.prepared.rig.scale, 0, 'g', 4);
+    const QString from = st.loaded.upFrom == "file"       ? DzAppText::fileSays()
+                         : st.loaded.upFrom == "detected" ? DzAppText::restPoseStands()
+                                                          : DzAppText::byDefault();
+    lines << DzAppText::up().arg(QString::fromStdString(st.loaded.up), from);
+    lines << DzAppText::hipsTravelScaledFigure().arg(st.prepared.rig.scale, 0, 'g', 4);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -84,7 +82,7 @@ QString summaryOf(const DzMocapImportState& st)
 DzMocapImportDialog::DzMocapImportDialog(QWidget* parent)
     : QDialog(parent), m_state(std::make_unique<DzMocapImportState>())
 {
-    setWindowTitle(tr("Import Motion Capture"));
+    setWindowTitle(DzAppText::importMotionCapture());
     setObjectName(QStringLiteral("DzMocapImportDialog"));
     m_source = new QLabel(this);
     m_source->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -100,13 +98,13 @@ DzMocapImportDialog::DzMocapImportDialog(QWidget* parent)
     m_progress->setValue(0);
 
     auto* form = new QFormLayout;
-    form->addRow(tr("File:"), m_source);
-    form->addRow(tr("Take:"), m_takes);
-    form->addRow(tr("Makes:"), m_summary);
-    form->addRow(tr("Clip name:"), m_name);
-    form->addRow(tr("Into:"), m_folder);
+    form->addRow(DzAppText::fileLabel(), m_source);
+    form->addRow(DzAppText::take(), m_takes);
+    form->addRow(DzAppText::makes(), m_summary);
+    form->addRow(DzAppText::clipName(), m_name);
+    form->addRow(DzAppText::into(), m_folder);
     auto* buttons = new QDialogButtonBox(this);
-    m_import = buttons->addButton(tr("Import"), QDialogButtonBox::AcceptRole);
+    m_import = buttons->addButton(DzAppText::importButton(), QDialogButtonBox::AcceptRole);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(m_import, &QPushButton::clicked, this, [this] {
         if (importClip())
@@ -142,9 +140,9 @@ bool DzMocapImportDialog::setSource(const QString& path)
     if (readMocapFile(QDir::toNativeSeparators(path).toStdString(), &listed, &why)) {
         for (size_t t = 0; t < listed.takes.size(); ++t) {
             const MvTake& take = listed.takes[t];
-            m_takes->addItem(tr("%1: %2 (%3 frames)")
+            m_takes->addItem(DzAppText::frames()
                                  .arg(t)
-                                 .arg(take.name.empty() ? tr("unnamed")
+                                 .arg(take.name.empty() ? DzAppText::unnamed()
                                                         : QString::fromStdString(take.name))
                                  .arg(take.frameTimes.size()));
             if (take.frameTimes.size() > listed.takes[size_t(longest)].frameTimes.size())
@@ -233,12 +231,12 @@ bool DzMocapImportDialog::importClip()
     if (!m_state->ready) {
         // The refusal of the source stands.
         if (m_error.isEmpty())
-            m_error = tr("There is no capture to import.");
+            m_error = DzAppText::thereNoCaptureImport();
         return false;
     }
     m_error.clear();
     if (!QFileInfo(m_folderPath).isDir()) {
-        m_error = tr("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(m_folderPath));
+        m_error = DzAppText::folderMissing().arg(QDir::toNativeSeparators(m_folderPath));
         return false;
     }
     DzMocapImportState& st = *m_state;
@@ -246,7 +244,7 @@ bool DzMocapImportDialog::importClip()
     registerStandardNodes();
     MvBlock* block = newClip();
     if (!block) {
-        m_error = tr("No clip handle is left.");
+        m_error = DzAppText::noClipHandleLeft();
         return false;
     }
     MvImportOptions options = st.call.options;
@@ -281,10 +279,9 @@ bool DzMocapImportDialog::importClip()
         std::filesystem::rename(temp.toStdString(), target.toStdString(), ec);
     if (!saved || ec) {
         std::filesystem::remove(temp.toStdString(), ec);
-        m_error = tr("The clip \"%1\" could not be written: %2.")
-                      .arg(QDir::toNativeSeparators(target),
-                           saved ? QString::fromStdString(ec.message())
-                                 : QString::fromStdString(why));
+        m_error = DzAppText::clipCouldNotWritten().arg(QDir::toNativeSeparators(target),
+                                                       saved ? QString::fromStdString(ec.message())
+                                                             : QString::fromStdString(why));
         return false;
     }
     m_progress->setValue(m_progress->maximum());

@@ -1,5 +1,6 @@
 #include "dzparameterspane.h"
 
+#include "dzapptext.h"
 #include "dzfloatproperty.h"
 #include "dznode.h"
 #include "dzscene.h"
@@ -29,12 +30,12 @@ struct Channel
 };
 
 const Channel kChannels[] = {
-    {"XTranslate", "X Translate", &DzNode::getXPosControl, false},
-    {"YTranslate", "Y Translate", &DzNode::getYPosControl, false},
-    {"ZTranslate", "Z Translate", &DzNode::getZPosControl, false},
-    {"XRotate", "X Rotate", &DzNode::getXRotControl, true},
-    {"YRotate", "Y Rotate", &DzNode::getYRotControl, true},
-    {"ZRotate", "Z Rotate", &DzNode::getZRotControl, true},
+    {"XTranslate", QT_TRANSLATE_NOOP("DzAppText", "X Translate"), &DzNode::getXPosControl, false},
+    {"YTranslate", QT_TRANSLATE_NOOP("DzAppText", "Y Translate"), &DzNode::getYPosControl, false},
+    {"ZTranslate", QT_TRANSLATE_NOOP("DzAppText", "Z Translate"), &DzNode::getZPosControl, false},
+    {"XRotate", QT_TRANSLATE_NOOP("DzAppText", "X Rotate"), &DzNode::getXRotControl, true},
+    {"YRotate", QT_TRANSLATE_NOOP("DzAppText", "Y Rotate"), &DzNode::getYRotControl, true},
+    {"ZRotate", QT_TRANSLATE_NOOP("DzAppText", "Z Rotate"), &DzNode::getZRotControl, true},
 };
 
 // Spin boxes take any value a user could mean; sliders span what a pose usually needs.
@@ -47,8 +48,8 @@ constexpr double kSliderSteps = 10.0; // per unit
 QString editCaption(const DzFloatProperty* channel)
 {
     const DzElement* owner = channel->getOwner();
-    return owner ? QObject::tr("Change %1 %2").arg(owner->getName(), channel->getLabel())
-                 : QObject::tr("Change %1").arg(channel->getLabel());
+    return owner ? DzAppText::change().arg(owner->getName(), channel->getLabel())
+                 : DzAppText::changeProperty().arg(channel->getLabel());
 }
 
 } // namespace
@@ -72,15 +73,13 @@ DzParametersPane::DzParametersPane(QWidget* parent) : QWidget(parent)
     auto* column = new QVBoxLayout(this);
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("ParametersNode"));
-    m_autoKey = new QCheckBox(tr("Auto key"), this);
+    m_autoKey = new QCheckBox(DzAppText::autoKey(), this);
     m_autoKey->setObjectName(QStringLiteral("AutoKey"));
     m_autoKey->setChecked(true);
-    m_autoKey->setToolTip(
-        tr("On: every edit keys the channel at the current frame. Off: channels without keys "
-           "take the value for all time."));
-    auto* keyButton = new QPushButton(tr("Set Key"), this);
+    m_autoKey->setToolTip(DzAppText::everyEditKeysChannel());
+    auto* keyButton = new QPushButton(DzAppText::setKey(), this);
     keyButton->setObjectName(QStringLiteral("SetKey"));
-    keyButton->setToolTip(tr("Key the six channels at the current frame as they are"));
+    keyButton->setToolTip(DzAppText::keySixChannelsCurrent());
     connect(keyButton, &QPushButton::clicked, this, &DzParametersPane::setKey);
     auto* top = new QHBoxLayout;
     top->addWidget(m_autoKey);
@@ -190,7 +189,7 @@ bool DzParametersPane::setKey()
         if (row.channel)
             row.channel->setValue(now, row.channel->getValue(now));
     }
-    hold.accept(tr("Key %1").arg(m_node->getName()));
+    hold.accept(DzAppText::key().arg(m_node->getName()));
     refresh();
     return true;
 }
@@ -199,7 +198,7 @@ void DzParametersPane::follow(DzNode* node)
 {
     // A drag does not carry over to another node.
     if (m_dragHold)
-        m_dragHold->accept(tr("Change %1").arg(m_node ? m_node->getName() : QString()));
+        m_dragHold->accept(DzAppText::changeProperty().arg(m_node ? m_node->getName() : QString()));
     m_dragHold.reset();
     for (Row& row : m_rows) {
         if (row.channel)
@@ -230,7 +229,7 @@ void DzParametersPane::refresh()
 {
     m_refreshPending = false;
     m_refreshing = true;
-    m_title->setText(m_node ? m_node->getLabel() : tr("Nothing selected"));
+    m_title->setText(m_node ? m_node->getLabel() : DzAppText::nothingSelected());
     const DzTime now = dzScene->getTime();
     for (int i = 0; i < m_rows.size(); ++i) {
         Row& row = m_rows[i];
@@ -239,7 +238,7 @@ void DzParametersPane::refresh()
         row.spin->setEnabled(channel);
         row.slider->setEnabled(channel);
         if (!channel) {
-            row.label->setText(tr(kChannels[i].label));
+            row.label->setText(DzAppText::tableText(kChannels[i].label));
             row.spin->setValue(0.0);
             row.slider->setValue(0);
             continue;

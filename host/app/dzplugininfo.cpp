@@ -1,6 +1,7 @@
 #include "dzplugininfo.h"
 
 #include "dzaction.h"
+#include "dzapptext.h"
 #include "dzbase.h"
 #include "dzclassfactory.h"
 #include "dzelementdata.h"
@@ -20,27 +21,27 @@ QString dzClassKind(const QMetaObject* mo)
     if (mo->inherits(&DzPane::staticMetaObject))
         return QStringLiteral("pane");
     if (mo->inherits(&DzPaneAction::staticMetaObject))
-        return QStringLiteral("pane action");
+        return DzAppText::paneAction();
     if (mo->inherits(&DzAction::staticMetaObject))
         return QStringLiteral("action");
     if (mo->inherits(&DzElementData::staticMetaObject))
-        return QStringLiteral("element data");
+        return DzAppText::elementData();
     if (mo->inherits(&DzSceneData::staticMetaObject))
-        return QStringLiteral("scene data");
+        return DzAppText::sceneData();
     if (mo->inherits(&DzBase::staticMetaObject))
-        return QStringLiteral("host object");
+        return DzAppText::hostObject();
     return QStringLiteral("other");
 }
 
 QString dzPluginInfoText(const DzPlugin& plugin)
 {
     QString text;
-    text += QStringLiteral("Name:        %1\n").arg(plugin.getName());
-    text += QStringLiteral("Author:      %1\n").arg(plugin.getAuthor());
-    text += QStringLiteral("Version:     %1 (%2)\n")
-                .arg(DzPluginLoader::versionText(plugin.getVersion()), plugin.getVersionString());
-    text += QStringLiteral("Description: %1\n").arg(plugin.getDescription());
-    text += QStringLiteral("Classes:     %1\n").arg(plugin.getNumClassFactories());
+    text += DzAppText::name().arg(plugin.getName());
+    text += DzAppText::author().arg(plugin.getAuthor());
+    text += DzAppText::version().arg(DzPluginLoader::versionText(plugin.getVersion()),
+                                     plugin.getVersionString());
+    text += DzAppText::description().arg(plugin.getDescription());
+    text += DzAppText::classes().arg(plugin.getNumClassFactories());
 
     int nameWidth = 0;
     for (const DzClassFactory* f : plugin.getClassFactories())
@@ -48,7 +49,7 @@ QString dzPluginInfoText(const DzPlugin& plugin)
     int position = 0;
     for (const DzClassFactory* f : plugin.getClassFactories()) {
         const QString kind = dzClassKind(f->getMetaObject());
-        text += QStringLiteral("%1  %2  %3  %4\n")
+        text += DzAppText::text()
                     .arg(++position, 2)
                     .arg(f->getClassName(), -nameWidth)
                     .arg(kind, -12)

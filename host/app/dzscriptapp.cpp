@@ -3,6 +3,7 @@
 #include "dzaction.h"
 #include "dzactionmgr.h"
 #include "dzapp.h"
+#include "dzapptext.h"
 #include "dzaudioclip.h"
 #include "dzfloatproperty.h"
 #include "dzframes.h"
@@ -97,15 +98,14 @@ DzNode* DzScriptApp::resolve(const QJSValue& value, const char* caller)
     if (auto* node = qobject_cast<DzNode*>(value.toQObject())) {
         if (dzScene->contains(node))
             return node;
-        m_engine->throwError(tr("App.%1: the node \"%2\" is not in the scene.")
-                                 .arg(QLatin1String(caller), node->getName()));
+        m_engine->throwError(
+            DzAppText::appNodeNotScene().arg(QLatin1String(caller), node->getName()));
         return nullptr;
     }
     const QString name = value.toString();
     DzNode* node = value.isString() ? findByName(name) : nullptr;
     if (!node)
-        m_engine->throwError(
-            tr("App.%1: there is no node \"%2\".").arg(QLatin1String(caller), name));
+        m_engine->throwError(DzAppText::appThereNoNode().arg(QLatin1String(caller), name));
     return node;
 }
 
@@ -113,9 +113,8 @@ bool DzScriptApp::frameOf(const QJSValue& value, const char* caller, int* frame)
 {
     const double v = value.toNumber();
     if (!value.isNumber() || !std::isfinite(v) || v != std::floor(v) || std::abs(v) > 1.0e6) {
-        m_engine->throwError(QJSValue::TypeError,
-                             tr("App.%1: a frame is a whole number, not \"%2\".")
-                                 .arg(QLatin1String(caller), value.toString()));
+        m_engine->throwError(QJSValue::TypeError, DzAppText::appFrameWholeNumber().arg(
+                                                      QLatin1String(caller), value.toString()));
         return false;
     }
     *frame = int(v);
@@ -247,8 +246,8 @@ void DzScriptApp::keyTriple(const QJSValue& value, const QJSValue& at, const cha
     DzUndoStackHold hold;
     for (int i = 0; i < 3; ++i)
         c[size_t(i)]->setValue(t, float(v[i]));
-    hold.accept(which == Rotation ? tr("Change %1 Rotation").arg(n->getName())
-                                  : tr("Change %1 Position").arg(n->getName()));
+    hold.accept(which == Rotation ? DzAppText::changeRotation().arg(n->getName())
+                                  : DzAppText::changePosition().arg(n->getName()));
 }
 
 std::array<DzFloatProperty*, 3> DzScriptApp::channels(const DzNode* n, Triple which)
@@ -388,7 +387,7 @@ void DzScriptApp::wait(int ms)
 void DzScriptApp::onModal(const QJSValue& fn)
 {
     if (!fn.isCallable()) {
-        m_engine->throwError(QStringLiteral("App.onModal: the argument is no function."));
+        m_engine->throwError(DzAppText::appOnModalArgumentNo());
         return;
     }
     m_onModal = fn;

@@ -1,5 +1,6 @@
 #include "dztimebar.h"
 
+#include "dzapptext.h"
 #include "dzfloatproperty.h"
 #include "dzframes.h"
 #include "dzkeyslider.h"
@@ -75,36 +76,36 @@ DzTimeBar::DzTimeBar(QWidget* parent) : QWidget(parent)
         b->setAutoRaise(true);
         return b;
     };
-    m_start = button("TimeStart", QStyle::SP_MediaSkipBackward, tr("Go to the start"));
-    m_previous = button("TimePrevious", QStyle::SP_MediaSeekBackward, tr("Previous frame"));
-    m_play = button("TimePlay", QStyle::SP_MediaPlay, tr("Play"));
-    m_next = button("TimeNext", QStyle::SP_MediaSeekForward, tr("Next frame"));
-    m_end = button("TimeEnd", QStyle::SP_MediaSkipForward, tr("Go to the end"));
+    m_start = button("TimeStart", QStyle::SP_MediaSkipBackward, DzAppText::goStart());
+    m_previous = button("TimePrevious", QStyle::SP_MediaSeekBackward, DzAppText::previousFrame());
+    m_play = button("TimePlay", QStyle::SP_MediaPlay, DzAppText::play());
+    m_next = button("TimeNext", QStyle::SP_MediaSeekForward, DzAppText::nextFrame());
+    m_end = button("TimeEnd", QStyle::SP_MediaSkipForward, DzAppText::goEnd());
     m_loop = new QToolButton(this);
     m_loop->setObjectName(QStringLiteral("TimeLoop"));
-    m_loop->setText(tr("Loop"));
+    m_loop->setText(DzAppText::loop());
     m_loop->setCheckable(true);
-    m_loop->setToolTip(tr("Play the range again and again"));
+    m_loop->setToolTip(DzAppText::playRangeAgainAgain());
 
     m_slider = new DzKeySlider(this);
     m_slider->setObjectName(QStringLiteral("TimeSlider"));
     m_slider->setMinimumWidth(200);
-    m_slider->setToolTip(tr("The current frame; red ticks mark the selected node's keys"));
-    m_frame = frameBox(this, "TimeFrame", tr("The current frame"));
+    m_slider->setToolTip(DzAppText::currentFrameRedTicks());
+    m_frame = frameBox(this, "TimeFrame", DzAppText::currentFrame());
     // Shown while a plug-in records live motion into the scene.
-    m_recordMark = new QLabel(QStringLiteral("\u25CF REC"), this);
+    m_recordMark = new QLabel(DzAppText::recordingMark(), this);
     m_recordMark->setObjectName(QStringLiteral("TimeRecording"));
     m_recordMark->setStyleSheet(QStringLiteral("color: rgb(220, 0, 0); font-weight: bold;"));
-    m_recordMark->setToolTip(tr("Recording"));
+    m_recordMark->setToolTip(DzAppText::recording());
     m_recordMark->setVisible(dzScene->isRecording());
     m_seconds = new QLabel(this);
     m_seconds->setObjectName(QStringLiteral("TimeSeconds"));
     m_seconds->setMinimumWidth(
         m_seconds->fontMetrics().horizontalAdvance(QStringLiteral("00000.000 s")));
-    m_playStart = frameBox(this, "PlayStart", tr("First frame of the play range"));
-    m_playEnd = frameBox(this, "PlayEnd", tr("Last frame of the play range"));
-    m_animStart = frameBox(this, "AnimStart", tr("First frame of the animation range"));
-    m_animEnd = frameBox(this, "AnimEnd", tr("Last frame of the animation range"));
+    m_playStart = frameBox(this, "PlayStart", DzAppText::firstFramePlayRange());
+    m_playEnd = frameBox(this, "PlayEnd", DzAppText::lastFramePlayRange());
+    m_animStart = frameBox(this, "AnimStart", DzAppText::firstFrameAnimationRange());
+    m_animEnd = frameBox(this, "AnimEnd", DzAppText::lastFrameAnimationRange());
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
@@ -114,15 +115,15 @@ DzTimeBar::DzTimeBar(QWidget* parent) : QWidget(parent)
         row->addWidget(w);
     row->addWidget(m_recordMark);
     row->addWidget(m_slider, 1);
-    row->addWidget(new QLabel(tr("Frame"), this));
+    row->addWidget(new QLabel(DzAppText::frame(), this));
     row->addWidget(m_frame);
     row->addWidget(m_seconds);
     row->addSpacing(12);
-    row->addWidget(new QLabel(tr("Play"), this));
+    row->addWidget(new QLabel(DzAppText::play(), this));
     row->addWidget(m_playStart);
     row->addWidget(m_playEnd);
     row->addSpacing(12);
-    row->addWidget(new QLabel(tr("Animation"), this));
+    row->addWidget(new QLabel(DzAppText::animation(), this));
     row->addWidget(m_animStart);
     row->addWidget(m_animEnd);
 
@@ -258,7 +259,8 @@ void DzTimeBar::refreshTime()
     const int frame = currentFrame();
     m_slider->setValue(frame);
     m_frame->setValue(frame);
-    m_seconds->setText(tr("%1 s").arg(double(dzScene->getTime()) / DZ_TICKS_PER_SECOND, 0, 'f', 3));
+    m_seconds->setText(
+        DzAppText::s().arg(double(dzScene->getTime()) / DZ_TICKS_PER_SECOND, 0, 'f', 3));
     m_refreshing = false;
 }
 
@@ -282,7 +284,7 @@ void DzTimeBar::refreshPlayState()
 {
     const bool playing = dzScene->isPlaying();
     m_play->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    m_play->setToolTip(playing ? tr("Pause") : tr("Play"));
+    m_play->setToolTip(playing ? DzAppText::pause() : DzAppText::play());
     const QSignalBlocker quiet(m_loop);
     m_loop->setChecked(dzScene->isLoopingPlayback());
 }

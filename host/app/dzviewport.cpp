@@ -1,5 +1,6 @@
 #include "dzviewport.h"
 
+#include "dzapptext.h"
 #include "dzframes.h"
 #include "dznode.h"
 #include "dzscene.h"
@@ -175,7 +176,7 @@ void DzViewport::paintEvent(QPaintEvent*)
                      m_overlays);
     painter.setPen(QColor(200, 204, 212));
     painter.drawText(QRect(8, 6, width() - 16, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                     tr("%1 - frame %2")
+                     DzAppText::viewportTitle()
                          .arg(view().at(0).toUpper() + view().mid(1))
                          .arg(dzFrameOf(dzScene->getTime(), dzScene->getTimeStep())));
 }
