@@ -11,9 +11,9 @@ class MvTimelineText
 {
     Q_DECLARE_TR_FUNCTIONS(MvTimelineText)
 public:
-    // A block parameter's label, as the parameter table gives it (mvblockparameters.cpp marks
-    // each for translation).
-    static QString parameterLabel(const char* label) { return tr(label); }
+    // A text of a table marked for translation (QT_TRANSLATE_NOOP("MvTimelineText", ...)): the
+    // block parameters' labels (mvblockparameters.cpp).
+    static QString tableText(const char* text) { return tr(text); }
     static QString active();
     static QString adjustCharacterRotationalOffsets();
     static QString bakeVivTimelines();

@@ -30,7 +30,7 @@ MvMasterBlockDialog::MvMasterBlockDialog(MvMasterLayout*, MvMasterBlock* block)
 
     int row = 1;
     for (const MvBlockParameter& p : mvBlockParameters()) {
-        grid->addWidget(new QLabel(MvTimelineText::parameterLabel(p.label), this), row, 0,
+        grid->addWidget(new QLabel(MvTimelineText::tableText(p.label), this), row, 0,
                         Qt::AlignRight);
         if (p.kind == MvBlockParameter::Check) {
             auto* check = new QCheckBox(this);
