@@ -7,8 +7,6 @@
 #include "mvpadpane.h"
 #include "mvpadtext.h"
 
-#include <QApplication>
-
 MvPadActionBase::MvPadActionBase(const QString& text, const QString& description, MvActionKind kind,
                                  const char* objectName, QObject* parent)
     : MvAction(text, description, kind, objectName, parent)

@@ -9,8 +9,6 @@
 #include "mvpadlayerview.h"
 #include "mvpadtext.h"
 
-#include <QApplication>
-
 MvPadLayerGroup::MvPadLayerGroup(MvPadPane* pane, DzNode* figure, QWidget* parent,
                                  const QString& name)
     : QTabWidget(parent), m_pane(pane), m_figure(figure)

@@ -20,7 +20,6 @@
 #include "mvpadscript.h"
 #include "mvpadtext.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>

@@ -3,8 +3,6 @@
 #include "mvhelp.h"
 #include "mvpadtext.h"
 
-#include <QApplication>
-
 MvPadPaneAction::MvPadPaneAction(QObject* parent)
     : DzPaneAction(QStringLiteral("MvPadPane"), parent)
 {
