@@ -29,7 +29,7 @@ MvPadPane* MvPadActionBase::findPadPane() const
 }
 
 MvPadFillFramesAction::MvPadFillFramesAction(QObject* parent)
-    : MvPadActionBase(MvPadText::fillSkippedFrames(), MvPadText::ifKeysSetDuring(),
+    : MvPadActionBase(MvPadText::fillSkippedFrames(), MvPadText::fillSkippedFramesHelp(),
                       MvActionKind::Toggle, "MvPadFillFramesAction", parent)
 {
 }
@@ -37,7 +37,7 @@ MvPadFillFramesAction::MvPadFillFramesAction(QObject* parent)
 MvPadFillFramesAction::~MvPadFillFramesAction() = default;
 
 MvPadExtendFramesAction::MvPadExtendFramesAction(QObject* parent)
-    : MvPadActionBase(MvPadText::extendFrames(), MvPadText::ifTimelineExtendedNew(),
+    : MvPadActionBase(MvPadText::extendFrames(), MvPadText::extendFramesHelp(),
                       MvActionKind::Toggle, "MvPadExtendFramesAction", parent)
 {
 }
@@ -45,7 +45,7 @@ MvPadExtendFramesAction::MvPadExtendFramesAction(QObject* parent)
 MvPadExtendFramesAction::~MvPadExtendFramesAction() = default;
 
 MvPadZoomToFitAction::MvPadZoomToFitAction(QObject* parent)
-    : MvPadActionBase(MvPadText::zoomFit(), MvPadText::zoomSoAllVivBlock(), MvActionKind::Command,
+    : MvPadActionBase(MvPadText::zoomToFit(), MvPadText::zoomToFitHelp(), MvActionKind::Command,
                       "MvPadZoomToFitAction", parent)
 {
 }
@@ -53,23 +53,23 @@ MvPadZoomToFitAction::MvPadZoomToFitAction(QObject* parent)
 MvPadZoomToFitAction::~MvPadZoomToFitAction() = default;
 
 MvPadResetViewAction::MvPadResetViewAction(QObject* parent)
-    : MvPadActionBase(MvPadText::resetView(), MvPadText::resetViewInitialState(),
-                      MvActionKind::Command, "MvPadResetViewAction", parent)
+    : MvPadActionBase(MvPadText::resetView(), MvPadText::resetViewHelp(), MvActionKind::Command,
+                      "MvPadResetViewAction", parent)
 {
 }
 
 MvPadResetViewAction::~MvPadResetViewAction() = default;
 
 MvPadCenterViewAction::MvPadCenterViewAction(QObject* parent)
-    : MvPadActionBase(MvPadText::centerView(), MvPadText::centerViewAroundAll(),
-                      MvActionKind::Command, "MvPadCenterViewAction", parent)
+    : MvPadActionBase(MvPadText::centerView(), MvPadText::centerViewHelp(), MvActionKind::Command,
+                      "MvPadCenterViewAction", parent)
 {
 }
 
 MvPadCenterViewAction::~MvPadCenterViewAction() = default;
 
 MvPadAddLayerAction::MvPadAddLayerAction(QObject* parent)
-    : MvPadActionBase(MvPadText::addLayer(), MvPadText::addNewLayerActive(), MvActionKind::Command,
+    : MvPadActionBase(MvPadText::addLayer(), MvPadText::addLayerHelp(), MvActionKind::Command,
                       "MvPadAddLayerAction", parent)
 {
 }
@@ -77,31 +77,31 @@ MvPadAddLayerAction::MvPadAddLayerAction(QObject* parent)
 MvPadAddLayerAction::~MvPadAddLayerAction() = default;
 
 MvPadDeleteLayerAction::MvPadDeleteLayerAction(QObject* parent)
-    : MvPadActionBase(MvPadText::deleteLayer(), MvPadText::deleteActiveLayer(),
-                      MvActionKind::Command, "MvPadDeleteLayerAction", parent)
+    : MvPadActionBase(MvPadText::deleteLayer(), MvPadText::deleteLayerHelp(), MvActionKind::Command,
+                      "MvPadDeleteLayerAction", parent)
 {
 }
 
 MvPadDeleteLayerAction::~MvPadDeleteLayerAction() = default;
 
 MvPadRenameLayerAction::MvPadRenameLayerAction(QObject* parent)
-    : MvPadActionBase(MvPadText::renameLayer(), MvPadText::renameActiveLayer(),
-                      MvActionKind::Command, "MvPadRenameLayerAction", parent)
+    : MvPadActionBase(MvPadText::renameLayer(), MvPadText::renameLayerHelp(), MvActionKind::Command,
+                      "MvPadRenameLayerAction", parent)
 {
 }
 
 MvPadRenameLayerAction::~MvPadRenameLayerAction() = default;
 
 MvPadClearLayerAction::MvPadClearLayerAction(QObject* parent)
-    : MvPadActionBase(MvPadText::clearLayer(), MvPadText::removeAllVivBlockDots(),
-                      MvActionKind::Command, "MvPadClearLayerAction", parent)
+    : MvPadActionBase(MvPadText::clearLayer(), MvPadText::clearLayerHelp(), MvActionKind::Command,
+                      "MvPadClearLayerAction", parent)
 {
 }
 
 MvPadClearLayerAction::~MvPadClearLayerAction() = default;
 
 MvPadClearLayerAnimationAction::MvPadClearLayerAnimationAction(QObject* parent)
-    : MvPadActionBase(MvPadText::clearLayerAnimation(), MvPadText::clearAnimationParametersWhich(),
+    : MvPadActionBase(MvPadText::clearLayerAnimation(), MvPadText::clearLayerAnimationHelp(),
                       MvActionKind::Command, "MvPadClearLayerAnimationAction", parent)
 {
 }
@@ -109,16 +109,15 @@ MvPadClearLayerAnimationAction::MvPadClearLayerAnimationAction(QObject* parent)
 MvPadClearLayerAnimationAction::~MvPadClearLayerAnimationAction() = default;
 
 MvPadDeletePoseAction::MvPadDeletePoseAction(QObject* parent)
-    : MvPadActionBase(MvPadText::deleteSelectedVivBlock(),
-                      MvPadText::deleteCurrentlySelectedVivBlock(), MvActionKind::Command,
-                      "MvPadDeletePoseAction", parent)
+    : MvPadActionBase(MvPadText::deleteSelectedVivBlock(), MvPadText::deleteSelectedVivBlockHelp(),
+                      MvActionKind::Command, "MvPadDeletePoseAction", parent)
 {
 }
 
 MvPadDeletePoseAction::~MvPadDeletePoseAction() = default;
 
 MvPadUpdatePoseAction::MvPadUpdatePoseAction(QObject* parent)
-    : MvPadActionBase(MvPadText::updateSelectedVivBlock(), MvPadText::savesFiguresCurrentVivBlock(),
+    : MvPadActionBase(MvPadText::updateSelectedVivBlock(), MvPadText::updateSelectedVivBlockHelp(),
                       MvActionKind::Command, "MvPadUpdatePoseAction", parent)
 {
 }

@@ -14,7 +14,7 @@ MvPadLayerGroup::MvPadLayerGroup(MvPadPane* pane, DzNode* figure, QWidget* paren
     : QTabWidget(parent), m_pane(pane), m_figure(figure)
 {
     setObjectName(name);
-    mvSetOnlineHelp(this, MvPadText::vivPadLayersFigureEach());
+    mvSetOnlineHelp(this, MvPadText::layerGroupHelp());
     addLayer(nextLayerName());
 }
 

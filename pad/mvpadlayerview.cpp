@@ -66,7 +66,7 @@ MvPadLayerView::MvPadLayerView(MvPadLayer* layer, QWidget* parent)
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(2);
     setAcceptDrops(true);
-    mvSetOnlineHelp(this, MvPadText::dragVivBlocksHereMake());
+    mvSetOnlineHelp(this, MvPadText::padViewHelp());
     connect(dzScene.get(), &DzScene::recordingChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -247,7 +247,7 @@ void MvPadLayerView::pointerPressAt(const QPointF& pt, const QPoint& pos, const 
             if (!self)
                 return;
         } else {
-            dzPrompts()->information(MvPadText::vivPad(), MvPadText::dragDropVivBlocksHere());
+            dzPrompts()->information(MvPadText::vivPad(), MvPadText::dropVivBlocksHere());
             if (!self)
                 return;
         }

@@ -36,14 +36,14 @@ MvPadPane::MvPadPane(QWidget* parent) : DzPane(QStringLiteral("vivPad"), parent)
     box->setContentsMargins(5, 5, 5, 5);
 
     m_nodeMenu = new DzNodeMenu(this, QStringLiteral("vivPadNodeMenu"), true);
-    mvSetOnlineHelp(m_nodeMenu, MvPadText::figureWhoseVivPadLayers());
+    mvSetOnlineHelp(m_nodeMenu, MvPadText::figureChooserHelp());
     connect(m_nodeMenu, &DzNodeMenu::aboutToShowMenu, this, &MvPadPane::buildNodeList);
     connect(m_nodeMenu, &DzNodeMenu::selectionChanged, this, &MvPadPane::selectNode);
     box->addWidget(m_nodeMenu);
 
     m_modeGroupBox = new QGroupBox(MvPadText::mode(), this);
     m_modeGroupBox->setObjectName(QStringLiteral("vivPadModeGroupBox"));
-    mvSetOnlineHelp(m_modeGroupBox, MvPadText::editClickDotsPose());
+    mvSetOnlineHelp(m_modeGroupBox, MvPadText::modeHelp());
     auto* modes = new QHBoxLayout(m_modeGroupBox);
     modes->setContentsMargins(5, 5, 5, 5);
     modes->setSpacing(0);
@@ -82,7 +82,7 @@ MvPadPane::MvPadPane(QWidget* parent) : DzPane(QStringLiteral("vivPad"), parent)
 
     m_groupStack = new QStackedWidget(this);
     m_groupStack->setObjectName(QStringLiteral("vivPadLayerGroupWidgetStack"));
-    mvSetOnlineHelp(m_groupStack, MvPadText::layersChosenFigure());
+    mvSetOnlineHelp(m_groupStack, MvPadText::layerStackHelp());
     box->addWidget(m_groupStack, 100);
 
     auto* defaultGroup =
@@ -296,7 +296,7 @@ void MvPadPane::addLayer()
     if (!group)
         return;
     bool ok = false;
-    const QString name = dzPrompts()->text(MvPadText::vivPad(), MvPadText::enterNameLayer(),
+    const QString name = dzPrompts()->text(MvPadText::vivPad(), MvPadText::enterLayerName(),
                                            group->nextLayerName(), &ok);
     if (ok && !name.isEmpty())
         group->addLayer(name);
@@ -308,7 +308,7 @@ void MvPadPane::renameLayer()
     if (!group || group->currentIndex() < 0)
         return;
     bool ok = false;
-    const QString name = dzPrompts()->text(MvPadText::vivPad(), MvPadText::enterNameLayer(),
+    const QString name = dzPrompts()->text(MvPadText::vivPad(), MvPadText::enterLayerName(),
                                            group->tabText(group->currentIndex()), &ok);
     if (ok && !name.isEmpty())
         group->renameCurrentLayer(name);

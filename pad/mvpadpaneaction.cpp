@@ -6,7 +6,7 @@
 MvPadPaneAction::MvPadPaneAction(QObject* parent)
     : DzPaneAction(QStringLiteral("MvPadPane"), parent)
 {
-    mvSetOnlineHelp(this, MvPadText::showsVivPadPadsPose());
+    mvSetOnlineHelp(this, MvPadText::padPaneActionHelp());
 }
 
 MvPadPaneAction::~MvPadPaneAction() = default;

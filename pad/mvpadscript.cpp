@@ -106,7 +106,7 @@ bool padPointOk(double x, double y)
 
 QString padPointError(double x, double y)
 {
-    return MvPadText::vivPadPointLiesOff().arg(x).arg(y);
+    return MvPadText::pointOffPad().arg(x).arg(y);
 }
 
 QString clipName(const MvBlock* block)
@@ -156,7 +156,7 @@ MvPadLayer* MvPadScript::layerWithFigure()
         return nullptr;
     }
     if (!l->getFigure()) {
-        fail(MvPadText::vivPadLayerBelongsNo());
+        fail(MvPadText::layerHasNoFigure());
         return nullptr;
     }
     return l;
@@ -170,7 +170,7 @@ int MvPadScript::mode() const
 bool MvPadScript::setMode(int mode)
 {
     if (mode < 0 || mode > 2)
-        return fail(MvPadText::thereNoMode0().arg(mode));
+        return fail(MvPadText::noSuchMode().arg(mode));
     m_pane->setMode(mode);
     return ok();
 }
@@ -212,7 +212,7 @@ bool MvPadScript::selectLayer(int index)
 {
     MvPadLayerGroup* group = m_pane->getActiveLayerGroup();
     if (!group || index < 0 || index >= group->count())
-        return fail(MvPadText::thereNoLayer().arg(index));
+        return fail(MvPadText::noSuchLayer().arg(index));
     group->setCurrentIndex(index);
     return ok();
 }
@@ -235,7 +235,7 @@ int MvPadScript::addDot(const QString& clipPath, double x, double y)
         return -1;
     MvBlock* clip = findOrLoadClip(QFileInfo(clipPath).absoluteFilePath().toStdString());
     if (!clip) {
-        fail(MvPadText::noReadableVivBlock().arg(clipPath));
+        fail(MvPadText::notAReadableVivBlock().arg(clipPath));
         return -1;
     }
     MvPadPose* pose = l->addPose(clip, int(x), int(y));
@@ -267,7 +267,7 @@ MvPadPose* MvPadScript::dot(MvPadLayer* l, int index)
 {
     MvPadPose* pose = l ? l->getPoses().value(index) : nullptr;
     if (!pose)
-        fail(MvPadText::thereNoDot().arg(index));
+        fail(MvPadText::noSuchDot().arg(index));
     return pose;
 }
 
@@ -384,9 +384,9 @@ QVariantMap MvPadScript::stroke(const QVariantList& samples)
         return refuse(m_lastError);
     MvPadLayerView* view = l->getView();
     if (!view)
-        return refuse(MvPadText::vivPadLayerHasNo());
+        return refuse(MvPadText::layerHasNoView());
     if (m_pane->mode() == 0)
-        return refuse(MvPadText::strokesSteerPlaybackPreview());
+        return refuse(MvPadText::strokeNeedsPreviewOrRecord());
     if (l->getPoses().size() < 2)
         return refuse(MvPadText::strokeNeedsLeastTwo());
     QList<Sample> list;
@@ -395,7 +395,7 @@ QVariantMap MvPadScript::stroke(const QVariantList& samples)
         if (!readSample(v, &s))
             return refuse(MvPadText::sampleNotXY().arg(list.size()));
         if (!padPointOk(s.x, s.y))
-            return refuse(MvPadText::sample().arg(list.size()).arg(padPointError(s.x, s.y)));
+            return refuse(MvPadText::sampleRefused().arg(list.size()).arg(padPointError(s.x, s.y)));
         if (!list.isEmpty() && s.ms < list.last().ms)
             return refuse(MvPadText::sampleGoesBackTime().arg(list.size()));
         list.append(s);
@@ -460,7 +460,7 @@ bool MvPadScript::insertPointerKey(int frame, double x, double y)
         return fail(padPointError(x, y));
     const qint64 ticks = qint64(frame) * dzScene->getTimeStep();
     if (ticks < INT32_MIN || ticks > INT32_MAX)
-        return fail(MvPadText::frameLiesOutsideScenes().arg(frame));
+        return fail(MvPadText::frameOutsideScene().arg(frame));
     DzUndoStackHold hold;
     l->getPointer()->insertKey(new DzPointKey0(float(x), float(y), DzTime(ticks)));
     hold.accept(MvPadText::vivPadPointerKey());

@@ -5,7 +5,7 @@ QString MvPadText::addLayer()
     return tr("Add Layer");
 }
 
-QString MvPadText::addNewLayerActive()
+QString MvPadText::addLayerHelp()
 {
     return tr("Add a new layer for the active item.");
 }
@@ -15,14 +15,9 @@ QString MvPadText::centerView()
     return tr("Center View");
 }
 
-QString MvPadText::centerViewAroundAll()
+QString MvPadText::centerViewHelp()
 {
     return tr("Center the view around all vivBlock dots without changing zoom.");
-}
-
-QString MvPadText::clearAnimationParametersWhich()
-{
-    return tr("Clear the animation from the parameters which this layer affects.");
 }
 
 QString MvPadText::clearLayer()
@@ -35,14 +30,14 @@ QString MvPadText::clearLayerAnimation()
     return tr("Clear Layer Animation");
 }
 
-QString MvPadText::deleteActiveLayer()
+QString MvPadText::clearLayerAnimationHelp()
 {
-    return tr("Delete the active layer.");
+    return tr("Clear the animation from the parameters which this layer affects.");
 }
 
-QString MvPadText::deleteCurrentlySelectedVivBlock()
+QString MvPadText::clearLayerHelp()
 {
-    return tr("Delete the currently selected vivBlock dot.");
+    return tr("Remove all vivBlock dots from the active layer.");
 }
 
 QString MvPadText::deleteLayer()
@@ -50,31 +45,27 @@ QString MvPadText::deleteLayer()
     return tr("Delete Layer");
 }
 
+QString MvPadText::deleteLayerHelp()
+{
+    return tr("Delete the active layer.");
+}
+
 QString MvPadText::deleteSelectedVivBlock()
 {
     return tr("Delete Selected vivBlock");
 }
 
-QString MvPadText::dragDropVivBlocksHere()
+QString MvPadText::deleteSelectedVivBlockHelp()
+{
+    return tr("Delete the currently selected vivBlock dot.");
+}
+
+QString MvPadText::dropVivBlocksHere()
 {
     return tr("Drag and Drop vivBlocks to here");
 }
 
-QString MvPadText::dragVivBlocksHereMake()
-{
-    return tr("Drag vivBlocks here to make pose dots. In Edit mode click a dot to pose the "
-              "figure, Shift-click to store the figure's pose in it, drag to move it. In "
-              "Preview and Record vivBlock drag across the pad: the nearest dot's vivBlock "
-              "plays. Ctrl-drag zooms, Alt-drag or the middle button pans.");
-}
-
-QString MvPadText::editClickDotsPose()
-{
-    return tr("Edit: click dots to pose the figure. Preview: drag across the pad to play the "
-              "nearest dot's vivBlock. Record vivBlock: the same, recorded as keys.");
-}
-
-QString MvPadText::enterNameLayer()
+QString MvPadText::enterLayerName()
 {
     return tr("Enter a name for the layer:");
 }
@@ -84,7 +75,12 @@ QString MvPadText::extendFrames()
     return tr("Extend Frames");
 }
 
-QString MvPadText::figureWhoseVivPadLayers()
+QString MvPadText::extendFramesHelp()
+{
+    return tr("If on, the timeline is extended with new frames while recording.");
+}
+
+QString MvPadText::figureChooserHelp()
 {
     return tr("The figure whose vivPad layers are shown.");
 }
@@ -94,25 +90,35 @@ QString MvPadText::fillSkippedFrames()
     return tr("Fill Skipped Frames");
 }
 
-QString MvPadText::firstLayerName()
-{
-    return tr("Layer 1");
-}
-
-QString MvPadText::frameLiesOutsideScenes()
-{
-    return tr("Frame %1 lies outside the scene's time.");
-}
-
-QString MvPadText::ifKeysSetDuring()
+QString MvPadText::fillSkippedFramesHelp()
 {
     return tr("If on, keys are set during playback/scrubbing on "
               "frames that were skipped while recording.");
 }
 
-QString MvPadText::ifTimelineExtendedNew()
+QString MvPadText::firstLayerName()
 {
-    return tr("If on, the timeline is extended with new frames while recording.");
+    return tr("Layer 1");
+}
+
+QString MvPadText::frameOutsideScene()
+{
+    return tr("Frame %1 lies outside the scene's time.");
+}
+
+QString MvPadText::layerGroupHelp()
+{
+    return tr("The vivPad layers of the figure. Each layer is a pad of its own dots.");
+}
+
+QString MvPadText::layerHasNoFigure()
+{
+    return tr("The vivPad layer belongs to no figure; select a figure first.");
+}
+
+QString MvPadText::layerHasNoView()
+{
+    return tr("The vivPad layer has no view.");
 }
 
 QString MvPadText::layerN()
@@ -125,14 +131,14 @@ QString MvPadText::layerNeedsName()
     return tr("A layer needs a name.");
 }
 
+QString MvPadText::layerStackHelp()
+{
+    return tr("The layers of the chosen figure.");
+}
+
 QString MvPadText::layerWentAwayDuring()
 {
     return tr("The layer went away during the stroke.");
-}
-
-QString MvPadText::layersChosenFigure()
-{
-    return tr("The layers of the chosen figure.");
 }
 
 QString MvPadText::mode()
@@ -140,24 +146,55 @@ QString MvPadText::mode()
     return tr("Mode");
 }
 
+QString MvPadText::modeHelp()
+{
+    return tr("Edit: click dots to pose the figure. Preview: drag across the pad to play the "
+              "nearest dot's vivBlock. Record vivBlock: the same, recorded as keys.");
+}
+
 QString MvPadText::mouseControlsSpeed()
 {
     return tr("Mouse Controls Speed");
 }
 
-QString MvPadText::noReadableVivBlock()
+QString MvPadText::noSuchDot()
+{
+    return tr("There is no dot %1.");
+}
+
+QString MvPadText::noSuchLayer()
+{
+    return tr("There is no layer %1.");
+}
+
+QString MvPadText::noSuchMode()
+{
+    return tr("There is no mode %1 (0 Edit, 1 Preview, 2 Record vivBlock).");
+}
+
+QString MvPadText::notAReadableVivBlock()
 {
     return tr("\"%1\" is no readable vivBlock.");
 }
 
-QString MvPadText::removeAllVivBlockDots()
+QString MvPadText::padPaneActionHelp()
 {
-    return tr("Remove all vivBlock dots from the active layer.");
+    return tr("Shows the vivPad: pads of pose dots for each figure, to pose it "
+              "with a click or steer its vivBlocks with the pointer.");
 }
 
-QString MvPadText::renameActiveLayer()
+QString MvPadText::padViewHelp()
 {
-    return tr("Rename the active layer.");
+    return tr("Drag vivBlocks here to make pose dots. In Edit mode click a dot to pose the "
+              "figure, Shift-click to store the figure's pose in it, drag to move it. In "
+              "Preview and Record vivBlock drag across the pad: the nearest dot's vivBlock "
+              "plays. Ctrl-drag zooms, Alt-drag or the middle button pans.");
+}
+
+QString MvPadText::pointOffPad()
+{
+    return tr("The vivPad point (%1, %2) lies off the pad: coordinates are finite "
+              "numbers from -2147483647 to 2147483647.");
 }
 
 QString MvPadText::renameLayer()
@@ -165,19 +202,19 @@ QString MvPadText::renameLayer()
     return tr("Rename Layer");
 }
 
+QString MvPadText::renameLayerHelp()
+{
+    return tr("Rename the active layer.");
+}
+
 QString MvPadText::resetView()
 {
     return tr("Reset View");
 }
 
-QString MvPadText::resetViewInitialState()
+QString MvPadText::resetViewHelp()
 {
     return tr("Reset the view to its initial state.");
-}
-
-QString MvPadText::sample()
-{
-    return tr("Sample %1: %2");
 }
 
 QString MvPadText::sampleGoesBackTime()
@@ -190,15 +227,9 @@ QString MvPadText::sampleNotXY()
     return tr("Sample %1 is not [x, y, ms].");
 }
 
-QString MvPadText::savesFiguresCurrentVivBlock()
+QString MvPadText::sampleRefused()
 {
-    return tr("Saves the figure's current vivBlock to the selected pose dot.");
-}
-
-QString MvPadText::showsVivPadPadsPose()
-{
-    return tr("Shows the vivPad: pads of pose dots for each figure, to pose it "
-              "with a click or steer its vivBlocks with the pointer.");
+    return tr("Sample %1: %2");
 }
 
 QString MvPadText::strokeNeedsLeastOne()
@@ -211,24 +242,9 @@ QString MvPadText::strokeNeedsLeastTwo()
     return tr("A stroke needs at least two dots on the layer.");
 }
 
-QString MvPadText::strokesSteerPlaybackPreview()
+QString MvPadText::strokeNeedsPreviewOrRecord()
 {
     return tr("Strokes steer playback in Preview or Record vivBlock, not in Edit.");
-}
-
-QString MvPadText::thereNoDot()
-{
-    return tr("There is no dot %1.");
-}
-
-QString MvPadText::thereNoLayer()
-{
-    return tr("There is no layer %1.");
-}
-
-QString MvPadText::thereNoMode0()
-{
-    return tr("There is no mode %1 (0 Edit, 1 Preview, 2 Record vivBlock).");
 }
 
 QString MvPadText::undoVivPading()
@@ -239,6 +255,11 @@ QString MvPadText::undoVivPading()
 QString MvPadText::updateSelectedVivBlock()
 {
     return tr("Update Selected vivBlock");
+}
+
+QString MvPadText::updateSelectedVivBlockHelp()
+{
+    return tr("Saves the figure's current vivBlock to the selected pose dot.");
 }
 
 QString MvPadText::vivPad()
@@ -261,27 +282,6 @@ QString MvPadText::vivPadFillFrames()
     return tr("vivPad Fill Frames");
 }
 
-QString MvPadText::vivPadLayerBelongsNo()
-{
-    return tr("The vivPad layer belongs to no figure; select a figure first.");
-}
-
-QString MvPadText::vivPadLayerHasNo()
-{
-    return tr("The vivPad layer has no view.");
-}
-
-QString MvPadText::vivPadLayersFigureEach()
-{
-    return tr("The vivPad layers of the figure. Each layer is a pad of its own dots.");
-}
-
-QString MvPadText::vivPadPointLiesOff()
-{
-    return tr("The vivPad point (%1, %2) lies off the pad: coordinates are finite "
-              "numbers from -2147483647 to 2147483647.");
-}
-
 QString MvPadText::vivPadPointerKey()
 {
     return tr("vivPad Pointer Key");
@@ -297,12 +297,12 @@ QString MvPadText::vivPadShowsNoLayerGroup()
     return tr("The vivPad shows no layer group.");
 }
 
-QString MvPadText::zoomFit()
+QString MvPadText::zoomToFit()
 {
     return tr("Zoom to Fit");
 }
 
-QString MvPadText::zoomSoAllVivBlock()
+QString MvPadText::zoomToFitHelp()
 {
     return tr("Zoom so that all vivBlock dots are visible.");
 }

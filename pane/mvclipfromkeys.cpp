@@ -116,13 +116,13 @@ QString mvCreateVivBlockFromScene(MvMaster* master, const DzTimeRange& range,
     *saved = false;
     DzNode* selected = dzScene->getPrimarySelection();
     if (!selected) {
-        dzPrompts()->information(kCaption, MvPaneText::nothingSelectedCantExtract());
+        dzPrompts()->information(kCaption, MvPaneText::nothingSelectedToExtract());
         return QString();
     }
     DzNode* top = topNode(selected);
     if (!top)
         return QString();
-    if (!top->inherits("DzSkeleton") && !yes(MvPaneText::nonSkeletalObjectsNot()))
+    if (!top->inherits("DzSkeleton") && !yes(MvPaneText::nonSkeletalSelectionContinue()))
         return QString();
     DzNode* node = startNode(top);
     // A new clip keeps at most kBuiltChunkKeys keys a bone: the samples past that would be left
@@ -130,7 +130,7 @@ QString mvCreateVivBlockFromScene(MvMaster* master, const DzTimeRange& range,
     const int64_t span = std::max<int64_t>(0, int64_t(range.getEnd()) - range.getStart());
     if ((span + kSampleStep - 1) / kSampleStep + 1 > kBuiltChunkKeys) {
         dzPrompts()->warning(kCaption,
-                             MvPaneText::rangeTooLongOne().arg((kBuiltChunkKeys - 1) / 30));
+                             MvPaneText::rangeTooLongForVivBlock().arg((kBuiltChunkKeys - 1) / 30));
         return QString();
     }
 
@@ -172,7 +172,7 @@ QString mvCreateVivBlockFromScene(MvMaster* master, const DzTimeRange& range,
     std::string error;
     if (!saveClip(clip, &error)) {
         dzPrompts()->warning(
-            kCaption, MvPaneText::vivBlockCouldNotSaved().arg(path, QString::fromStdString(error)));
+            kCaption, MvPaneText::vivBlockNotSaved().arg(path, QString::fromStdString(error)));
         return path;
     }
     *saved = true;
@@ -189,7 +189,7 @@ bool mvClearDSKeys(const DzTimeRange& range)
     DzNode* top = topNode(selected);
     if (!top)
         return false;
-    if (!yes(MvPaneText::sureWantDeleteAll()))
+    if (!yes(MvPaneText::confirmDeleteAllKeys()))
         return false;
     // One undo step, so that a mistaken answer costs nothing.
     DzUndoStackHold hold;

@@ -10,6 +10,12 @@ QString MvPaneText::clearKeys()
     return tr("Clear Keys");
 }
 
+QString MvPaneText::confirmDeleteAllKeys()
+{
+    return tr("Are you sure you want to delete all the keyframes on this "
+              "skeleton?");
+}
+
 QString MvPaneText::cutShort()
 {
     return tr("%1 is cut short");
@@ -25,6 +31,12 @@ QString MvPaneText::holdsValueAnotherType()
     return tr("%1 holds a value of another type");
 }
 
+QString MvPaneText::nonSkeletalSelectionContinue()
+{
+    return tr("Non-skeletal objects are not supported yet.  Create an vivBlock "
+              "anyway?");
+}
+
 QString MvPaneText::noRecords()
 {
     return tr("no records");
@@ -35,24 +47,18 @@ QString MvPaneText::noRoomAnotherVivBlock()
     return tr("No room for another vivBlock.");
 }
 
-QString MvPaneText::nonSkeletalObjectsNot()
-{
-    return tr("Non-skeletal objects are not supported yet.  Create an vivBlock "
-              "anyway?");
-}
-
 QString MvPaneText::nothingSelected()
 {
     return tr("Nothing selected.");
 }
 
-QString MvPaneText::nothingSelectedCantExtract()
+QString MvPaneText::nothingSelectedToExtract()
 {
     return tr("Nothing selected, can't extract "
               "keyframes.");
 }
 
-QString MvPaneText::rangeTooLongOne()
+QString MvPaneText::rangeTooLongForVivBlock()
 {
     return tr("The range is too long for one vivBlock: a vivBlock "
               "holds at most %1 seconds of motion.");
@@ -83,12 +89,6 @@ QString MvPaneText::scenePastTimelineLimit()
     return tr("the scene holds more than %1 timelines");
 }
 
-QString MvPaneText::sureWantDeleteAll()
-{
-    return tr("Are you sure you want to delete all the keyframes on this "
-              "skeleton?");
-}
-
 QString MvPaneText::theSection()
 {
     return tr("the section");
@@ -109,7 +109,7 @@ QString MvPaneText::versionN()
     return tr("version %1");
 }
 
-QString MvPaneText::vivBlockCouldNotSaved()
+QString MvPaneText::vivBlockNotSaved()
 {
     return tr("The vivBlock could not be saved as \"%1\": "
               "%2.");

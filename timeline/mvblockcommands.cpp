@@ -139,12 +139,12 @@ bool hasClip(const MvBlock& block)
 bool saveNewClip(MvMasterLayout& layout, MvBlock& block, MvCommandOutcome* outcome)
 {
     if (!clipListHead(block.mHandle)) {
-        *outcome = failed(MvTimelineText::nothingVivBlockCouldCarried().arg(blockName(block)));
+        *outcome = failed(MvTimelineText::nothingToCarryIntoNewClip().arg(blockName(block)));
         return false;
     }
     std::string error;
     if (!saveClip(&block, &error)) {
-        *outcome = failed(MvTimelineText::vivBlockCouldNotSaved().arg(
+        *outcome = failed(MvTimelineText::vivBlockNotSaved().arg(
             QFile::decodeName(block.mPath.c_str()), QString::fromStdString(error)));
         return false;
     }
@@ -170,7 +170,7 @@ bool fitsInNewClip(int64_t keys)
 
 MvCommandOutcome tooLong(const MvBlock& block, const char* verb)
 {
-    return failed(MvTimelineText::vivBlockTooLongNew()
+    return failed(MvTimelineText::vivBlockTooLongForNewClip()
                       .arg(blockName(block), QLatin1String(verb))
                       .arg((kBuiltChunkKeys - 1) * 33 / 1000));
 }
@@ -299,7 +299,7 @@ MvCommandOutcome mvJoinBlocks(MvMasterLayout& layout)
             return failed(MvTimelineText::clipNotLoadedCannotJoin().arg(blockName(*m)));
     }
     if (mvLoopsForCommands(am) || mvLoopsForCommands(bm))
-        return refuse(MvTimelineText::combiningLoopingBlocksNot());
+        return refuse(MvTimelineText::joiningLoopsUnsupported());
 
     if (!fitsInNewClip(cropKeyCount(am) + appendKeyCount(bm)))
         return tooLong(am, "join");
@@ -338,7 +338,7 @@ MvCommandOutcome mvCropBlock(MvMasterLayout& layout)
     if (!hasClip(model))
         return failed(MvTimelineText::clipNotLoadedCannotCrop().arg(blockName(model)));
     if (mvLoopsForCommands(model))
-        return refuse(MvTimelineText::croppingLoopingVivBlockNot());
+        return refuse(MvTimelineText::croppingLoopsUnsupported());
 
     if (!fitsInNewClip(cropKeyCount(model)))
         return tooLong(model, "crop");

@@ -76,14 +76,14 @@ void MvMaster::buildControls()
 
     m_nodeMenu = new DzNodeMenu(this, QStringLiteral("figure chooser"));
     m_nodeMenu->setMinimumWidth(150);
-    mvSetOnlineHelp(m_nodeMenu, MvTimelineText::skeletonCurrentVivTimeline());
+    mvSetOnlineHelp(m_nodeMenu, MvTimelineText::figureChooserHelp());
     connect(m_nodeMenu, &DzNodeMenu::selectionChanged, this, &MvMaster::selectNode);
     m_row->addWidget(m_nodeMenu);
     m_row->addSpacing(10);
 
     m_activeBox = new QCheckBox(MvTimelineText::active(), this);
     m_activeBox->setChecked(true);
-    mvSetOnlineHelp(m_activeBox, MvTimelineText::disableEnableVivanto());
+    mvSetOnlineHelp(m_activeBox, MvTimelineText::activeHelp());
     connect(m_activeBox, &QCheckBox::toggled, this, &MvMaster::goActive);
     m_row->addWidget(m_activeBox);
     m_row->addWidget(separator(this));
@@ -94,7 +94,7 @@ void MvMaster::buildControls()
     m_rotateButton->setCheckable(true);
     m_rotateButton->setFixedWidth(88);
     m_rotateButton->setText(MvTimelineText::offsetRotations());
-    mvSetOnlineHelp(m_rotateButton, MvTimelineText::characterRotationalOffsetTool());
+    mvSetOnlineHelp(m_rotateButton, MvTimelineText::offsetRotationsHelp());
     connect(m_rotateButton, &QToolButton::clicked, this, &MvMaster::rotOffsetToolClicked);
     m_row->addWidget(m_rotateButton);
 
@@ -103,7 +103,7 @@ void MvMaster::buildControls()
     m_slideButton->setCheckable(true);
     m_slideButton->setFixedWidth(80);
     m_slideButton->setText(MvTimelineText::moveBlocks());
-    mvSetOnlineHelp(m_slideButton, MvTimelineText::moveSlideBlocks());
+    mvSetOnlineHelp(m_slideButton, MvTimelineText::moveSlideHelp());
     connect(m_slideButton, &QToolButton::clicked, this, &MvMaster::slideClicked);
     m_row->addWidget(m_slideButton);
     m_row->addStretch();

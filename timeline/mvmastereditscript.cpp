@@ -28,7 +28,7 @@ using namespace vivengine;
 MvMasterBlock* MvMasterScript::scriptBlock(MvMasterLayout* layout, int index)
 {
     if (index < 0 || index >= layout->blocks().size()) {
-        m_lastError = MvTimelineText::thereNoBlock().arg(index);
+        m_lastError = MvTimelineText::noSuchBlock().arg(index);
         return nullptr;
     }
     return layout->blocks()[index];
@@ -166,7 +166,7 @@ bool MvMasterScript::setParameter(const QString& name, const QVariant& value)
         return false;
     const MvBlockParameter* p = mvFindBlockParameter(name);
     if (!p) {
-        m_lastError = MvTimelineText::thereNoParameter().arg(name);
+        m_lastError = MvTimelineText::noSuchParameter().arg(name);
         return false;
     }
     bool ok = false;

@@ -95,5 +95,5 @@ int mvReviveMissingBlocks(MvMaster* master, const std::string& path, const MvBlo
 
 QString mvMissingClipsMessage(const QStringList& paths)
 {
-    return MvTimelineText::theseVivBlocksCouldNot() + paths.join(QLatin1Char('\n'));
+    return MvTimelineText::missingClipsMessage() + paths.join(QLatin1Char('\n'));
 }

@@ -5,6 +5,11 @@ QString MvTimelineText::active()
     return tr("Active");
 }
 
+QString MvTimelineText::activeHelp()
+{
+    return tr("disable/enable Vivanto");
+}
+
 QString MvTimelineText::adjustCharacterRotationalOffsets()
 {
     return tr("Adjust Character Rotational Offsets");
@@ -30,11 +35,6 @@ QString MvTimelineText::cancelled()
     return tr("Cancelled.");
 }
 
-QString MvTimelineText::characterRotationalOffsetTool()
-{
-    return tr("Character Rotational Offset Tool");
-}
-
 QString MvTimelineText::chooseFile()
 {
     return tr("Choose a file");
@@ -57,11 +57,6 @@ QString MvTimelineText::clipNotLoadedCannotJoin()
               "cannot be joined.");
 }
 
-QString MvTimelineText::combiningLoopingBlocksNot()
-{
-    return tr("Combining looping blocks is not supported");
-}
-
 QString MvTimelineText::combiningReorientedEnd()
 {
     return tr(", is not reoriented.  This is not recommented.  Continue "
@@ -74,12 +69,7 @@ QString MvTimelineText::combiningReorientedStart()
               "following block, ");
 }
 
-QString MvTimelineText::cropVivBlock()
-{
-    return tr("Crop vivBlock");
-}
-
-QString MvTimelineText::croppingLoopingVivBlockNot()
+QString MvTimelineText::croppingLoopsUnsupported()
 {
     return tr("Cropping a looping vivBlock is not supported");
 }
@@ -89,14 +79,19 @@ QString MvTimelineText::croppingRequiresSelectedVivBlock()
     return tr("Cropping requires a selected vivBlock");
 }
 
-QString MvTimelineText::disableEnableVivanto()
+QString MvTimelineText::cropVivBlock()
 {
-    return tr("disable/enable Vivanto");
+    return tr("Crop vivBlock");
 }
 
 QString MvTimelineText::dontSaveOverOriginals()
 {
     return tr("Don't save over originals");
+}
+
+QString MvTimelineText::figureChooserHelp()
+{
+    return tr("Skeleton for Current vivTimeline");
 }
 
 QString MvTimelineText::gotoEnd()
@@ -112,6 +107,11 @@ QString MvTimelineText::gotoStart()
 QString MvTimelineText::insertVivBlock()
 {
     return tr("Insert vivBlock");
+}
+
+QString MvTimelineText::joiningLoopsUnsupported()
+{
+    return tr("Combining looping blocks is not supported");
 }
 
 QString MvTimelineText::joinTwoVivBlocks()
@@ -134,12 +134,19 @@ QString MvTimelineText::missingBlockLabel()
     return tr("%1 (missing: \"%2\" cannot be read)");
 }
 
+QString MvTimelineText::missingClipsMessage()
+{
+    return tr("These vivBlocks could not be read. Their blocks stay on the "
+              "timelines, drawn as missing, and play again once the files can be "
+              "read:\n");
+}
+
 QString MvTimelineText::moveBlocks()
 {
     return tr("Move Blocks");
 }
 
-QString MvTimelineText::moveSlideBlocks()
+QString MvTimelineText::moveSlideHelp()
 {
     return tr("Move or Slide Blocks");
 }
@@ -169,14 +176,14 @@ QString MvTimelineText::noSkeletonSelectedLower()
     return tr("No skeleton selected");
 }
 
-QString MvTimelineText::noVivBlockAfterSelected()
+QString MvTimelineText::noSuchBlock()
 {
-    return tr("No vivBlock after Selected block.");
+    return tr("There is no block %1.");
 }
 
-QString MvTimelineText::noVivBlockSelected()
+QString MvTimelineText::noSuchParameter()
 {
-    return tr("No vivBlock Selected.");
+    return tr("There is no parameter \"%1\".");
 }
 
 QString MvTimelineText::notAValueFor()
@@ -189,6 +196,12 @@ QString MvTimelineText::notBlockIndex()
     return tr("\"%1\" is not a block index.");
 }
 
+QString MvTimelineText::nothingToCarryIntoNewClip()
+{
+    return tr("Nothing of the vivBlock \"%1\" could be carried into a "
+              "new clip.");
+}
+
 QString MvTimelineText::notReadableClip()
 {
     return tr("\"%1\" is not a readable clip.");
@@ -199,10 +212,14 @@ QString MvTimelineText::notZoom()
     return tr("\"%1\" is not a zoom.");
 }
 
-QString MvTimelineText::nothingVivBlockCouldCarried()
+QString MvTimelineText::noVivBlockAfterSelected()
 {
-    return tr("Nothing of the vivBlock \"%1\" could be carried into a "
-              "new clip.");
+    return tr("No vivBlock after Selected block.");
+}
+
+QString MvTimelineText::noVivBlockSelected()
+{
+    return tr("No vivBlock Selected.");
 }
 
 QString MvTimelineText::offsetRotations()
@@ -210,14 +227,14 @@ QString MvTimelineText::offsetRotations()
     return tr("Offset Rotations");
 }
 
+QString MvTimelineText::offsetRotationsHelp()
+{
+    return tr("Character Rotational Offset Tool");
+}
+
 QString MvTimelineText::onlySelect2VivBlocks()
 {
     return tr("Please only select 2 vivBlocks to join.");
-}
-
-QString MvTimelineText::playStop()
-{
-    return tr("Play/Stop");
 }
 
 QString MvTimelineText::playheadCantSplitVivBlock()
@@ -228,6 +245,11 @@ QString MvTimelineText::playheadCantSplitVivBlock()
 QString MvTimelineText::playheadCantSplitVivBlockEach()
 {
     return tr("Playhead can't split vivBlock: each piece must be at least 0.625 s.");
+}
+
+QString MvTimelineText::playStop()
+{
+    return tr("Play/Stop");
 }
 
 QString MvTimelineText::properties()
@@ -250,11 +272,6 @@ QString MvTimelineText::select2AdjacentVivBlocks()
     return tr("Please select 2 adjacent vivBlocks");
 }
 
-QString MvTimelineText::skeletonCurrentVivTimeline()
-{
-    return tr("Skeleton for Current vivTimeline");
-}
-
 QString MvTimelineText::slideBlocks()
 {
     return tr("Slide Blocks");
@@ -271,29 +288,12 @@ QString MvTimelineText::splitVivBlock()
     return tr("Split vivBlock");
 }
 
-QString MvTimelineText::thereNoBlock()
-{
-    return tr("There is no block %1.");
-}
-
-QString MvTimelineText::thereNoParameter()
-{
-    return tr("There is no parameter \"%1\".");
-}
-
-QString MvTimelineText::theseVivBlocksCouldNot()
-{
-    return tr("These vivBlocks could not be read. Their blocks stay on the "
-              "timelines, drawn as missing, and play again once the files can be "
-              "read:\n");
-}
-
 QString MvTimelineText::trajectoryMenuEntry()
 {
     return tr("&Trajectory");
 }
 
-QString MvTimelineText::vivBlockCouldNotSaved()
+QString MvTimelineText::vivBlockNotSaved()
 {
     return tr("The vivBlock could not be saved as \"%1\": %2.");
 }
@@ -303,7 +303,7 @@ QString MvTimelineText::vivBlockProperties()
     return tr("vivBlock Properties");
 }
 
-QString MvTimelineText::vivBlockTooLongNew()
+QString MvTimelineText::vivBlockTooLongForNewClip()
 {
     return tr("The vivBlock \"%1\" is too long to %2: a new vivBlock holds at "
               "most %3 seconds of motion.");

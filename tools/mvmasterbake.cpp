@@ -26,7 +26,7 @@ void MvMasterBake::executeAction()
     const int64_t end = dzScene->getAnimRange().getEnd();
     const int64_t frames = std::max<int64_t>(0, (end + step - 1) / step);
     if (frames > kMaxFrames) {
-        mvInformation(MvToolsText::bakingWouldKeyFrames().arg(frames).arg(step).arg(kMaxFrames));
+        mvInformation(MvToolsText::bakeTooManyFrames().arg(frames).arg(step).arg(kMaxFrames));
         return;
     }
     master->bakeTimelines();

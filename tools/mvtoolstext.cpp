@@ -10,15 +10,15 @@ QString MvToolsText::autoTrimTotalTime()
     return tr("Auto Trim Total Time");
 }
 
-QString MvToolsText::bakeVivTimelinesDSKeyframes()
-{
-    return tr("Bake vivTimelines to DS Keyframes");
-}
-
-QString MvToolsText::bakingWouldKeyFrames()
+QString MvToolsText::bakeTooManyFrames()
 {
     return tr("Baking would key %1 frames at the scene's time step of %2 "
               "ticks; a bake keys at most %3.");
+}
+
+QString MvToolsText::bakeVivTimelinesDSKeyframes()
+{
+    return tr("Bake vivTimelines to DS Keyframes");
 }
 
 QString MvToolsText::clear()

@@ -13,8 +13,8 @@ class MvToolsText
 public:
     static QString adjustCharacterRotationalOffsets();
     static QString autoTrimTotalTime();
+    static QString bakeTooManyFrames();
     static QString bakeVivTimelinesDSKeyframes();
-    static QString bakingWouldKeyFrames();
     static QString clear();
     static QString clearOffsetRotations();
     static QString createVivBlockDSKeyframes();
