@@ -138,7 +138,7 @@ QString mvCreateVivBlockFromScene(MvMaster* master, const DzTimeRange& range,
     QString answer = dzPrompts()->saveFileName(
         MvPaneText::chooseSaveFile(),
         startFolder.isEmpty() ? unnamed : QDir::cleanPath(startFolder + '/' + unnamed),
-        QStringLiteral("vivBlocks (*.mva)"));
+        MvPaneText::vivBlockFileFilter());
     if (answer.isEmpty())
         return QString();
     if (answer.endsWith(QLatin1String(".mva")))

@@ -1,5 +1,10 @@
 #include "mvpanetext.h"
 
+QString MvPaneText::vivBlockFileFilter()
+{
+    return tr("vivBlocks (*.mva)");
+}
+
 QString MvPaneText::chooseSaveFile()
 {
     return tr("Choose save file");

@@ -12,6 +12,7 @@ class MvPaneText
     Q_DECLARE_TR_FUNCTIONS(MvPaneText)
 public:
     static QString chooseSaveFile();
+    static QString vivBlockFileFilter();
     static QString clearKeys();
     static QString confirmDeleteAllKeys();
     static QString cutShort();

@@ -31,7 +31,6 @@ constexpr int kLoopMarginMs = 50;
 constexpr int kSplitMinMs = 625;
 constexpr int kSameClipMarginMs = 100;
 const QString kCaption = QStringLiteral("Vivanto");
-const QString kFilter = QStringLiteral("vivBlocks (*.mva)");
 
 MvCommandOutcome refuse(const QString& message)
 {
@@ -102,7 +101,7 @@ QString askClipFile(MvMasterLayout& layout, const QString& caption, bool stopAtS
     const QString unnamed = QStringLiteral("unnamed");
     const QString start = folder.isEmpty() ? unnamed : QDir::cleanPath(folder + '/' + unnamed);
     for (;;) {
-        const QString chosen = dzPrompts()->saveFileName(caption, start, kFilter);
+        const QString chosen = dzPrompts()->saveFileName(caption, start, MvTimelineText::vivBlockFileFilter());
         if (chosen.isEmpty() || (stopAtShort && chosen.size() <= 2))
             return QString();
         if (QFileInfo(chosen).fileName().startsWith(QLatin1String("s_"))) {

@@ -40,6 +40,11 @@ QString MvTimelineText::chooseFile()
     return tr("Choose a file");
 }
 
+QString MvTimelineText::vivBlockFileFilter()
+{
+    return tr("vivBlocks (*.mva)");
+}
+
 QString MvTimelineText::chooseSaveFile()
 {
     return tr("Choose save file");

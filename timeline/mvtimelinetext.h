@@ -23,6 +23,7 @@ public:
     static QString cancelled();
     static QString chooseFile();
     static QString chooseSaveFile();
+    static QString vivBlockFileFilter();
     static QString clipNotLoadedCannotCrop();
     static QString clipNotLoadedCannotJoin();
     static QString combiningReorientedEnd();
