@@ -104,7 +104,11 @@ TEST_F(PlantFeet, SwitchedOffEvaluationIsThePlainCrossFadeBitForBit)
                 MvBlock::play(b, hit.blockTime, 0);
             }
             advancePlayer(0);
-            mvApplyPose(record, at, 0, false);
+            // Past the end the end pose goes onto the timeline's last frame, nothing later.
+            const int keyAt = hit.kind == MvTimelineHit::End
+                                  ? mvTicksToMs(mvMsToTicks(total) / 160 * 160)
+                                  : at;
+            mvApplyPose(record, keyAt, 0, false);
         }
         const std::vector<float> keyed = allKeys(figure->findNodeChild(QStringLiteral("hip")));
         EXPECT_GT(keyed.size(), 1000u);
