@@ -6,6 +6,7 @@
 #include "dzscene.h"
 #include "mvapplypose.h"
 #include "mvblockchain.h"
+#include "mvhippace.h"
 #include "mvmasterlayout.h"
 #include "mvplantfeet.h"
 #include "mvrotoffsets.h"
@@ -63,8 +64,14 @@ bool MvMaster::evaluateLayout(MvMasterLayout* layout, int t)
             at = mvTicksToMs(ticks);
         }
         applyPose(*record, at, seeking ? 0 : 500);
-        if (m_plantFeet)
-            mvPlantFeet(*record, blocks, hit, ticks);
+        if (m_plantFeet) {
+            MvBlockPace pace;
+            if (hit.kind == MvTimelineHit::Inside && !layout->isAdjusting())
+                pace = mvBlockPace(blocks, hit.block);
+            if (pace.any())
+                mvPaceHip(*record, blocks, hit, pace, ticks);
+            mvPlantFeet(*record, blocks, hit, ticks, pace);
+        }
     }
     return true;
 }

@@ -15,6 +15,7 @@
 namespace vivengine {
 class MvBlock;
 }
+struct MvBlockPace;
 struct MvNode;
 struct MvTimelineHit;
 
@@ -30,5 +31,13 @@ constexpr int kPlantHandOverMs = 250;
 // one keep what the block held at its out-point. Nothing elsewhere, for a figure without legs,
 // or for a block without contacts.
 // Samples clips, so the node table is left changed.
+// With a hip pace (mvhippace.h) the hip stands off the clips' own by its offset near a join:
+// before the join the feet the outgoing clip plants stay where they were planted, after it the
+// hand-over leads to the incoming clip's foot where the offset hip carries it.
 void mvPlantFeet(MvNode& record, const std::vector<vivengine::MvBlock*>& blocks,
-                 const MvTimelineHit& hit, DzTime t);
+                 const MvTimelineHit& hit, DzTime t, const MvBlockPace& pace);
+
+// Moves the hip's horizontal position keys at t as the pace has it at the hit's block time
+// (mvPacedHip; scaled as mvApplyPose scales the hip).
+void mvPaceHip(MvNode& record, const std::vector<vivengine::MvBlock*>& blocks,
+               const MvTimelineHit& hit, const MvBlockPace& pace, DzTime t);
