@@ -87,14 +87,20 @@ MvPaceRamp mvJoinPace(const std::vector<MvBlock*>& blocks, int i)
     return r;
 }
 
-MvBlockPace mvBlockPace(const std::vector<MvBlock*>& blocks, int i)
+MvBlockPace mvBlockPace(const std::vector<MvBlock*>& blocks, int i, int64_t blockTime)
 {
     MvBlockPace p;
-    if (i < 0 || i >= static_cast<int>(blocks.size()))
+    const int n = static_cast<int>(blocks.size());
+    if (i < 0 || i >= n)
         return p;
-    p.start = mvJoinPace(blocks, i);
-    p.end = mvJoinPace(blocks, i + 1);
-    p.end.join = spanOf(*blocks[size_t(i)]);
+    // A window is at most a blend-in wide on either side: far from both joins nothing is sampled.
+    const MvBlock& b = *blocks[size_t(i)];
+    if (blockTime < b.mBlendIn)
+        p.start = mvJoinPace(blocks, i);
+    if (i + 1 < n && blockTime >= spanOf(b) - blocks[size_t(i + 1)]->mBlendIn) {
+        p.end = mvJoinPace(blocks, i + 1);
+        p.end.join = spanOf(b);
+    }
     return p;
 }
 

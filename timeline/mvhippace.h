@@ -44,10 +44,11 @@ struct MvBlockPace
 bool mvPacedHip(const std::vector<vivengine::MvBlock*>& blocks, int i, const MvBlockPace& pace,
                 int64_t blockTime, double out[2]);
 
-// The ramps of block i of the timeline. A join eases the pace when the incoming block follows
-// without a pause, carries the position on (Hor), has a blend-in, and the window fits into half
-// of each block. Samples clips, so the node table is left changed. Nothing while adjusting.
-MvBlockPace mvBlockPace(const std::vector<vivengine::MvBlock*>& blocks, int i);
+// The ramps of block i of the timeline that reach a block time. A join eases the pace when the
+// incoming block follows without a pause, carries the position on (Hor), has a blend-in, and the
+// window fits into half of each block. Samples clips near a join, so the node table is left
+// changed.
+MvBlockPace mvBlockPace(const std::vector<vivengine::MvBlock*>& blocks, int i, int64_t blockTime);
 
 // The same for the join into block i alone (i >= 1), for blocks taken one by one.
 MvPaceRamp mvJoinPace(const std::vector<vivengine::MvBlock*>& blocks, int i);

@@ -67,7 +67,7 @@ bool MvMaster::evaluateLayout(MvMasterLayout* layout, int t)
         if (m_plantFeet) {
             MvBlockPace pace;
             if (hit.kind == MvTimelineHit::Inside && !layout->isAdjusting())
-                pace = mvBlockPace(blocks, hit.block);
+                pace = mvBlockPace(blocks, hit.block, hit.blockTime);
             if (pace.any())
                 mvPaceHip(*record, blocks, hit, pace, ticks);
             mvPlantFeet(*record, blocks, hit, ticks, pace);

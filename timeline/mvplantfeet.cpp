@@ -380,8 +380,13 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
         return;
     const int32_t handOver = truncToInt(static_cast<float>(kPlantHandOverMs) * in.mSpeed);
 
-    // The join into this block eases the hip's pace (not a loop seam).
-    const bool easing = passes == 0 && previous >= 0 && pace.start.on;
+    // The join into this block eases the hip's pace (not a loop seam). A foot held past the
+    // blend-in still stands where the eased hip left it: the join's ramp, when the caller had
+    // no need of it here, is worked out once a foot is found held.
+    const bool joined = passes == 0 && previous >= 0 && hit.kind == MvTimelineHit::Inside;
+    MvPaceRamp ramp = pace.start;
+    bool rampKnown = pace.start.on || !joined;
+    bool easing = joined && ramp.on;
     FigureLegs* legs = nullptr;
     Figure f{figure, record.figureScale, figure->getWSPos(t), figure->getWSRot(t)};
     for (int side = 0; side < 2; ++side) {
@@ -395,6 +400,11 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
                                  : inStart;
         if (inNow >= lift + handOver)
             continue;
+        if (!rampKnown) {
+            ramp = mvJoinPace(blocks, hit.block);
+            rampKnown = true;
+            easing = ramp.on;
+        }
         if (!legs) {
             legs = &legsOf(figure);
             if (!legs->rig->isValid())
@@ -412,14 +422,14 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
         DzVec3 planted = anchor.ankle[side];
         DzVec3 shiftNow, shiftAtLift;
         if (easing) {
-            const int64_t join = pace.start.join;
+            const int64_t join = ramp.join;
             const int64_t outSpan = int64_t(out.mLength) - out.mStart;
             const int64_t since = plantedSince(outContacts, outSide, out, outSpan,
-                                               outSpan - pace.start.half);
+                                               outSpan - ramp.half);
             // The outgoing block's offset there, seen from this block's ramp.
-            planted += rampWorld(pace.start, figure, f.scale, t, join - (outSpan - since));
-            shiftNow = rampWorld(pace.start, figure, f.scale, t, hit.blockTime);
-            shiftAtLift = rampWorld(pace.start, figure, f.scale, t,
+            planted += rampWorld(ramp, figure, f.scale, t, join - (outSpan - since));
+            shiftNow = rampWorld(ramp, figure, f.scale, t, hit.blockTime);
+            shiftAtLift = rampWorld(ramp, figure, f.scale, t,
                                     int64_t(float(lift) / in.mSpeed) - in.mStart);
         }
         if (inNow < lift) {
