@@ -5,6 +5,7 @@
 #include "sampling.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace vivengine;
 
@@ -59,24 +60,19 @@ void MvBlockPace::offsetAt(int64_t blockTime, double out[2]) const
     end.offsetAt(blockTime, out);
 }
 
-MvPaceRamp mvJoinPace(const std::vector<MvBlock*>& blocks, int i)
+MvPaceRamp mvJoinPaceFrom(const MvBlock& out, const MvBlock& in, const MvPaceHipAt& hip)
 {
     MvPaceRamp r;
-    if (i < 1 || i >= static_cast<int>(blocks.size()))
-        return r;
-    const MvBlock& out = *blocks[size_t(i - 1)];
-    const MvBlock& in = *blocks[size_t(i)];
-    if (in.mSlide != 0 || !(in.mFlags & kBlockHor) || in.mBlendIn < 1 || !clipList(out.mHandle) ||
-        !clipList(in.mHandle) || !(out.mSpeed > 0) || !(in.mSpeed > 0))
+    if (in.mSlide != 0 || !(in.mFlags & kBlockHor) || in.mBlendIn < 1 || !(out.mSpeed > 0) ||
+        !(in.mSpeed > 0))
         return r;
     const int64_t half = std::min<int64_t>({in.mBlendIn, spanOf(out) / 2, spanOf(in) / 2});
     if (half < 33)
         return r;
     double a[2], b[2], c[2], d[2];
-    hipAt(out, spanOf(out) - half, a);
-    hipAt(out, spanOf(out), b);
-    hipAt(in, 0, c);
-    hipAt(in, half, d);
+    if (!hip(out, spanOf(out) - half, a) || !hip(out, spanOf(out), b) || !hip(in, 0, c) ||
+        !hip(in, half, d))
+        return r;
     // Only a join the hip carries on through: the incoming block starts where the other ended.
     if (std::abs(c[0] - b[0]) > 1 || std::abs(c[1] - b[1]) > 1)
         return r;
@@ -85,6 +81,19 @@ MvPaceRamp mvJoinPace(const std::vector<MvBlock*>& blocks, int i)
     for (int k = 0; k < 2; ++k)
         r.dv[k] = ((d[k] - c[k]) - (b[k] - a[k])) / double(half);
     return r;
+}
+
+MvPaceRamp mvJoinPace(const std::vector<MvBlock*>& blocks, int i)
+{
+    if (i < 1 || i >= static_cast<int>(blocks.size()))
+        return MvPaceRamp();
+    return mvJoinPaceFrom(*blocks[size_t(i - 1)], *blocks[size_t(i)],
+                          [](const MvBlock& b, int64_t blockTime, double out[2]) {
+                              if (!clipList(b.mHandle))
+                                  return false;
+                              hipAt(b, blockTime, out);
+                              return true;
+                          });
 }
 
 MvBlockPace mvBlockPace(const std::vector<MvBlock*>& blocks, int i, int64_t blockTime)

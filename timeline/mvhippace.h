@@ -10,6 +10,7 @@
 // units of the figure's parent space.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vivengine {
@@ -52,3 +53,11 @@ MvBlockPace mvBlockPace(const std::vector<vivengine::MvBlock*>& blocks, int i, i
 
 // The same for the join into block i alone (i >= 1), for blocks taken one by one.
 MvPaceRamp mvJoinPace(const std::vector<vivengine::MvBlock*>& blocks, int i);
+
+// The ramp of the join from block out into block in, from the two blocks' own placed hip (x, z)
+// at a block time as `hip` gives it (false when it has none): mvJoinPace with the clips
+// sampled by the caller's own sampler (the trajectory's).
+using MvPaceHipAt = std::function<bool(const vivengine::MvBlock& block, int64_t blockTime,
+                                       double out[2])>;
+MvPaceRamp mvJoinPaceFrom(const vivengine::MvBlock& out, const vivengine::MvBlock& in,
+                          const MvPaceHipAt& hip);

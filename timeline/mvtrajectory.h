@@ -79,6 +79,9 @@ struct MvTrajectoryFigure
 {
     float scale = 1.0f; // the figure scale: hip rest height / 99.24
     DzQuat hipOffset;   // rotational offset the evaluation puts on the hip (offset x clip rotation)
+    // The evaluation's Plant Feet: near a join the hip runs at the pace it eases through there
+    // (mvhippace.h), and the points follow it.
+    bool plantFeet = false;
 };
 
 // The trajectory of the blocks (in time order, their placements worked out by the placement
