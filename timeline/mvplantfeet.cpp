@@ -84,6 +84,10 @@ FigureLegs& legsOf(DzNode* figure)
     return e;
 }
 
+// How far above the incoming clip's planted place a foot the outgoing clip has in the air may
+// be and still land there in the fade (units of the standard figure).
+constexpr float kLandingHeight = 6.0f;
+
 // The composition "first r, then delta" as the host composes rotations: checked on two probe
 // vectors, so it does not depend on the order the host's product applies its factors in.
 DzQuat thenTurn(const DzQuat& delta, const DzQuat& r)
@@ -393,7 +397,11 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
         // A mirrored block's clip feet are the figure's other feet.
         const int outSide = out.mMirror ? 1 - side : side;
         const int inSide = in.mMirror ? 1 - side : side;
-        if (!outContacts.isPlanted(outSide, outTime))
+        // A foot the outgoing clip has in the air and the incoming one on the ground lands in
+        // the fade: it is brought over to the incoming clip's planted place before it comes
+        // down, instead of sliding there on the ground.
+        const bool landing = !outContacts.isPlanted(outSide, outTime);
+        if (landing && (!inContacts.isPlanted(inSide, inStart) || hit.blockTime >= in.mBlendIn))
             continue;
         const int32_t lift = inContacts.isPlanted(inSide, inStart)
                                  ? inContacts.liftAfter(inSide, inStart)
@@ -419,9 +427,19 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
         // With the pace eased, the hip stands off the clips' own: a foot planted before the
         // join stands where it was planted then, and the incoming clip's foot moves with the
         // offset hip.
-        DzVec3 planted = anchor.ankle[side];
+        DzVec3 planted = landing ? poseBlock(*legs, f, in, inStart, inLoop).ankle[side]
+                                 : anchor.ankle[side];
+        // Only a foot that comes down from just above the ground: one swung high (a run's) goes
+        // on as the fade carries it.
+        if (landing && anchor.ankle[side].y() - planted.y() > kLandingHeight * f.scale)
+            continue;
         DzVec3 shiftNow, shiftAtLift;
-        if (easing) {
+        if (easing && landing) {
+            planted += rampWorld(ramp, figure, f.scale, t, 0);
+            shiftNow = rampWorld(ramp, figure, f.scale, t, hit.blockTime);
+            shiftAtLift = rampWorld(ramp, figure, f.scale, t,
+                                    int64_t(float(lift) / in.mSpeed) - in.mStart);
+        } else if (easing) {
             const int64_t join = ramp.join;
             const int64_t outSpan = int64_t(out.mLength) - out.mStart;
             const int64_t since = plantedSince(outContacts, outSide, out, outSpan,
@@ -431,6 +449,15 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
             shiftNow = rampWorld(ramp, figure, f.scale, t, hit.blockTime);
             shiftAtLift = rampWorld(ramp, figure, f.scale, t,
                                     int64_t(float(lift) / in.mSpeed) - in.mStart);
+        }
+        if (landing && inNow < lift) {
+            // Over the first quarter of the fade from the blended foot to the planted place.
+            const DzVec3 blended = foot->getWSPos(t);
+            const double e =
+                smooth(double(hit.blockTime) / std::max(1.0, 0.25 * double(in.mBlendIn)));
+            reach(thigh, shin, foot, t, blended + (planted - blended) * static_cast<float>(e),
+                  foot->getWSRot(t));
+            continue;
         }
         if (inNow < lift) {
             // The foot stands as it was planted; with a high-heel angle as the heel sets it.
@@ -445,6 +472,10 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
         const DzVec3 own = poseBlock(*legs, f, in, inNow, inLoop).ankle[side] + shiftNow;
         const double keep = 1 - smooth(double(inNow - lift) / std::max(1, handOver));
         const DzQuat footWs = foot->getWSRot(t);
-        reach(thigh, shin, foot, t, own + (planted - atLift) * static_cast<float>(keep), footWs);
+        DzVec3 held = planted - atLift;
+        // A landed foot is held where it landed, not lowered: the incoming clip lifts it.
+        if (landing)
+            held = DzVec3(held.x(), 0.0f, held.z());
+        reach(thigh, shin, foot, t, own + held * static_cast<float>(keep), footWs);
     }
 }

@@ -132,7 +132,9 @@ TEST_F(PlantFeet, FeetPlantedOnBothSidesOfAJoinStayPut)
         const char* chain;
         int join;
     } joins[] = {{"walk > turn > walk", 0}, {"walk > turn > walk", 1}, {"walk > walk", 0},
-                 {"walk > run > walk", 0},  {"walk > run > walk", 1},  {"idle > walk", 0}};
+                 {"walk > run > walk", 0},  {"walk > run > walk", 1},  {"idle > walk", 0},
+                 // the capture ends with its left foot just off the ground, and it lands
+                 {"side step left > right", 0}, {"mocap > walk", 0}};
     for (const auto& j : joins) {
         SCOPED_TRACE(std::string(j.chain) + " join " + std::to_string(j.join));
         const MvChainJoin& a = joinOf(on, j.chain, j.join);
