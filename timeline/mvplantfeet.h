@@ -2,7 +2,8 @@
 // Planting feet through transitions ("Plant Feet"). A foot that stands on the ground at the end
 // of a block and at the start of the next one stays where it stood through the cross-fade and
 // on, until the incoming clip lifts it; then it is handed over to the incoming clip's own foot
-// over a short time. The legs reach the planted place by two-bone IK on thigh, shin and foot,
+// over a short time. A foot the outgoing clip has just off the ground and the incoming one
+// planted lands on the incoming clip's planted place early in the fade. The legs reach the planted place by two-bone IK on thigh, shin and foot,
 // the knee kept in the plane it bends in and the planted foot kept as it stood (toes level as
 // they were). Everything is worked out in world space through the host's own nodes and
 // rotations (DzNode::getWSPos / getWSRot, DzQuat), and written back as the legs' local
