@@ -401,7 +401,7 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
         // the fade: it is brought over to the incoming clip's planted place before it comes
         // down, instead of sliding there on the ground.
         const bool landing = !outContacts.isPlanted(outSide, outTime);
-        if (landing && (!inContacts.isPlanted(inSide, inStart) || hit.blockTime >= in.mBlendIn))
+        if (landing && !inContacts.isPlanted(inSide, inStart))
             continue;
         const int32_t lift = inContacts.isPlanted(inSide, inStart)
                                  ? inContacts.liftAfter(inSide, inStart)
@@ -451,10 +451,12 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
                                     int64_t(float(lift) / in.mSpeed) - in.mStart);
         }
         if (landing && inNow < lift) {
-            // Over the first quarter of the fade from the blended foot to the planted place.
+            // Over the first quarter of the fade (the blend-in after a join, the internal blend
+            // after a loop seam) from the blended foot to the planted place.
             const DzVec3 blended = foot->getWSPos(t);
-            const double e =
-                smooth(double(hit.blockTime) / std::max(1.0, 0.25 * double(in.mBlendIn)));
+            const double since = double(inNow - inStart) / in.mSpeed;
+            const double fade = passes == 0 ? in.mBlendIn : in.mInternalBlend;
+            const double e = smooth(since / std::max(1.0, 0.25 * fade));
             reach(thigh, shin, foot, t, blended + (planted - blended) * static_cast<float>(e),
                   foot->getWSRot(t));
             continue;
