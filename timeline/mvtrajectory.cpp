@@ -195,7 +195,7 @@ public:
 
     // The hip where evaluation at timeline time t leaves it. False where evaluation poses
     // nothing.
-    bool hipAt(const MvTimelineHit& hit, HipPose* out)
+    bool hipAt(const MvTimelineHit& hit, HipPose* out, const double* carry = nullptr)
     {
         if (hit.kind == MvTimelineHit::None)
             return false;
@@ -216,6 +216,11 @@ public:
             fading = true;
         } else if (c.k == 0 && cued && int64_t(c.phase) - p.startOffset < p.blendIn) {
             source = play(hit.previous).end;
+            // Plant Feet's fade from the outgoing pose carried on (x, z).
+            if (carry) {
+                source.pos[0] = clampWide(__int128(source.pos[0]) + fxWideFromFloat(carry[0]));
+                source.pos[2] = clampWide(__int128(source.pos[2]) + fxWideFromFloat(carry[1]));
+            }
             if (p.blendIn >= 1) {
                 w = (int64_t(c.time) - p.startOffset) * 65536 / p.blendIn;
                 fading = true;
@@ -518,8 +523,24 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
         if (t >= total)
             break;
         const MvTimelineHit hit = locator.at(t);
+        // With Plant Feet a fade the pace does not ease starts from the outgoing pose carried
+        // on at the hip's velocity over its last 33 ms, as evaluation cues it.
+        double carry[2] = {0, 0};
+        bool carried = false;
+        if (figure.plantFeet && hit.kind == MvTimelineHit::Inside && hit.previous >= 0) {
+            const MvBlock& in = *blocks[size_t(hit.block)];
+            const MvBlock& out = *blocks[size_t(hit.previous)];
+            const int64_t span = int64_t(out.mLength) - out.mStart;
+            double last[2], before[2];
+            if (in.mSlide == 0 && hit.blockTime < in.mBlendIn && !paceOf(hit.block).start.on &&
+                out.mSpeed > 0 && span > 33 && own(out, span, last) && own(out, span - 33, before)) {
+                for (int k = 0; k < 2; ++k)
+                    carry[k] = (last[k] - before[k]) / 33.0 * hit.blockTime;
+                carried = true;
+            }
+        }
         HipPose pose;
-        if (!sampler.hipAt(hit, &pose))
+        if (!sampler.hipAt(hit, &pose, carried ? carry : nullptr))
             continue;
         float x = fxWideToFloat(pose.pos[0]);
         float z = fxWideToFloat(pose.pos[2]);

@@ -171,16 +171,23 @@ TEST_F(Trajectory, WithPlantFeetThePointsFollowTheHipThroughTheJoins)
     // into a turn and out): the path is where evaluation keys the hip then, within a hundredth
     // of a unit (float sampling against the path's fixed point), and inside the joins it is not
     // the plain cross-fade's path.
+    // A last walk without Hor does not carry the position on: its fade is not eased but starts
+    // from the outgoing pose carried on at the hip's last velocity.
     const std::vector<std::vector<const char*>> chains = {
         {"Walk_Forward", "Run_Forward", "Walk_Forward"},
-        {"Walk_Forward", "Turn_Left_90", "Walk_Forward"}};
+        {"Walk_Forward", "Turn_Left_90", "Walk_Forward"},
+        {"Walk_Forward", "Turn_Left_90", "Walk_Forward", "no Hor"}};
     for (const auto& chain : chains) {
-        SCOPED_TRACE(chain[1]);
+        SCOPED_TRACE(chain.back());
         dzScene->clear();
         figure = selectFigure();
         master->goSeek(0);
-        for (const char* clip : chain)
-            appendSample(clip);
+        for (size_t k = 0; k < 3; ++k)
+            appendSample(chain[k]);
+        if (chain.size() > 3) {
+            current()->blocks().back()->block()->mFlags &= ~kBlockHor;
+            edited();
+        }
         master->setPlantFeet(false);
         const MvTrajectory plain = trajectory();
         master->setPlantFeet(true);
