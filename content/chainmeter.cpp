@@ -20,7 +20,6 @@ using namespace vivengine;
 
 namespace {
 
-constexpr int kFrameMs = 1000 / 30; // frames are snapped, so 33 ms steps land on every frame
 constexpr double kPlantedBand = 2;  // units above the lowest ankle height
 constexpr int kWindowFrames = 5;
 constexpr int kPaceFrames = 10;
@@ -89,8 +88,9 @@ MvChainReport mvMeasureChain(MvMaster* master, const QString& contentDir, const 
 
     const int total = master->script()->totalLength();
     std::vector<Frame> frames;
-    for (int ms = 0;; ms += kFrameMs) {
-        const int at = mvSnapMs(ms);
+    // Frame n at n / 30 s (33 ms steps would drift onto the same frame twice every 50 frames).
+    for (int n = 0;; ++n) {
+        const int at = mvSnapMs(static_cast<int>((int64_t(n) * 1000 + 15) / 30));
         if (!frames.empty() && at > mvSnapMs(total))
             break;
         master->goSeek(at);

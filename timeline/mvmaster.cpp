@@ -59,6 +59,7 @@ MvMaster::MvMaster(QWidget* parent) : QWidget(parent)
     activateNode(nullptr);
     auto* trajectory = new MvTrajectoryView(this);
     connect(this, &MvMaster::blocksPlaced, trajectory, &MvTrajectoryView::layoutPlaced);
+    connect(this, &MvMaster::plantFeetChanged, trajectory, &MvTrajectoryView::redrawAll);
 }
 
 MvMaster::~MvMaster()

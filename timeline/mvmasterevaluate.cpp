@@ -6,12 +6,15 @@
 #include "dzscene.h"
 #include "mvapplypose.h"
 #include "mvblockchain.h"
+#include "mvhippace.h"
 #include "mvmasterlayout.h"
 #include "mvplantfeet.h"
 #include "mvrotoffsets.h"
 #include "mvtimelineundo.h"
 #include "mvtimescale.h"
 #include "player.h"
+
+#include <algorithm>
 
 using namespace vivengine;
 
@@ -49,11 +52,26 @@ bool MvMaster::evaluateLayout(MvMasterLayout* layout, int t)
     advancePlayer(0);
     MvNode* record = layout->record();
     if (record && record->figure) {
-        const int at = seeking ? t : mvSceneTimeMs();
+        const DzTime step = std::max<DzTime>(1, dzScene->getTimeStep());
+        int at = seeking ? t : mvSceneTimeMs();
+        DzTime ticks = mvSnapTicks(mvMsToTicks(at), step);
+        if (hit.kind == MvTimelineHit::End) {
+            // Past its end the timeline keys its end pose at the last frame it covers (the frame
+            // at or just before its end) and writes nothing later: the host holds the last key's
+            // value after it, so the figure stands there, and keys made by hand after the end
+            // stay.
+            ticks = mvMsToTicks(mvTotalLength(blocks)) / step * step;
+            at = mvTicksToMs(ticks);
+        }
         applyPose(*record, at, seeking ? 0 : 500);
-        if (m_plantFeet)
-            mvPlantFeet(*record, blocks, hit,
-                        mvSnapTicks(mvMsToTicks(at), dzScene->getTimeStep()));
+        if (m_plantFeet) {
+            MvBlockPace pace;
+            if (hit.kind == MvTimelineHit::Inside && !layout->isAdjusting())
+                pace = mvBlockPace(blocks, hit.block, hit.blockTime);
+            if (pace.any())
+                mvPaceHip(*record, blocks, hit, pace, ticks);
+            mvPlantFeet(*record, blocks, hit, ticks, pace);
+        }
     }
     return true;
 }

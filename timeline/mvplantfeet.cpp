@@ -1,11 +1,13 @@
 #include "mvplantfeet.h"
 
 #include "clipstore.h"
+#include "dzfloatproperty.h"
 #include "dznode.h"
 #include "dzskeleton.h"
 #include "fixed.h"
 #include "mvblockchain.h"
 #include "mvfootcontacts.h"
+#include "mvhippace.h"
 #include "mvlegrig.h"
 #include "mvnode.h"
 #include "sampling.h"
@@ -81,6 +83,10 @@ FigureLegs& legsOf(DzNode* figure)
     }
     return e;
 }
+
+// How far above the incoming clip's planted place a foot the outgoing clip has in the air may
+// be and still land there in the fade (units of the standard figure).
+constexpr float kLandingHeight = 6.0f;
 
 // The composition "first r, then delta" as the host composes rotations: checked on two probe
 // vectors, so it does not depend on the order the host's product applies its factors in.
@@ -207,11 +213,129 @@ const RigPose& poseBlock(FigureLegs& legs, const Figure& f, const MvBlock& b, in
     return slot;
 }
 
+DzNode* hipOf(DzNode* figure)
+{
+    DzNode* hip = figure->findNodeChild(QStringLiteral("hip"), false);
+    return hip ? hip : figure;
+}
+
+// Where a hip offset (x, z, clip units) moves the figure in the world at t.
+DzVec3 worldOffset(DzNode* figure, float scale, DzTime t, const double off[2])
+{
+    DzNode* hip = hipOf(figure);
+    const DzVec3 local(static_cast<float>(off[0]) * scale, 0.0f, static_cast<float>(off[1]) * scale);
+    DzNode* parent = hip->getNodeParent();
+    return parent ? parent->getWSRot(t).multVec(local) : local;
+}
+
+DzVec3 rampWorld(const MvPaceRamp& ramp, DzNode* figure, float scale, DzTime t, int64_t blockTime)
+{
+    double off[2] = {0, 0};
+    ramp.offsetAt(blockTime, off);
+    return worldOffset(figure, scale, t, off);
+}
+
+int32_t clipTimeOf(const MvBlock& b, int64_t blockTime)
+{
+    return truncToInt(static_cast<float>(int64_t(b.mStart) + blockTime) * b.mSpeed);
+}
+
+// The block time from which the block's clip has had the foot planted without a break up to
+// blockTime, not before `floor` (contacts are a frame of clip time apart).
+int64_t plantedSince(const MvFootContacts& contacts, int side, const MvBlock& b, int64_t blockTime,
+                     int64_t floor)
+{
+    const int64_t step = std::max<int64_t>(1, static_cast<int64_t>(MvFootContacts::kFrameMs / b.mSpeed));
+    int64_t since = blockTime;
+    while (since - step >= floor && contacts.isPlanted(side, clipTimeOf(b, since - step)))
+        since -= step;
+    return since - step < floor ? floor : since;
+}
+
+// Before a join whose pace eases the hip: the feet the block's clip has planted stay where they
+// were planted while the hip runs ahead of (or behind) the clip's own, and are handed back to
+// the clip's foot, carried by the hip, when the clip lifts them.
+void holdBeforeJoin(MvNode& record, const MvBlock& b, const MvPaceRamp& ramp, int64_t blockTime,
+                    DzTime t)
+{
+    const int64_t from = ramp.join - ramp.half;
+    if (blockTime < from || blockTime >= ramp.join)
+        return;
+    const MvFootContacts& contacts = mvFootContacts(b.mHandle);
+    if (contacts.empty())
+        return;
+    DzNode* figure = record.figure.data();
+    FigureLegs* legs = nullptr;
+    const float scale = record.figureScale;
+    const DzVec3 now = rampWorld(ramp, figure, scale, t, blockTime);
+    const int64_t step =
+        std::max<int64_t>(1, static_cast<int64_t>(MvFootContacts::kFrameMs / b.mSpeed));
+    for (int side = 0; side < 2; ++side) {
+        const int clipSide = b.mMirror ? 1 - side : side;
+        DzVec3 keep;
+        if (contacts.isPlanted(clipSide, clipTimeOf(b, blockTime))) {
+            const int64_t since = plantedSince(contacts, clipSide, b, blockTime, from);
+            keep = now - rampWorld(ramp, figure, scale, t, since);
+        } else {
+            // Lifted a moment ago: the difference it was held by fades out.
+            int64_t lift = blockTime;
+            while (lift - step >= from && blockTime - lift < kPlantHandOverMs &&
+                   !contacts.isPlanted(clipSide, clipTimeOf(b, lift - step)))
+                lift -= step;
+            if (lift - step < from || blockTime - lift >= kPlantHandOverMs)
+                continue;
+            const int64_t since = plantedSince(contacts, clipSide, b, lift - step, from);
+            const double fade = 1 - smooth(double(blockTime - lift) / kPlantHandOverMs);
+            keep = (rampWorld(ramp, figure, scale, t, lift) -
+                    rampWorld(ramp, figure, scale, t, since)) *
+                   static_cast<float>(fade);
+        }
+        if (keep.length() < 1e-4)
+            continue;
+        if (!legs) {
+            legs = &legsOf(figure);
+            if (!legs->rig->isValid())
+                return;
+        }
+        DzNode* thigh = legs->thigh[side];
+        DzNode* shin = legs->shin[side];
+        DzNode* foot = legs->foot[side];
+        if (!thigh || !shin || !foot)
+            continue;
+        reach(thigh, shin, foot, t, foot->getWSPos(t) - keep, foot->getWSRot(t));
+    }
+}
+
 } // namespace
 
-void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTimelineHit& hit,
-                 DzTime t)
+void mvPaceHip(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTimelineHit& hit,
+               const MvBlockPace& pace, DzTime t)
 {
+    DzNode* figure = record.figure.data();
+    if (!figure)
+        return;
+    DzNode* hip = hipOf(figure);
+    DzFloatProperty* x = hip->getXPosControl();
+    DzFloatProperty* z = hip->getZPosControl();
+    const float scale = record.figureScale;
+    double at[2] = {0, 0};
+    if (mvPacedHip(blocks, hit.block, pace, hit.blockTime, at)) {
+        x->setValue(t, static_cast<float>(at[0]) * scale);
+        z->setValue(t, static_cast<float>(at[1]) * scale);
+        return;
+    }
+    pace.offsetAt(hit.blockTime, at);
+    if (at[0] == 0 && at[1] == 0)
+        return;
+    x->setValue(t, x->getValue(t) + static_cast<float>(at[0]) * scale);
+    z->setValue(t, z->getValue(t) + static_cast<float>(at[1]) * scale);
+}
+
+void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTimelineHit& hit,
+                 DzTime t, const MvBlockPace& pace)
+{
+    if (hit.kind == MvTimelineHit::Inside && pace.end.on)
+        holdBeforeJoin(record, *blocks[size_t(hit.block)], pace.end, hit.blockTime, t);
     if (hit.kind == MvTimelineHit::None)
         return;
     DzNode* figure = record.figure.data();
@@ -260,19 +384,35 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
         return;
     const int32_t handOver = truncToInt(static_cast<float>(kPlantHandOverMs) * in.mSpeed);
 
+    // The join into this block eases the hip's pace (not a loop seam). A foot held past the
+    // blend-in still stands where the eased hip left it: the join's ramp, when the caller had
+    // no need of it here, is worked out once a foot is found held.
+    const bool joined = passes == 0 && previous >= 0 && hit.kind == MvTimelineHit::Inside;
+    MvPaceRamp ramp = pace.start;
+    bool rampKnown = pace.start.on || !joined;
+    bool easing = joined && ramp.on;
     FigureLegs* legs = nullptr;
     Figure f{figure, record.figureScale, figure->getWSPos(t), figure->getWSRot(t)};
     for (int side = 0; side < 2; ++side) {
         // A mirrored block's clip feet are the figure's other feet.
         const int outSide = out.mMirror ? 1 - side : side;
         const int inSide = in.mMirror ? 1 - side : side;
-        if (!outContacts.isPlanted(outSide, outTime))
+        // A foot the outgoing clip has in the air and the incoming one on the ground lands in
+        // the fade: it is brought over to the incoming clip's planted place before it comes
+        // down, instead of sliding there on the ground.
+        const bool landing = !outContacts.isPlanted(outSide, outTime);
+        if (landing && !inContacts.isPlanted(inSide, inStart))
             continue;
         const int32_t lift = inContacts.isPlanted(inSide, inStart)
                                  ? inContacts.liftAfter(inSide, inStart)
                                  : inStart;
         if (inNow >= lift + handOver)
             continue;
+        if (!rampKnown) {
+            ramp = mvJoinPace(blocks, hit.block);
+            rampKnown = true;
+            easing = ramp.on;
+        }
         if (!legs) {
             legs = &legsOf(figure);
             if (!legs->rig->isValid())
@@ -284,20 +424,60 @@ void mvPlantFeet(MvNode& record, const std::vector<MvBlock*>& blocks, const MvTi
         if (!thigh || !shin || !foot)
             continue;
         const RigPose anchor = poseBlock(*legs, f, out, outTime, outLoop);
+        // With the pace eased, the hip stands off the clips' own: a foot planted before the
+        // join stands where it was planted then, and the incoming clip's foot moves with the
+        // offset hip.
+        DzVec3 planted = landing ? poseBlock(*legs, f, in, inStart, inLoop).ankle[side]
+                                 : anchor.ankle[side];
+        // Only a foot that comes down from just above the ground: one swung high (a run's) goes
+        // on as the fade carries it.
+        if (landing && anchor.ankle[side].y() - planted.y() > kLandingHeight * f.scale)
+            continue;
+        DzVec3 shiftNow, shiftAtLift;
+        if (easing && landing) {
+            planted += rampWorld(ramp, figure, f.scale, t, 0);
+            shiftNow = rampWorld(ramp, figure, f.scale, t, hit.blockTime);
+            shiftAtLift = rampWorld(ramp, figure, f.scale, t,
+                                    int64_t(float(lift) / in.mSpeed) - in.mStart);
+        } else if (easing) {
+            const int64_t join = ramp.join;
+            const int64_t outSpan = int64_t(out.mLength) - out.mStart;
+            const int64_t since = plantedSince(outContacts, outSide, out, outSpan,
+                                               outSpan - ramp.half);
+            // The outgoing block's offset there, seen from this block's ramp.
+            planted += rampWorld(ramp, figure, f.scale, t, join - (outSpan - since));
+            shiftNow = rampWorld(ramp, figure, f.scale, t, hit.blockTime);
+            shiftAtLift = rampWorld(ramp, figure, f.scale, t,
+                                    int64_t(float(lift) / in.mSpeed) - in.mStart);
+        }
+        if (landing && inNow < lift) {
+            // Over the first quarter of the fade (the blend-in after a join, the internal blend
+            // after a loop seam) from the blended foot to the planted place.
+            const DzVec3 blended = foot->getWSPos(t);
+            const double since = double(inNow - inStart) / in.mSpeed;
+            const double fade = passes == 0 ? in.mBlendIn : in.mInternalBlend;
+            const double e = smooth(since / std::max(1.0, 0.25 * fade));
+            reach(thigh, shin, foot, t, blended + (planted - blended) * static_cast<float>(e),
+                  foot->getWSRot(t));
+            continue;
+        }
         if (inNow < lift) {
             // The foot stands as it was planted; with a high-heel angle as the heel sets it.
             const DzQuat footWs =
                 record.heelAngle != 0 ? foot->getWSRot(t) : anchor.foot[side];
-            reach(thigh, shin, foot, t, anchor.ankle[side], footWs);
+            reach(thigh, shin, foot, t, planted, footWs);
             continue;
         }
         // Lifted: from the planted place to where the incoming clip has the foot, the
         // difference fading out over the hand-over.
-        const DzVec3 atLift = poseBlock(*legs, f, in, lift, inLoop).ankle[side];
-        const DzVec3 own = poseBlock(*legs, f, in, inNow, inLoop).ankle[side];
+        const DzVec3 atLift = poseBlock(*legs, f, in, lift, inLoop).ankle[side] + shiftAtLift;
+        const DzVec3 own = poseBlock(*legs, f, in, inNow, inLoop).ankle[side] + shiftNow;
         const double keep = 1 - smooth(double(inNow - lift) / std::max(1, handOver));
         const DzQuat footWs = foot->getWSRot(t);
-        reach(thigh, shin, foot, t, own + (anchor.ankle[side] - atLift) * static_cast<float>(keep),
-              footWs);
+        DzVec3 held = planted - atLift;
+        // A landed foot is held where it landed, not lowered: the incoming clip lifts it.
+        if (landing)
+            held = DzVec3(held.x(), 0.0f, held.z());
+        reach(thigh, shin, foot, t, own + held * static_cast<float>(keep), footWs);
     }
 }

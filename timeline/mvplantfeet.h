@@ -2,7 +2,8 @@
 // Planting feet through transitions ("Plant Feet"). A foot that stands on the ground at the end
 // of a block and at the start of the next one stays where it stood through the cross-fade and
 // on, until the incoming clip lifts it; then it is handed over to the incoming clip's own foot
-// over a short time. The legs reach the planted place by two-bone IK on thigh, shin and foot,
+// over a short time. A foot the outgoing clip has just off the ground and the incoming one
+// planted lands on the incoming clip's planted place early in the fade. The legs reach the planted place by two-bone IK on thigh, shin and foot,
 // the knee kept in the plane it bends in and the planted foot kept as it stood (toes level as
 // they were). Everything is worked out in world space through the host's own nodes and
 // rotations (DzNode::getWSPos / getWSRot, DzQuat), and written back as the legs' local
@@ -15,6 +16,7 @@
 namespace vivengine {
 class MvBlock;
 }
+struct MvBlockPace;
 struct MvNode;
 struct MvTimelineHit;
 
@@ -30,5 +32,13 @@ constexpr int kPlantHandOverMs = 250;
 // one keep what the block held at its out-point. Nothing elsewhere, for a figure without legs,
 // or for a block without contacts.
 // Samples clips, so the node table is left changed.
+// With a hip pace (mvhippace.h) the hip stands off the clips' own by its offset near a join:
+// before the join the feet the outgoing clip plants stay where they were planted, after it the
+// hand-over leads to the incoming clip's foot where the offset hip carries it.
 void mvPlantFeet(MvNode& record, const std::vector<vivengine::MvBlock*>& blocks,
-                 const MvTimelineHit& hit, DzTime t);
+                 const MvTimelineHit& hit, DzTime t, const MvBlockPace& pace);
+
+// Moves the hip's horizontal position keys at t as the pace has it at the hit's block time
+// (mvPacedHip; scaled as mvApplyPose scales the hip).
+void mvPaceHip(MvNode& record, const std::vector<vivengine::MvBlock*>& blocks,
+               const MvTimelineHit& hit, const MvBlockPace& pace, DzTime t);

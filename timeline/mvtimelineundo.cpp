@@ -496,6 +496,22 @@ std::vector<FigureDiff> diffFrom(MvMaster& master, const MvTimelineState& state)
             d.after = after.timeline;
             trimBlocks(&d);
         }
+        // Past a timeline's end, evaluation writes at the timeline's last frame instead.
+        EvaluationSpan span = next;
+        for (const TimelinePart* part : {&before.timeline, &after.timeline}) {
+            if (part->blocks.empty())
+                continue;
+            int64_t end = 0;
+            for (const MvBlock& b : part->blocks)
+                end += int64_t(b.mSlide) + b.mLength - b.mStart;
+            const DzTime frame = qMax<DzTime>(1, step);
+            const DzTime last =
+                mvMsToTicks(static_cast<int>(qBound<int64_t>(0, end, int64_t(INT32_MAX)))) / frame * frame;
+            if (next.to > last) {
+                span.from = qMin(span.from, last);
+                span.to = qMax(span.to, last);
+            }
+        }
         // A channel of a node that came since has no keys before.
         bool anyChannel = false;
         QMap<DzFloatProperty*, const ChannelState*> byChannel;
@@ -505,7 +521,7 @@ std::vector<FigureDiff> diffFrom(MvMaster& master, const MvTimelineState& state)
             const ChannelState* b = byChannel.value(a.channel.data());
             const ChannelState none{a.channel, {}, a.value};
             ChannelDiff cd;
-            if (diffChannel(b ? *b : none, a, next, &cd))
+            if (diffChannel(b ? *b : none, a, span, &cd))
                 anyChannel = true;
             d.channels.push_back(std::move(cd));
         }

@@ -4,6 +4,7 @@
 #include "clipstore.h"
 #include "fixed.h"
 #include "mvblockchain.h"
+#include "mvhippace.h"
 #include "nodetable.h"
 #include "sampling.h"
 
@@ -194,7 +195,7 @@ public:
 
     // The hip where evaluation at timeline time t leaves it. False where evaluation poses
     // nothing.
-    bool hipAt(const MvTimelineHit& hit, HipPose* out)
+    bool hipAt(const MvTimelineHit& hit, HipPose* out, const double* carry = nullptr)
     {
         if (hit.kind == MvTimelineHit::None)
             return false;
@@ -215,6 +216,11 @@ public:
             fading = true;
         } else if (c.k == 0 && cued && int64_t(c.phase) - p.startOffset < p.blendIn) {
             source = play(hit.previous).end;
+            // Plant Feet's fade from the outgoing pose carried on (x, z).
+            if (carry) {
+                source.pos[0] = clampWide(__int128(source.pos[0]) + fxWideFromFloat(carry[0]));
+                source.pos[2] = clampWide(__int128(source.pos[2]) + fxWideFromFloat(carry[1]));
+            }
             if (p.blendIn >= 1) {
                 w = (int64_t(c.time) - p.startOffset) * 65536 / p.blendIn;
                 fading = true;
@@ -480,16 +486,79 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
     while (i * 1000 / kTrajectoryRate < keepUntil)
         ++i;
     out->points.reserve(static_cast<size_t>(int64_t(total) * kTrajectoryRate / 1000 + 1));
+    // With Plant Feet, each block's pace ramps (of the joins at its start and end), from the
+    // blocks' own poses.
+    std::vector<MvBlockPace> paces;
+    std::vector<bool> paced;
+    const MvPaceHipAt own = [&](const MvBlock& b, int64_t blockTime, double xz[2]) {
+        const auto found = std::find(blocks.begin(), blocks.end(), &b);
+        HipPose p;
+        if (found == blocks.end() ||
+            !sampler.ownPose(static_cast<int>(found - blocks.begin()),
+                             static_cast<int>(std::clamp<int64_t>(blockTime, 0, INT32_MAX)), &p))
+            return false;
+        xz[0] = fxWideToFloat(p.pos[0]);
+        xz[1] = fxWideToFloat(p.pos[2]);
+        return true;
+    };
+    auto paceOf = [&](int b) -> const MvBlockPace& {
+        if (paces.empty()) {
+            paces.resize(blocks.size());
+            paced.resize(blocks.size(), false);
+        }
+        if (!paced[size_t(b)]) {
+            paced[size_t(b)] = true;
+            MvBlockPace& p = paces[size_t(b)];
+            if (b >= 1)
+                p.start = mvJoinPaceFrom(*blocks[size_t(b - 1)], *blocks[size_t(b)], own);
+            if (size_t(b) + 1 < blocks.size()) {
+                p.end = mvJoinPaceFrom(*blocks[size_t(b)], *blocks[size_t(b + 1)], own);
+                p.end.join = int64_t(blocks[size_t(b)]->mLength) - blocks[size_t(b)]->mStart;
+            }
+        }
+        return paces[size_t(b)];
+    };
     for (;; ++i) {
         const int64_t t = i * 1000 / kTrajectoryRate;
         if (t >= total)
             break;
+        const MvTimelineHit hit = locator.at(t);
+        // With Plant Feet a fade the pace does not ease starts from the outgoing pose carried
+        // on at the hip's velocity over its last 33 ms, as evaluation cues it.
+        double carry[2] = {0, 0};
+        bool carried = false;
+        if (figure.plantFeet && hit.kind == MvTimelineHit::Inside && hit.previous >= 0) {
+            const MvBlock& in = *blocks[size_t(hit.block)];
+            const MvBlock& out = *blocks[size_t(hit.previous)];
+            const int64_t span = int64_t(out.mLength) - out.mStart;
+            double last[2], before[2];
+            if (in.mSlide == 0 && hit.blockTime < in.mBlendIn && !paceOf(hit.block).start.on &&
+                out.mSpeed > 0 && span > 33 && own(out, span, last) && own(out, span - 33, before)) {
+                for (int k = 0; k < 2; ++k)
+                    carry[k] = (last[k] - before[k]) / 33.0 * hit.blockTime;
+                carried = true;
+            }
+        }
         HipPose pose;
-        if (!sampler.hipAt(locator.at(t), &pose))
+        if (!sampler.hipAt(hit, &pose, carried ? carry : nullptr))
             continue;
-        out->points.push_back(MvTrajectoryPoint{static_cast<int>(t),
-                                                fxWideToFloat(pose.pos[0]) * figure.scale,
-                                                fxWideToFloat(pose.pos[2]) * figure.scale});
+        float x = fxWideToFloat(pose.pos[0]);
+        float z = fxWideToFloat(pose.pos[2]);
+        if (figure.plantFeet && hit.kind == MvTimelineHit::Inside) {
+            const MvBlockPace& pace = paceOf(hit.block);
+            if (pace.any()) {
+                // As evaluation paces the hip: through the blend-in the clip's own hip plus the
+                // offset, elsewhere the offset on the pose.
+                double at[2] = {x, z};
+                if (pace.start.on && hit.blockTime < blocks[size_t(hit.block)]->mBlendIn)
+                    own(*blocks[size_t(hit.block)], hit.blockTime, at);
+                pace.offsetAt(hit.blockTime, at);
+                x = static_cast<float>(at[0]);
+                z = static_cast<float>(at[1]);
+            }
+        }
+        out->points.push_back(
+            MvTrajectoryPoint{static_cast<int>(t), x * figure.scale, z * figure.scale});
     }
 
     const std::vector<MvBlockSpan>& spans = locator.spans();
@@ -512,7 +581,8 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
 
 bool sameFigure(const MvTrajectoryFigure& a, const MvTrajectoryFigure& b)
 {
-    return std::memcmp(&a.scale, &b.scale, sizeof a.scale) == 0 && a.hipOffset == b.hipOffset;
+    return std::memcmp(&a.scale, &b.scale, sizeof a.scale) == 0 && a.hipOffset == b.hipOffset &&
+           a.plantFeet == b.plantFeet;
 }
 
 } // namespace
@@ -550,6 +620,15 @@ const MvTrajectory& MvTrajectoryKeeper::update(const std::vector<MvBlock*>& bloc
         return m_trajectory;
     }
 
+    // With Plant Feet the hip before a join runs at the pace eased into the next block: the
+    // points up to a blend-in before the first changed block depend on it too.
+    int64_t paceBack = 0;
+    if (figure.plantFeet) {
+        if (from < n)
+            paceBack = blocks[from]->mBlendIn;
+        if (from < m_inputs.size())
+            paceBack = std::max<int64_t>(paceBack, m_inputs[from].blendIn);
+    }
     m_inputs.resize(n);
     m_drivesHip.resize(n);
     bool steady = true;
@@ -583,7 +662,7 @@ const MvTrajectory& MvTrajectoryKeeper::update(const std::vector<MvBlock*>& bloc
     int64_t keepUntil = from < n ? m_starts[from] : m_total;
     if (from < oldStarts.size())
         keepUntil = std::min(keepUntil, oldStarts[from]);
-    keepUntil = std::min<int64_t>(keepUntil, oldTotal);
+    keepUntil = std::min<int64_t>(keepUntil, oldTotal) - paceBack;
     std::vector<MvTrajectoryPoint>& points = m_trajectory.points;
     points.erase(std::lower_bound(points.begin(), points.end(), keepUntil,
                                   [](const MvTrajectoryPoint& p, int64_t t) { return p.time < t; }),

@@ -10,6 +10,9 @@
 //    first mBlendIn ms the hip moves from the previous block's end pose (its cued end, as
 //    evaluation cues it) into the block, and during the first mInternalBlend ms of a later pass
 //    from the end of the pass before;
+//  - with Plant Feet (MvTrajectoryFigure::plantFeet) the hip as that evaluation has it near a
+//    join: its pace eased (mvhippace.h), and a fade the pace does not ease starting from the
+//    outgoing pose carried on at the hip's last velocity;
 //  - a time in a gap (mSlide) holds what evaluation holds there: before the first block that
 //    block's first frame, later the previous block at block time mLength.
 // The path is that of a timeline at rest: while a blend or crop handle is dragged, evaluation
@@ -79,6 +82,9 @@ struct MvTrajectoryFigure
 {
     float scale = 1.0f; // the figure scale: hip rest height / 99.24
     DzQuat hipOffset;   // rotational offset the evaluation puts on the hip (offset x clip rotation)
+    // The evaluation's Plant Feet: near a join the hip runs at the pace it eases through there
+    // (mvhippace.h), and the points follow it.
+    bool plantFeet = false;
 };
 
 // The trajectory of the blocks (in time order, their placements worked out by the placement

@@ -46,10 +46,11 @@ MvTrajectoryView::~MvTrajectoryView()
 }
 
 namespace {
-MvTrajectoryFigure figureOf(const MvNode& record, DzNode* figure)
+MvTrajectoryFigure figureOf(const MvNode& record, DzNode* figure, bool plantFeet)
 {
     DzNode* hip = hipOf(figure);
     MvTrajectoryFigure f;
+    f.plantFeet = plantFeet;
     // As the evaluation works the scale out.
     f.scale = static_cast<float>(hip->getOrigin().y() / kHipRestHeight);
     f.hipOffset = record.rotOffsets.value(hip, DzQuat());
@@ -58,12 +59,12 @@ MvTrajectoryFigure figureOf(const MvNode& record, DzNode* figure)
 } // namespace
 
 MvTrajectory MvTrajectoryView::trajectoryOf(const MvNode& record,
-                                            const std::vector<MvBlock*>& blocks)
+                                            const std::vector<MvBlock*>& blocks, bool plantFeet)
 {
     DzNode* figure = record.figure.data();
     if (!figure)
         return MvTrajectory();
-    return mvComputeTrajectory(blocks, figureOf(record, figure));
+    return mvComputeTrajectory(blocks, figureOf(record, figure, plantFeet));
 }
 
 namespace {
@@ -157,7 +158,8 @@ void MvTrajectoryView::layoutPlaced(MvMasterLayout* layout)
         connect(layout, &QObject::destroyed, this, [this, layout] { m_kept.erase(layout); });
     }
     Kept& kept = found->second;
-    const MvTrajectory& t = kept.keeper.update(layout->models(), figureOf(*record, figure));
+    const MvTrajectory& t = kept.keeper.update(layout->models(),
+                                               figureOf(*record, figure, m_master->plantFeet()));
     const float scale = static_cast<float>(hipOf(figure)->getOrigin().y() / kHipRestHeight);
     const DzVec3 rest = restOf(figure);
     // The overlay keeps the stretch of path the edit left as it was.
@@ -173,6 +175,16 @@ void MvTrajectoryView::layoutPlaced(MvMasterLayout* layout)
     kept.rest = rest;
     kept.built = true;
     m_mgr->setOverlay(kKind, figure, kept.overlay);
+}
+
+void MvTrajectoryView::redrawAll()
+{
+    if (!m_mgr || !m_mgr->isOverlayShown(kKind))
+        return;
+    for (int i = 1; i < m_master->figureCount(); ++i) {
+        for (MvMasterLayout* l : m_master->layoutsOf(i))
+            layoutPlaced(l);
+    }
 }
 
 void MvTrajectoryView::shownChanged(const QString& kind, bool shown)
@@ -199,7 +211,8 @@ QVariantMap MvMasterScript::trajectory() const
     MvMasterLayout* layout = scriptLayout();
     const MvNode* record = layout ? layout->record() : nullptr;
     if (record) {
-        const MvTrajectory t = MvTrajectoryView::trajectoryOf(*record, layout->models());
+        const MvTrajectory t = MvTrajectoryView::trajectoryOf(*record, layout->models(),
+                                                                m_panel.plantFeet());
         for (const MvTrajectoryPoint& p : t.points)
             points.append(QVariant(QVariantList{p.time, double(p.x), double(p.z)}));
         for (const MvTrajectoryMark& m : t.marks) {

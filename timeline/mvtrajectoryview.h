@@ -34,9 +34,11 @@ public:
     explicit MvTrajectoryView(MvMaster* master);
     ~MvTrajectoryView() override;
 
-    // The trajectory of a record's figure for the blocks of a layout (empty without a figure).
+    // The trajectory of a record's figure for the blocks of a layout (empty without a figure),
+    // as evaluation with Plant Feet on or off poses it.
     static MvTrajectory trajectoryOf(const MvNode& record,
-                                     const std::vector<vivengine::MvBlock*>& blocks);
+                                     const std::vector<vivengine::MvBlock*>& blocks,
+                                     bool plantFeet);
     // The overlay that draws a trajectory on a figure: its points put in the figure's frame (the
     // hip's rest origin added, on the ground of that frame), split where samples are missing.
     static DzViewOverlay overlayOf(const MvTrajectory& trajectory, const DzNode* figure,
@@ -48,6 +50,8 @@ public:
 public slots:
     // Works out the layout's trajectory and hands it to the viewports (when the kind is shown).
     void layoutPlaced(MvMasterLayout* layout);
+    // Draws every figure's path again (Plant Feet switched changes where the hip runs).
+    void redrawAll();
 
 private:
     void shownChanged(const QString& kind, bool shown);

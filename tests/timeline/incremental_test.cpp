@@ -295,7 +295,8 @@ protected:
         const DzViewOverlay* shown = mgr->getOverlay(MvTrajectoryView::kKind, figure);
         ASSERT_NE(shown, nullptr);
         const MvTrajectory t =
-            MvTrajectoryView::trajectoryOf(*current()->record(), current()->models());
+            MvTrajectoryView::trajectoryOf(*current()->record(), current()->models(),
+                                           master->plantFeet());
         DzNode* hip = bone(figure, "hip");
         const DzViewOverlay fresh = MvTrajectoryView::overlayOf(
             t, figure, static_cast<float>(hip->getOrigin().y() / 99.24f));

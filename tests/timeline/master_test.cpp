@@ -232,11 +232,38 @@ TEST_F(Master, TheFrameAnEditLeavesPastTheEndIsPosed)
     ASSERT_NE(current()->insertAtPlayhead(*walkClip("Walk_B", 1000, 50), true), nullptr);
     ASSERT_EQ(dzScene->getTime(), 9600);
     EXPECT_NEAR(hip->getZPosControl()->getValue(9600), 150, 1e-3);
-    // Taking the second walk off clears its keys; the next tick poses the frame again.
+    // Taking the second walk off clears its keys; the next tick keys the walk's end pose at the
+    // timeline's new end, and the frame the time stands on, past it, shows that pose held
+    // without a key of its own.
     ASSERT_TRUE(current()->removeBlock(current()->blocks()[1]));
     tick();
-    EXPECT_TRUE(hip->getZPosControl()->hasKeyAt(9600));
+    EXPECT_TRUE(hip->getZPosControl()->hasKeyAt(4800));
+    EXPECT_FALSE(hip->getZPosControl()->hasKeyAt(9600));
     EXPECT_NEAR(hip->getZPosControl()->getValue(9600), 100, 1e-3);
+    EXPECT_NEAR(hip->getWSPos(9600)[2], hip->getWSPos(4800)[2], 1e-3);
+}
+
+TEST_F(Master, AKeyMadeByHandAfterTheEndStaysThroughSeeksAndPlayback)
+{
+    DzSkeleton* figure = selectFigure();
+    DzNode* hip = bone(figure, "hip");
+    ASSERT_NE(current()->insertAtPlayhead(*walkClip("Walk_A"), true), nullptr);
+    hip->getZPosControl()->setValue(9600, -40.0f);
+    dzScene->setAnimRange(DzTimeRange(0, 14400));
+    dzScene->setPlayRange(DzTimeRange(0, 14400));
+    for (int ms : {2000, 2500, 3000})
+        master->goSeek(ms);
+    tick();
+    master->goBack();
+    master->goPlay();
+    for (int i = 0; i < 120; ++i)
+        dzScene->stepPlayback();
+    master->goStop();
+    EXPECT_EQ(hip->getZPosControl()->getValue(9600), -40.0f);
+    // The walk's end pose is keyed at its end and nowhere between it and the hand-made key.
+    EXPECT_NEAR(hip->getZPosControl()->getValue(4800), 100, 1e-3);
+    EXPECT_EQ(hip->getZPosControl()->findKeyIndexAtOrBefore(9440),
+              hip->getZPosControl()->getKeyIndex(4800));
 }
 
 TEST_F(Master, InsertingOnTheTimelineOfNoFigureDoesNothing)

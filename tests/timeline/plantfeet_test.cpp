@@ -105,7 +105,11 @@ TEST_F(PlantFeet, SwitchedOffEvaluationIsThePlainCrossFadeBitForBit)
                 MvBlock::play(b, hit.blockTime, 0);
             }
             advancePlayer(0);
-            mvApplyPose(record, at, 0, false);
+            // Past the end the end pose goes onto the timeline's last frame, nothing later.
+            const int keyAt = hit.kind == MvTimelineHit::End
+                                  ? mvTicksToMs(mvMsToTicks(total) / 160 * 160)
+                                  : at;
+            mvApplyPose(record, keyAt, 0, false);
         }
         const std::vector<float> keyed = allKeys(figure->findNodeChild(QStringLiteral("hip")));
         EXPECT_GT(keyed.size(), 1000u);
@@ -129,7 +133,9 @@ TEST_F(PlantFeet, FeetPlantedOnBothSidesOfAJoinStayPut)
         const char* chain;
         int join;
     } joins[] = {{"walk > turn > walk", 0}, {"walk > turn > walk", 1}, {"walk > walk", 0},
-                 {"walk > run > walk", 0},  {"walk > run > walk", 1},  {"idle > walk", 0}};
+                 {"walk > run > walk", 0},  {"walk > run > walk", 1},  {"idle > walk", 0},
+                 // the capture ends with its left foot just off the ground, and it lands
+                 {"side step left > right", 0}, {"mocap > walk", 0}};
     for (const auto& j : joins) {
         SCOPED_TRACE(std::string(j.chain) + " join " + std::to_string(j.join));
         const MvChainJoin& a = joinOf(on, j.chain, j.join);
@@ -152,6 +158,84 @@ TEST_F(PlantFeet, FeetPlantedOnBothSidesOfAJoinStayPut)
     EXPECT_LE(walks.hipMax, 1.15 * walks.paceBefore);
     const MvChainJoin& plain = joinOf(off, "walk > walk", 0);
     EXPECT_GT(plain.hipMax, 1.3 * plain.paceBefore);
+}
+
+TEST_F(PlantFeet, WhereTheSpeedChangesTheHipGoesFromOnePaceToTheOther)
+{
+    // The hip's horizontal distance per frame, from its world positions, through walk -> run ->
+    // walk and idle -> walk. Each clip's own pace is the mean over the frames of the block away
+    // from its joins; around each join (the incoming blend-in and 5 frames more on either side
+    // of it) the hip keeps within the two paces, 15 % either way, and no frame moves more than
+    // twice the mean over the timeline where the clips all move. Off, the fade overshoots.
+    const struct
+    {
+        QStringList clips;
+        bool allMove;
+    } chains[] = {{{"walk/Walk_Forward", "walk/Run_Forward", "walk/Walk_Forward"}, true},
+                  {{"idle/Idle_Breathe", "walk/Walk_Forward"}, false}};
+    double plainPeak = 0, plainPace = 0;
+    for (bool plant : {true, false}) {
+        for (const auto& chain : chains) {
+            SCOPED_TRACE(chain.clips.join(QLatin1String(" > ")).toStdString() +
+                         (plant ? " on" : " off"));
+            dzScene->clear();
+            DzSkeleton* figure = selectFigure();
+            master->setPlantFeet(plant);
+            master->goSeek(0);
+            for (const QString& clip : chain.clips)
+                ASSERT_TRUE(master->insertClip(sample(clip)));
+            const std::vector<MvBlock*> blocks = current()->models();
+            const std::vector<MvBlockSpan> spans = mvBlockSpans(blocks);
+            DzNode* hip = figure->findNodeChild(QStringLiteral("hip"));
+            const int frames = master->totalLength() * 30 / 1000;
+            std::vector<double> step(size_t(frames) + 1, 0.0);
+            DzVec3 before;
+            for (int f = 0; f <= frames; ++f) {
+                const int ms = int((int64_t(f) * 1000 + 15) / 30);
+                master->goSeek(mvSnapMs(ms));
+                const DzVec3 at = hip->getWSPos(DzTime(f) * 160);
+                if (f > 0)
+                    step[size_t(f)] = std::hypot(at.x() - before.x(), at.z() - before.z());
+                before = at;
+            }
+            // Frames of block i away from the joins: its middle third.
+            auto pace = [&](size_t i) {
+                const int from = int(spans[i].start * 30 / 1000), to = int(spans[i].stop * 30 / 1000);
+                const int a = from + (to - from) / 3, b = to - (to - from) / 3;
+                double sum = 0;
+                for (int f = a + 1; f <= b; ++f)
+                    sum += step[size_t(f)];
+                return sum / std::max(1, b - a);
+            };
+            double mean = 0;
+            for (int f = 1; f <= frames; ++f)
+                mean += step[size_t(f)] / frames;
+            for (size_t i = 1; i < blocks.size(); ++i) {
+                const double out = pace(i - 1), in = pace(i);
+                const int join = int(spans[i].start * 30 / 1000);
+                const int blend = blocks[i]->mBlendIn * 30 / 1000;
+                double peak = 0;
+                for (int f = std::max(1, join - blend - 5); f <= std::min(frames, join + blend + 5);
+                     ++f) {
+                    peak = std::max(peak, step[size_t(f)]);
+                    if (plant) {
+                        EXPECT_LE(step[size_t(f)], 1.15 * std::max(out, in)) << "frame " << f;
+                        EXPECT_GE(step[size_t(f)], 0.85 * std::min(out, in) - 0.05) << "frame " << f;
+                    }
+                }
+                if (!plant && i == 1 && chain.allMove) {
+                    plainPeak = peak;
+                    plainPace = std::max(out, in);
+                }
+            }
+            if (plant && chain.allMove) {
+                for (int f = 1; f <= frames; ++f)
+                    EXPECT_LE(step[size_t(f)], 2 * mean) << "frame " << f;
+            }
+        }
+    }
+    EXPECT_GT(plainPeak, 1.3 * plainPace);
+    master->setPlantFeet(true);
 }
 
 TEST_F(PlantFeet, ContactsFollowTheClipsFeet)

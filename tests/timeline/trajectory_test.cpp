@@ -55,7 +55,8 @@ public:
     }
     MvTrajectory trajectory() const
     {
-        return MvTrajectoryView::trajectoryOf(*current()->record(), current()->models());
+        return MvTrajectoryView::trajectoryOf(*current()->record(), current()->models(),
+                                           master->plantFeet());
     }
     DzNode* hip() const { return bone(figure, "hip"); }
     static double degrees(float x, float z) { return std::atan2(x, z) * 180 / M_PI; }
@@ -159,6 +160,49 @@ TEST_F(Trajectory, EveryPointIsWhereEvaluationKeysTheHip)
             EXPECT_EQ(p.x, hip()->getXPosControl()->getValue(tick)) << "frame " << i;
             EXPECT_EQ(p.z, hip()->getZPosControl()->getValue(tick)) << "frame " << i;
         }
+    }
+}
+
+TEST_F(Trajectory, WithPlantFeetThePointsFollowTheHipThroughTheJoins)
+{
+    // With Plant Feet the hip's pace eases through each join (walk into run into walk, walk
+    // into a turn and out): the path is where evaluation keys the hip then, within a hundredth
+    // of a unit (float sampling against the path's fixed point), and inside the joins it is not
+    // the plain cross-fade's path.
+    // A last walk without Hor does not carry the position on: its fade is not eased but starts
+    // from the outgoing pose carried on at the hip's last velocity.
+    const std::vector<std::vector<const char*>> chains = {
+        {"Walk_Forward", "Run_Forward", "Walk_Forward"},
+        {"Walk_Forward", "Turn_Left_90", "Walk_Forward"},
+        {"Walk_Forward", "Turn_Left_90", "Walk_Forward", "no Hor"}};
+    for (const auto& chain : chains) {
+        SCOPED_TRACE(chain.back());
+        dzScene->clear();
+        figure = selectFigure();
+        master->goSeek(0);
+        for (size_t k = 0; k < 3; ++k)
+            appendSample(chain[k]);
+        if (chain.size() > 3) {
+            current()->blocks().back()->block()->mFlags &= ~kBlockHor;
+            edited();
+        }
+        master->setPlantFeet(false);
+        const MvTrajectory plain = trajectory();
+        master->setPlantFeet(true);
+        const MvTrajectory path = trajectory();
+        ASSERT_EQ(path.points.size(), plain.points.size());
+        double apart = 0;
+        for (size_t i = 0; i < path.points.size(); ++i) {
+            const MvTrajectoryPoint& p = path.points[i];
+            const DzTime tick = 160 * DzTime(i);
+            dzScene->setTime(tick);
+            ASSERT_TRUE(hip()->getXPosControl()->hasKeyAt(tick)) << "frame " << i;
+            EXPECT_NEAR(p.x, hip()->getXPosControl()->getValue(tick), 0.01) << "frame " << i;
+            EXPECT_NEAR(p.z, hip()->getZPosControl()->getValue(tick), 0.01) << "frame " << i;
+            apart = std::max(apart, double(std::hypot(p.x - plain.points[i].x,
+                                                      p.z - plain.points[i].z)));
+        }
+        EXPECT_GT(apart, 0.5);
     }
 }
 

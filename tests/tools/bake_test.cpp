@@ -110,10 +110,11 @@ TEST_F(Bake, KeysEveryFrameOfTheAnimationRangeFromTimeZero)
     }
 }
 
-TEST_F(Bake, TheFramesAfterATimelinesEndHoldItsLastPose)
+TEST_F(Bake, AShortTimelineIsKeyedUpToItsEndAndLaterKeysStay)
 {
-    // A 1 s walk and a 2 s one baked over 3 s: the shorter one stands where its walk took it
-    // over the frames after its end, not back at the origin (a key of its own there is replaced).
+    // A 1 s walk and a 2 s one baked over 3 s. Each is keyed up to the frame at its end and not
+    // after it: a key made by hand after the shorter one's end stays, and the longer one shows
+    // its end pose held over the frames after its end (not back at the origin).
     DzSkeleton* figure = selectFigure();
     timelineOf(figure, walkClip("w", 1000, 100));
     DzSkeleton* other = selectFigure(QStringLiteral("Other"));
@@ -122,9 +123,20 @@ TEST_F(Bake, TheFramesAfterATimelinesEndHoldItsLastPose)
     hip->getZPosControl()->setValue(12800, 77.0f);
     dzScene->setAnimRange(DzTimeRange(0, 14400));
     master->bakeTimelines();
-    EXPECT_EQ(keyTimes(hip->getZPosControl()), frames(0, 14240, 160));
-    for (DzTime t : {4800, 6400, 9760, 12800, 14240})
-        EXPECT_NEAR(hip->getZPosControl()->getValue(t), 100.0f, 1e-3) << t;
+    std::vector<DzTime> expected = frames(0, 4800, 160);
+    expected.push_back(12800);
+    EXPECT_EQ(keyTimes(hip->getZPosControl()), expected);
+    EXPECT_NEAR(hip->getZPosControl()->getValue(4800), 100.0f, 1e-3);
+    EXPECT_EQ(hip->getZPosControl()->getValue(12800), 77.0f);
+    DzNode* otherHip = bone(other, "hip");
+    EXPECT_EQ(keyTimes(otherHip->getZPosControl()), frames(0, 9600, 160));
+    const DzVec3 end = otherHip->getWSPos(9600);
+    EXPECT_GT(end[2] - otherHip->getWSPos(0)[2], 50.0f);
+    for (DzTime t : {9760, 12800, 14240}) {
+        const DzVec3 held = otherHip->getWSPos(t);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(held[i], end[i], 1e-3) << t;
+    }
 }
 
 TEST_F(Bake, KeysWithEvaluationOffButNeverAFigureThatFollowsAnother)
