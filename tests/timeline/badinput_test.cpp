@@ -101,7 +101,7 @@ TEST_F(BadInput, DegenerateBlocksAndExtremeSpeedsEvaluateEverywhere)
         ASSERT_TRUE(std::isfinite(v));
     // The end pose is keyed at the last frame the timeline covers: nothing is written out past
     // it (the frames the longer timeline before the last insert keyed stay as they were).
-    const DzTime last = mvMsToTicks(master->totalLength()) / 160 * 160;
+    const DzTime last = mvMsToTicks(master->script()->totalLength()) / 160 * 160;
     DzFloatProperty* x = figure->findNodeChild(QStringLiteral("hip"))->getXPosControl();
     EXPECT_TRUE(x->hasKeyAt(last));
     EXPECT_FALSE(x->hasKeyAt(past));

@@ -183,11 +183,11 @@ TEST_F(PlantFeet, WhereTheSpeedChangesTheHipGoesFromOnePaceToTheOther)
             master->setPlantFeet(plant);
             master->goSeek(0);
             for (const QString& clip : chain.clips)
-                ASSERT_TRUE(master->insertClip(sample(clip)));
+                ASSERT_TRUE(master->script()->insertClip(sample(clip)));
             const std::vector<MvBlock*> blocks = current()->models();
             const std::vector<MvBlockSpan> spans = mvBlockSpans(blocks);
             DzNode* hip = figure->findNodeChild(QStringLiteral("hip"));
-            const int frames = master->totalLength() * 30 / 1000;
+            const int frames = master->script()->totalLength() * 30 / 1000;
             std::vector<double> step(size_t(frames) + 1, 0.0);
             DzVec3 before;
             for (int f = 0; f <= frames; ++f) {
