@@ -16,8 +16,10 @@
 #include "mvpadpane.h"
 #include "mvpadpose.h"
 #include "mvpadtext.h"
+#include "mvclippath.h"
 #include "player.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -233,7 +235,7 @@ int MvPadScript::addDot(const QString& clipPath, double x, double y)
     MvPadLayer* l = layerWithFigure();
     if (!l)
         return -1;
-    MvBlock* clip = findOrLoadClip(QFileInfo(clipPath).absoluteFilePath().toStdString());
+    MvBlock* clip = findOrLoadClip(QFile::encodeName(mvResolveClipPath(clipPath)).toStdString());
     if (!clip) {
         fail(MvPadText::notAReadableVivBlock().arg(clipPath));
         return -1;

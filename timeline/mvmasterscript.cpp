@@ -13,6 +13,7 @@
 #include "dzscene.h"
 #include "dzskeleton.h"
 #include "mvblockchain.h"
+#include "mvclippath.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
 #include "mvtimescale.h"
@@ -32,17 +33,6 @@ DzSkeleton* selectedFigure()
 {
     DzNode* node = dzScene->getPrimarySelection();
     return node ? node->getSkeleton() : nullptr;
-}
-
-// A relative path names a clip under the content folder first, then under the working folder.
-QString resolveClipPath(const QString& path)
-{
-    if (QFileInfo(path).isRelative() && dzApp && dzApp->getContentMgr()) {
-        const QString inContent = dzApp->getContentMgr()->getAbsolutePath(path, false);
-        if (!inContent.isEmpty() && QFileInfo(inContent).isFile())
-            return inContent;
-    }
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 QVariantList floats(const float* values, int n)
@@ -161,7 +151,7 @@ MvMasterLayout* MvMasterScript::editLayout()
 
 MvBlock* MvMasterScript::scriptClip(const QString& path)
 {
-    const QString resolved = resolveClipPath(path);
+    const QString resolved = mvResolveClipPath(path);
     MvBlock* clip = nullptr;
     if (QFileInfo(resolved).isFile())
         clip = findOrLoadClip(QFile::encodeName(resolved).toStdString());

@@ -33,6 +33,10 @@ TEST(PadScripts, ATableOfScriptsPrintWhatTheyShould)
          "var d = pad.dots();\n"
          "print(d.length, d[0].name, d[1].name, d[1].x, d[1].y, d[0].selected, d[1].selected);\n",
          "0 1\n2 Dance Clap Walk Slow 80 -3 false true\n"},
+        {"a clip path relative to the content folder, as the timeline takes it",
+         "print(pad.addDot('vivBlocks/Vivanto/dance/Dance_Clap.mva', 5, 6), pad.dots()[0].name);\n"
+         "print(pad.dots()[0].path === clip('dance/Dance_Clap.mva'));\n",
+         "0 Dance Clap\ntrue\n"},
         {"apply and capture",
          "App.setRotation('lForeArm', 0, 0, 40, 0);\n"
          "pad.addDot(clip('idle/Idle_Breathe.mva'), 0, 0);\n"
