@@ -1,6 +1,6 @@
 #pragma once
 // Everything the clip engine keeps process-wide, in one struct: the node table, the clip lists
-// and their handles, the clip cache, the player with its pose snapshots, the millisecond clock
+// and their handles, the clip cache, the player with its fade source, the millisecond clock
 // and the clip writer's temporary names. One instance, used from one thread only; the test reset
 // assigns it a fresh one, so nothing escapes the reset.
 //
@@ -49,8 +49,8 @@ struct MvPlayerState
     const MvBlock* currentBlock = nullptr;
 };
 
-// One pose snapshot of the player: a rotation for every node entry, as columns so that a blend
-// runs over contiguous values, and the hip's position.
+// The player's fade source: a rotation for every node entry, as columns so that a blend runs
+// over contiguous values, and the hip's position. (The fade target is the node table itself.)
 struct MvPoseSnapshot
 {
     MvPoseSnapshot() : angle(kMaxNodes), ax(kMaxNodes), ay(kMaxNodes), az(kMaxNodes) {}
@@ -86,7 +86,7 @@ struct MvEngineState
     std::vector<size_t> cacheUnnamed;
 
     MvPlayerState player;
-    MvPoseSnapshot snapshots[2]; // 0: fade source, 1: fade target
+    MvPoseSnapshot fadeSource;
 
     // elapsedMs: the clock (a seam for tests) and its origin, in nanoseconds.
     int64_t (*nowNs)() = steadyClockNs;

@@ -11,9 +11,17 @@
 #include "nodetable.h"
 #include "rotlanes.h"
 
+#include <cstddef>
+#include <type_traits>
+
 namespace vivengine {
 
 namespace {
+
+// Entries keep angle and axis side by side: a lane's rotation is written as one row.
+static_assert(std::is_standard_layout_v<MvNodeEntry> &&
+                  offsetof(MvNodeEntry, axis) == offsetof(MvNodeEntry, angle) + sizeof(fixed),
+              "a node entry's angle and axis lie side by side");
 
 // Rotation vectors of no length become angle 0 about +y.
 struct UpAxis
@@ -186,25 +194,27 @@ void sampleGroupItem(MvChunk* chunks, const MvFormItem& item, MvFormGroup& g, Mv
                      int32_t time, bool wide)
 {
     const uint32_t n = static_cast<uint32_t>(column.t.size());
-    MvNodeEntry* entries[kFormLanes];
-    uint32_t segments[kFormLanes];
-    ColumnWalk walk(column, time);
-    bool any = false;
-    bool uneven = false;
-    uint32_t i = 0;
-    for (uint32_t lane = 0; lane < item.count; ++lane) {
-        const MvChunk& c = chunks[lane];
-        entries[lane] = c.nodeRef;
-        if (!c.nodeRef)
-            continue;
-        segments[lane] = walk.segment(c.cursor);
-        if (!any)
-            i = segments[lane];
-        uneven |= segments[lane] != i;
-        any = true;
-    }
-    if (!any)
+    const uint32_t count = item.count;
+    uint32_t first = 0;
+    while (first < count && !chunks[first].nodeRef)
+        ++first;
+    if (first == count)
         return;
+    // Played on, every lane rests on the same cursor and so on the same segment: one walk.
+    const uint32_t cursor = chunks[first].cursor;
+    bool sameCursor = true;
+    for (uint32_t lane = first + 1; lane < count; ++lane)
+        sameCursor &= !chunks[lane].nodeRef || chunks[lane].cursor == cursor;
+    ColumnWalk walk(column, time);
+    const uint32_t i = walk.segment(cursor);
+    uint32_t segments[kFormLanes];
+    bool uneven = false;
+    if (!sameCursor)
+        for (uint32_t lane = first; lane < count; ++lane)
+            if (chunks[lane].nodeRef) {
+                segments[lane] = walk.segment(chunks[lane].cursor);
+                uneven |= segments[lane] != i;
+            }
 
     alignas(32) fixed r[3][kFormLanes];
     const fixed u = walk.fraction(i);
@@ -235,24 +245,22 @@ void sampleGroupItem(MvChunk* chunks, const MvFormItem& item, MvFormGroup& g, Mv
     }
     // A lane whose cursor rests on the key the time lies on stays there.
     if (uneven)
-        for (uint32_t lane = 0; lane < item.count; ++lane)
-            if (entries[lane] && segments[lane] != i) {
+        for (uint32_t lane = first; lane < count; ++lane)
+            if (chunks[lane].nodeRef && segments[lane] != i) {
                 fixed v[3];
                 laneVector(g, n, lane, segments[lane], walk.fraction(segments[lane]), v);
                 r[0][lane] = v[0], r[1][lane] = v[1], r[2][lane] = v[2];
             }
 
-    alignas(32) fixed angle[kFormLanes], ax[kFormLanes], ay[kFormLanes], az[kFormLanes];
-    lanes::finish(r[0], r[1], r[2], g.stride, 0, kKeepUp, angle, ax, ay, az, wide);
-    for (uint32_t lane = 0; lane < item.count; ++lane) {
-        MvNodeEntry* e = entries[lane];
+    alignas(32) fixed rotations[kFormLanes][4];
+    lanes::finishRows(r[0], r[1], r[2], g.stride, 0, kKeepUp, rotations, wide);
+    for (uint32_t lane = first; lane < count; ++lane) {
+        MvChunk& c = chunks[lane];
+        MvNodeEntry* e = c.nodeRef;
         if (!e)
             continue;
-        chunks[lane].cursor = segments[lane];
-        e->angle = angle[lane];
-        e->axis[0] = ax[lane];
-        e->axis[1] = ay[lane];
-        e->axis[2] = az[lane];
+        c.cursor = sameCursor ? i : segments[lane];
+        lanes::copyRow(&e->angle, rotations[lane]);
         e->flags |= kNodeHasRotation | kNodeUpdated;
     }
 }

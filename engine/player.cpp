@@ -12,6 +12,8 @@
 #include "sampling.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <type_traits>
 
 namespace vivengine {
 
@@ -22,16 +24,36 @@ MvChunk* currentHead(const MvPlayerState& p)
     return p.currentListHandle >= 0 ? clipListHead(p.currentListHandle) : nullptr;
 }
 
-void takeSnapshot(MvEngineState& s, int slot)
+// Entries keep angle and axis side by side, so the lanes read and write them as rows of four.
+static_assert(std::is_standard_layout_v<MvNodeEntry> &&
+                  offsetof(MvNodeEntry, axis) == offsetof(MvNodeEntry, angle) + sizeof(fixed),
+              "a node entry's angle and axis lie side by side");
+
+constexpr int kBlock = 64;
+
+// The rotations of entries base .. base + lanes - 1 as rows. The table holds kMaxNodes entries, a
+// multiple of 8: whole lanes stay inside.
+inline void entryRows(MvEngineState& s, int base, uint32_t lanes, const fixed** rows)
 {
-    MvPoseSnapshot& shot = s.snapshots[slot];
+    for (uint32_t i = 0; i < lanes; ++i)
+        rows[i] = &s.nodes[base + i].angle;
+}
+
+inline uint32_t wholeLanes(int count)
+{
+    return static_cast<uint32_t>((count + 7) / 8 * 8);
+}
+
+void takeSnapshot(MvEngineState& s)
+{
+    MvPoseSnapshot& shot = s.fadeSource;
     const int n = s.nodeCount;
-    for (int i = 0; i < n; ++i) {
-        const MvNodeEntry& e = s.nodes[i];
-        shot.angle[i] = e.angle;
-        shot.ax[i] = e.axis[0];
-        shot.ay[i] = e.axis[1];
-        shot.az[i] = e.axis[2];
+    for (int base = 0; base < n; base += kBlock) {
+        const uint32_t lanes = wholeLanes(std::min(kBlock, n - base));
+        const fixed* rows[kBlock];
+        entryRows(s, base, lanes, rows);
+        lanes::gatherRows(rows, lanes, &shot.angle[base], &shot.ax[base], &shot.ay[base],
+                          &shot.az[base], s.wideLanes);
     }
     if (n > kHipNode) {
         const MvNodeEntry& hip = s.nodes[kHipNode];
@@ -60,7 +82,7 @@ void placePose(const wide loopOffset[3], int32_t k, const MvWidePlacement& place
     applyPlacement(placement);
 }
 
-// The hip's position from slot 0 to slot 1 by w, as fx::lerp does within the 32-bit range.
+// The hip's position from the fade source to the table's by w, as fx::lerp does within the 32-bit range.
 void blendHip(MvNodeEntry& hip, const wide from[3], const wide to[3], fixed w)
 {
     for (int i = 0; i < 3; ++i) {
@@ -72,36 +94,32 @@ void blendHip(MvNodeEntry& hip, const wide from[3], const wide to[3], fixed w)
     }
 }
 
-// Blends every entry from slot 0 to slot 1 by w (the root is left as it is): many entries at a
-// time, as columns.
+// Blends every entry from the fade source to the pose in the table by w (the root is left as
+// it is): many entries at a time, as columns.
 void blendAll(MvEngineState& s, fixed w)
 {
-    constexpr int kBlock = 64;
-    const MvPoseSnapshot& from = s.snapshots[0];
-    const MvPoseSnapshot& to = s.snapshots[1];
+    const MvPoseSnapshot& from = s.fadeSource;
     const int n = s.nodeCount;
     for (int base = 0; base < n; base += kBlock) {
         const int count = std::min(kBlock, n - base);
-        // The snapshot columns hold kMaxNodes values, a multiple of 8: whole lanes stay inside.
-        const uint32_t lanes = static_cast<uint32_t>((count + 7) / 8 * 8);
-        alignas(32) fixed rx[kBlock], ry[kBlock], rz[kBlock];
-        lanes::blendVectors(&from.angle[base], &from.ax[base], &from.ay[base], &from.az[base],
-                            &to.angle[base], &to.ax[base], &to.ay[base], &to.az[base], w, lanes, rx,
-                            ry, rz, s.wideLanes);
-        // Nearly nothing: the target rotation as it is.
-        const lanes::Keep keep{&to.angle[base], &to.ax[base], &to.ay[base], &to.az[base]};
+        const uint32_t lanes = wholeLanes(count);
+        const fixed* rows[kBlock];
+        entryRows(s, base, lanes, rows);
         alignas(32) fixed angle[kBlock], ax[kBlock], ay[kBlock], az[kBlock];
-        lanes::finish(rx, ry, rz, lanes, fx::kSmallAngle, keep, angle, ax, ay, az, s.wideLanes);
+        lanes::gatherRows(rows, lanes, angle, ax, ay, az, s.wideLanes);
+        // Nearly nothing: the target rotation as it is.
+        alignas(32) fixed blended[kBlock][4];
+        lanes::blendRows(&from.angle[base], &from.ax[base], &from.ay[base], &from.az[base], angle,
+                         ax, ay, az, w, lanes, fx::kSmallAngle, blended, s.wideLanes);
         for (int i = 0; i < count; ++i) {
             MvNodeEntry& e = s.nodes[base + i];
             if (e.flags & kNodeRoot)
                 continue;
-            e.angle = angle[i];
-            e.axis[0] = ax[i];
-            e.axis[1] = ay[i];
-            e.axis[2] = az[i];
-            if (base + i == kHipNode)
-                blendHip(e, from.hip, to.hip, w);
+            lanes::copyRow(&e.angle, blended[i]);
+            if (base + i == kHipNode) {
+                const wide to[3] = {entryPosition(e, 0), entryPosition(e, 1), entryPosition(e, 2)};
+                blendHip(e, from.hip, to, w);
+            }
         }
     }
 }
@@ -132,7 +150,7 @@ void startClip(int handle, int32_t time, int32_t blend, int32_t blendIn, int32_t
             p.fading = currentHead(p) != nullptr;
             p.fadeStart = p.clock;
             p.fadeLength = blend;
-            takeSnapshot(s, 0);
+            takeSnapshot(s);
         }
         p.currentListHandle = handle;
         p.clipStart = fx::sub(p.clock, time);
@@ -190,7 +208,7 @@ void advancePlayer(int32_t dt)
         if (p.mirror)
             mirrorPose();
         placePose(p.loopOffset, k - 1, p.placement);
-        takeSnapshot(s, 0);
+        takeSnapshot(s);
     } else if (inFade && dt == 0 && cued) {
         MvChunk* head = clipListHead(p.cuedHandle);
         p.fading = head != nullptr;
@@ -200,7 +218,7 @@ void advancePlayer(int32_t dt)
         if (p.prevMirror)
             mirrorPose();
         placePose(p.prevLoopOffset, 1, p.prevPlacement);
-        takeSnapshot(s, 0);
+        takeSnapshot(s);
     }
 
     if (MvChunk* head = currentHead(p)) {
@@ -211,7 +229,6 @@ void advancePlayer(int32_t dt)
     }
 
     if (p.fading && p.fadeLength >= 1) {
-        takeSnapshot(s, 1);
         int64_t w = (int64_t(p.clock) - p.fadeStart) * 65536 / p.fadeLength;
         if (w < 0)
             w = 0;
@@ -241,8 +258,7 @@ void resetPlayerForTests()
 {
     MvEngineState& s = engineState();
     s.player = MvPlayerState();
-    s.snapshots[0] = MvPoseSnapshot();
-    s.snapshots[1] = MvPoseSnapshot();
+    s.fadeSource = MvPoseSnapshot();
 }
 
 } // namespace vivengine

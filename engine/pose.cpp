@@ -100,16 +100,16 @@ void applyPlacement(const fixed placement[7])
 
 MvPlacementTurn placementTurn(const MvWidePlacement& placement)
 {
-    MvPlacementTurn t;
+    MvPlacementTurn t; // r starts as the identity
     t.turns = placement.angle != 0;
-    const DzMatrix3 rp =
-        t.turns ? rotation(toDouble(placement.angle), toDouble(placement.axis[0]),
-                           toDouble(placement.axis[1]), toDouble(placement.axis[2]))
-                : DzMatrix3();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         t.p[i] = wideToDouble(placement.pos[i]);
-        for (int j = 0; j < 3; ++j)
-            t.r[i][j] = rp.m[i][j];
+    if (t.turns) {
+        const DzMatrix3 rp = rotation(toDouble(placement.angle), toDouble(placement.axis[0]),
+                                      toDouble(placement.axis[1]), toDouble(placement.axis[2]));
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                t.r[i][j] = rp.m[i][j];
     }
     return t;
 }
@@ -121,7 +121,13 @@ void placeHipPosition(const MvPlacementTurn& t)
         return;
     const double h[3] = {wideToDouble(entryPosition(*hip, 0)), wideToDouble(entryPosition(*hip, 1)),
                          wideToDouble(entryPosition(*hip, 2))};
-    // Translation p + R(p) h.
+    // Translation p + R(p) h. Without a turn the products by the identity's ones and zeros are
+    // exact, so the sum is p + h alone.
+    if (!t.turns) {
+        for (int i = 0; i < 3; ++i)
+            setEntryPosition(*hip, i, wideFromDouble(t.p[i] + h[i]));
+        return;
+    }
     for (int i = 0; i < 3; ++i)
         setEntryPosition(*hip, i,
                          wideFromDouble(t.p[i] + t.r[i][0] * h[0] + t.r[i][1] * h[1] +

@@ -42,6 +42,29 @@ void finishNarrow(const fixed* rx, const fixed* ry, const fixed* rz, uint32_t co
     }
 }
 
+void finishRowsNarrow(const fixed* rx, const fixed* ry, const fixed* rz, uint32_t count,
+                      fixed threshold, const Keep& keep, fixed (*rows)[4])
+{
+    for (uint32_t i = 0; i < count; ++i)
+        fx::finish(fx::PendingRotation{&rows[i][0],
+                                       &rows[i][1],
+                                       {rx[i], ry[i], rz[i]},
+                                       threshold,
+                                       keep.angle[i],
+                                       {keep.x[i], keep.y[i], keep.z[i]}});
+}
+
+void gatherRowsNarrow(const fixed* const* rows, uint32_t count, fixed* angle, fixed* ax,
+                      fixed* ay, fixed* az)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        angle[i] = rows[i][0];
+        ax[i] = rows[i][1];
+        ay[i] = rows[i][2];
+        az[i] = rows[i][3];
+    }
+}
+
 void blendNarrow(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,
                  const fixed* angle1, const fixed* x1, const fixed* y1, const fixed* z1, fixed w,
                  uint32_t count, fixed* rx, fixed* ry, fixed* rz)
@@ -100,25 +123,46 @@ WIDE inline __m256i squareOdd(__m256i v)
     return _mm256_srli_epi64(_mm256_mul_epi32(o, o), 16);
 }
 
-// fx::sqrtFixed of four 64-bit sums of squares, as four 32-bit roots. Sums from 2^32 on give
-// the largest root, as 2^32 - 1 does, so they are clamped there; below that the sum times
-// 65536 is under 2^48, exact as a double (built from its bits), and the double root truncates
-// to the integer root.
-WIDE inline __m128i rootOf(__m256i sum)
+// fx::sqrtFixed of eight 64-bit sums of squares (even and odd lanes), as eight 32-bit roots.
+// Sums from 2^32 on give the largest root, as 2^32 - 1 does, so they are clamped there. The
+// clamped sum rounded once to a single float, its root and the scale by 256 (the root of the
+// factor 65536) land within 1.5 of the true root r = sqrt(sum * 65536) below 2^24 (relative
+// errors of 2^-25 and 2^-24), so the truncated estimate c lies in floor(r) - 2 .. floor(r) + 1;
+// the exact remainder sum * 65536 - c^2 in 64 bits says which.
+WIDE inline __m256i rootsOf(__m256i sumEven, __m256i sumOdd)
 {
     const __m256i most = _mm256_set1_epi64x(0xffffffffll);
-    const __m256i clamped = _mm256_blendv_epi8(sum, most, _mm256_cmpgt_epi64(sum, most));
-    const __m256i exponent = _mm256_set1_epi64x(0x4330000000000000ll); // 2^52
-    const __m256d value = _mm256_sub_pd(
-        _mm256_castsi256_pd(_mm256_or_si256(_mm256_slli_epi64(clamped, 16), exponent)),
-        _mm256_castsi256_pd(exponent));
-    return _mm256_cvttpd_epi32(_mm256_sqrt_pd(value));
+    const __m256i even = _mm256_blendv_epi8(sumEven, most, _mm256_cmpgt_epi64(sumEven, most));
+    const __m256i odd = _mm256_blendv_epi8(sumOdd, most, _mm256_cmpgt_epi64(sumOdd, most));
+    const __m256i sums = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+    // The unsigned sums as floats: both 16-bit halves convert exactly, their sum rounds once.
+    const __m256 f =
+        _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(sums, 16)),
+                                    _mm256_set1_ps(65536.0f)),
+                      _mm256_cvtepi32_ps(_mm256_and_si256(sums, _mm256_set1_epi32(0xffff))));
+    const __m256i c =
+        _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sqrt_ps(f), _mm256_set1_ps(256.0f)));
+    // Per 64-bit lane: e = sum * 65536 - c^2; c - 1 when e < 0, c + 1 when (c + 1)^2 fits
+    // (e > 2c), c + 2 when (c + 2)^2 does (e > 4c + 3). The step is left in the low half.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i three = _mm256_set1_epi64x(3);
+    auto step = [&](__m256i sum, __m256i c64) WIDE {
+        const __m256i e = _mm256_sub_epi64(_mm256_slli_epi64(sum, 16), _mm256_mul_epu32(c64, c64));
+        const __m256i down = _mm256_cmpgt_epi64(zero, e);
+        const __m256i up1 = _mm256_cmpgt_epi64(e, _mm256_slli_epi64(c64, 1));
+        const __m256i up2 =
+            _mm256_cmpgt_epi64(e, _mm256_add_epi64(_mm256_slli_epi64(c64, 2), three));
+        return _mm256_sub_epi64(_mm256_sub_epi64(down, up1), up2);
+    };
+    const __m256i stepEven = step(even, _mm256_and_si256(c, most));
+    const __m256i stepOdd = step(odd, _mm256_srli_epi64(c, 32));
+    return _mm256_add_epi32(c, _mm256_blend_epi32(stepEven, _mm256_slli_epi64(stepOdd, 32), 0xAA));
 }
 
-// 2^32 / m truncated, for lengths m (even, below 2^25). The double quotient is never within a
-// rounding of the next integer (the true one is at least 1/m away from it), so truncating it is
-// exact; 2^31 (m = 2) converts to INT32_MIN, as the 32-bit wrap of the one-lane form gives.
-// Lanes of m = 0 give garbage and must not be used.
+// 2^32 / m truncated, for lengths m (even, below 2^25), in doubles. The double quotient is never
+// within a rounding of the next integer (the true one is at least 1/m away from it), so
+// truncating it is exact; 2^31 (m = 2) converts to INT32_MIN, as the 32-bit wrap of the one-lane
+// form gives. Lanes of m = 0 give garbage and must not be used.
 WIDE inline __m256i recipOf(__m256i m)
 {
     const __m256d numerator = _mm256_set1_pd(4294967296.0);
@@ -127,6 +171,25 @@ WIDE inline __m256i recipOf(__m256i m)
     const __m128i hi = _mm256_cvttpd_epi32(
         _mm256_div_pd(numerator, _mm256_cvtepi32_pd(_mm256_extracti128_si256(m, 1))));
     return _mm256_set_m128i(hi, lo);
+}
+
+// The same, 2^31 / root truncated for m = 2 root, in single floats for roots above 128: the
+// quotient q = 2^31 / root then lies below 2^24, where its rounding is at most the spacing of
+// integers, so the truncated float quotient is floor(q) or one more, and q * root - 2^31 (in
+// -root .. root, exact in 32 bits) says which. Lanes of smaller roots (m of 2 to 256) that are
+// used go through the doubles.
+WIDE inline __m256i recipOfRoot(__m256i root, __m256i used)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i small =
+        _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(129), root), used);
+    if (!_mm256_testz_si256(small, small))
+        return recipOf(_mm256_slli_epi32(root, 1));
+    const __m256i q = _mm256_cvttps_epi32(
+        _mm256_div_ps(_mm256_set1_ps(2147483648.0f), _mm256_cvtepi32_ps(root)));
+    const __m256i over = _mm256_cmpgt_epi32(
+        _mm256_sub_epi32(_mm256_mullo_epi32(q, root), _mm256_set1_epi32(INT32_MIN)), zero);
+    return _mm256_add_epi32(q, over);
 }
 
 WIDE void lerpWide(const fixed* a, const fixed* b, fixed u, fixed* out, uint32_t count)
@@ -139,30 +202,149 @@ WIDE void lerpWide(const fixed* a, const fixed* b, fixed u, fixed* out, uint32_t
     }
 }
 
+// fx::finish in three passes over the lanes (roots, reciprocals, axes), each of short chains of
+// eight-lane steps that overlap one another: one step's chain from the vector to the axis is
+// longer than the processor can look ahead.
+struct Rotation8
+{
+    __m256i angle, x, y, z;
+};
+
+constexpr uint32_t kPassLanes = 64;
+
+// The root of a vector's length (fx::length is twice it), for eight lanes. Sums below 2^31 (all
+// but lengths of a full turn and more) are made 32-bit lanes at once, and then the remainder
+// sum * 65536 - c^2 is small (-2^25 .. 2^27) and so exact in 32 bits, wrapping as both terms may;
+// other sums take rootsOf's 64-bit way.
+WIDE inline __m256i lengthRoot(__m256i x, __m256i y, __m256i z)
+{
+    const __m256i hx = _mm256_srai_epi32(x, 1), hy = _mm256_srai_epi32(y, 1),
+                  hz = _mm256_srai_epi32(z, 1);
+    const __m256i sumEven =
+        _mm256_add_epi64(_mm256_add_epi64(squareEven(hx), squareEven(hy)), squareEven(hz));
+    const __m256i sumOdd =
+        _mm256_add_epi64(_mm256_add_epi64(squareOdd(hx), squareOdd(hy)), squareOdd(hz));
+    const __m256i high = _mm256_set1_epi64x(static_cast<long long>(0xffffffff80000000ull));
+    const __m256i both = _mm256_or_si256(sumEven, sumOdd);
+    if (!_mm256_testz_si256(both, high))
+        return rootsOf(sumEven, sumOdd);
+    const __m256i sums = _mm256_blend_epi32(sumEven, _mm256_slli_epi64(sumOdd, 32), 0xAA);
+    const __m256i c = _mm256_cvttps_epi32(
+        _mm256_mul_ps(_mm256_sqrt_ps(_mm256_cvtepi32_ps(sums)), _mm256_set1_ps(256.0f)));
+    const __m256i e =
+        _mm256_sub_epi32(_mm256_slli_epi32(sums, 16), _mm256_mullo_epi32(c, c));
+    const __m256i down = _mm256_cmpgt_epi32(_mm256_setzero_si256(), e);
+    const __m256i up1 = _mm256_cmpgt_epi32(e, _mm256_slli_epi32(c, 1));
+    const __m256i up2 =
+        _mm256_cmpgt_epi32(e, _mm256_add_epi32(_mm256_slli_epi32(c, 2), _mm256_set1_epi32(3)));
+    return _mm256_sub_epi32(_mm256_sub_epi32(_mm256_add_epi32(c, down), up1), up2);
+}
+
+// Up to kPassLanes lanes (a multiple of 8): the rotation of lane i is handed to put(i, r) for
+// every eight lanes, with keep(i) what lanes at or below the threshold keep.
+template <typename Keeps, typename Put>
+WIDE inline void finishPasses(const fixed* rx, const fixed* ry, const fixed* rz, uint32_t count,
+                              fixed threshold, Keeps keep, Put put)
+{
+    alignas(32) fixed root[kPassLanes], inv[kPassLanes];
+    const __m256i limit = _mm256_set1_epi32(threshold);
+    for (uint32_t i = 0; i < count; i += 8)
+        store(root + i, lengthRoot(load(rx + i), load(ry + i), load(rz + i)));
+    for (uint32_t i = 0; i < count; i += 8) {
+        const __m256i r = load(root + i);
+        store(inv + i, recipOfRoot(r, _mm256_cmpgt_epi32(_mm256_slli_epi32(r, 1), limit)));
+    }
+    for (uint32_t i = 0; i < count; i += 8) {
+        const __m256i m = _mm256_slli_epi32(load(root + i), 1);
+        const __m256i moves = _mm256_cmpgt_epi32(m, limit);
+        const __m256i v = load(inv + i);
+        const Rotation8 k = keep(i);
+        put(i, Rotation8{_mm256_blendv_epi8(k.angle, m, moves),
+                         _mm256_blendv_epi8(k.x, mul16(load(rx + i), v), moves),
+                         _mm256_blendv_epi8(k.y, mul16(load(ry + i), v), moves),
+                         _mm256_blendv_epi8(k.z, mul16(load(rz + i), v), moves)});
+    }
+}
+
+// Eight rotations as eight rows (angle, x, y, z), stored one after the other.
+WIDE inline void storeRows(fixed (*rows)[4], const Rotation8& r)
+{
+    const __m256i ax0 = _mm256_unpacklo_epi32(r.angle, r.x); // a0 x0 a1 x1 | a4 x4 a5 x5
+    const __m256i ax1 = _mm256_unpackhi_epi32(r.angle, r.x); // a2 x2 a3 x3 | a6 x6 a7 x7
+    const __m256i yz0 = _mm256_unpacklo_epi32(r.y, r.z);
+    const __m256i yz1 = _mm256_unpackhi_epi32(r.y, r.z);
+    const __m256i r04 = _mm256_unpacklo_epi64(ax0, yz0); // row 0 | row 4
+    const __m256i r15 = _mm256_unpackhi_epi64(ax0, yz0);
+    const __m256i r26 = _mm256_unpacklo_epi64(ax1, yz1);
+    const __m256i r37 = _mm256_unpackhi_epi64(ax1, yz1);
+    __m256i* out = reinterpret_cast<__m256i*>(rows);
+    _mm256_storeu_si256(out, _mm256_permute2x128_si256(r04, r15, 0x20));
+    _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(r26, r37, 0x20));
+    _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(r04, r15, 0x31));
+    _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(r26, r37, 0x31));
+}
+
 WIDE void finishWide(const fixed* rx, const fixed* ry, const fixed* rz, uint32_t count,
                      fixed threshold, const Keep& keep, fixed* angle, fixed* ax, fixed* ay,
                      fixed* az)
 {
-    const __m256i limit = _mm256_set1_epi32(threshold);
+    for (uint32_t base = 0; base < count; base += kPassLanes) {
+        const uint32_t n = count - base < kPassLanes ? count - base : kPassLanes;
+        finishPasses(
+            rx + base, ry + base, rz + base, n, threshold,
+            [&](uint32_t i) WIDE {
+                const uint32_t at = base + i;
+                return Rotation8{load(keep.angle + at), load(keep.x + at), load(keep.y + at),
+                                 load(keep.z + at)};
+            },
+            [&](uint32_t i, const Rotation8& r) WIDE {
+                const uint32_t at = base + i;
+                store(angle + at, r.angle);
+                store(ax + at, r.x);
+                store(ay + at, r.y);
+                store(az + at, r.z);
+            });
+    }
+}
+
+WIDE void finishRowsWide(const fixed* rx, const fixed* ry, const fixed* rz, uint32_t count,
+                         fixed threshold, const Keep& keep, fixed (*rows)[4])
+{
+    for (uint32_t base = 0; base < count; base += kPassLanes) {
+        const uint32_t n = count - base < kPassLanes ? count - base : kPassLanes;
+        finishPasses(
+            rx + base, ry + base, rz + base, n, threshold,
+            [&](uint32_t i) WIDE {
+                const uint32_t at = base + i;
+                return Rotation8{load(keep.angle + at), load(keep.x + at), load(keep.y + at),
+                                 load(keep.z + at)};
+            },
+            [&](uint32_t i, const Rotation8& r) WIDE { storeRows(rows + base + i, r); });
+    }
+}
+
+// The four values at lo and the four at hi, in one register.
+WIDE inline __m256i loadPair(const fixed* lo, const fixed* hi)
+{
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(hi),
+                               reinterpret_cast<const __m128i*>(lo));
+}
+
+WIDE void gatherRowsWide(const fixed* const* rows, uint32_t count, fixed* angle, fixed* ax,
+                         fixed* ay, fixed* az)
+{
     for (uint32_t i = 0; i < count; i += 8) {
-        const __m256i x = load(rx + i), y = load(ry + i), z = load(rz + i);
-        const __m256i hx = _mm256_srai_epi32(x, 1), hy = _mm256_srai_epi32(y, 1),
-                      hz = _mm256_srai_epi32(z, 1);
-        const __m256i sumEven =
-            _mm256_add_epi64(_mm256_add_epi64(squareEven(hx), squareEven(hy)), squareEven(hz));
-        const __m256i sumOdd =
-            _mm256_add_epi64(_mm256_add_epi64(squareOdd(hx), squareOdd(hy)), squareOdd(hz));
-        const __m128i rootEven = rootOf(sumEven);
-        const __m128i rootOdd = rootOf(sumOdd);
-        const __m256i root = _mm256_set_m128i(_mm_unpackhi_epi32(rootEven, rootOdd),
-                                              _mm_unpacklo_epi32(rootEven, rootOdd));
-        const __m256i m = _mm256_slli_epi32(root, 1);
-        const __m256i inv = recipOf(m);
-        const __m256i moves = _mm256_cmpgt_epi32(m, limit);
-        store(angle + i, _mm256_blendv_epi8(load(keep.angle + i), m, moves));
-        store(ax + i, _mm256_blendv_epi8(load(keep.x + i), mul16(x, inv), moves));
-        store(ay + i, _mm256_blendv_epi8(load(keep.y + i), mul16(y, inv), moves));
-        store(az + i, _mm256_blendv_epi8(load(keep.z + i), mul16(z, inv), moves));
+        const fixed* const* p = rows + i;
+        const __m256i r04 = loadPair(p[0], p[4]), r15 = loadPair(p[1], p[5]),
+                      r26 = loadPair(p[2], p[6]), r37 = loadPair(p[3], p[7]);
+        const __m256i t0 = _mm256_unpacklo_epi32(r04, r15); // a0 a1 x0 x1 | a4 a5 x4 x5
+        const __m256i t1 = _mm256_unpackhi_epi32(r04, r15); // y0 y1 z0 z1 | y4 y5 z4 z5
+        const __m256i t2 = _mm256_unpacklo_epi32(r26, r37);
+        const __m256i t3 = _mm256_unpackhi_epi32(r26, r37);
+        store(angle + i, _mm256_unpacklo_epi64(t0, t2));
+        store(ax + i, _mm256_unpackhi_epi64(t0, t2));
+        store(ay + i, _mm256_unpacklo_epi64(t1, t3));
+        store(az + i, _mm256_unpackhi_epi64(t1, t3));
     }
 }
 
@@ -203,34 +385,74 @@ WIDE inline __m256i pick(__m256i own, __m256i shorter, __m256i longer, __m256i p
     return _mm256_blendv_epi8(_mm256_blendv_epi8(own, longer, pickLonger), shorter, pickShorter);
 }
 
+struct Vector8
+{
+    __m256i x, y, z;
+};
+WIDE inline Vector8 blend8(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,
+                           const Rotation8& to, __m256i ww, uint32_t i)
+{
+    const __m256i turn = _mm256_set1_epi32(fx::k360);
+    const __m256i a0 = load(angle0 + i);
+    const __m256i r0x = mul16(load(x0 + i), a0), r0y = mul16(load(y0 + i), a0),
+                  r0z = mul16(load(z0 + i), a0);
+    const __m256i ux = to.x, uy = to.y, uz = to.z;
+    const __m256i a1 = to.angle;
+    const __m256i as = _mm256_sub_epi32(a1, turn), al = _mm256_add_epi32(a1, turn);
+    const __m256i r1x = mul16(ux, a1), r1y = mul16(uy, a1), r1z = mul16(uz, a1);
+    const __m256i rsx = mul16(ux, as), rsy = mul16(uy, as), rsz = mul16(uz, as);
+    const __m256i rlx = mul16(ux, al), rly = mul16(uy, al), rlz = mul16(uz, al);
+    const Distance d1 = l1(r0x, r0y, r0z, r1x, r1y, r1z);
+    const Distance ds = l1(r0x, r0y, r0z, rsx, rsy, rsz);
+    const Distance dl = l1(r0x, r0y, r0z, rlx, rly, rlz);
+    // The shorter turn when strictly nearest, the longer one likewise, else its own.
+    const __m256i pickShorter = _mm256_and_si256(less(ds, d1), less(ds, dl));
+    const __m256i pickLonger = _mm256_and_si256(less(dl, d1), less(dl, ds));
+    const __m256i tx = pick(r1x, rsx, rlx, pickShorter, pickLonger);
+    const __m256i ty = pick(r1y, rsy, rly, pickShorter, pickLonger);
+    const __m256i tz = pick(r1z, rsz, rlz, pickShorter, pickLonger);
+    return {_mm256_add_epi32(r0x, mul16(ww, _mm256_sub_epi32(tx, r0x))),
+            _mm256_add_epi32(r0y, mul16(ww, _mm256_sub_epi32(ty, r0y))),
+            _mm256_add_epi32(r0z, mul16(ww, _mm256_sub_epi32(tz, r0z)))};
+}
+
 WIDE void blendWide(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,
                     const fixed* angle1, const fixed* x1, const fixed* y1, const fixed* z1, fixed w,
                     uint32_t count, fixed* rx, fixed* ry, fixed* rz)
 {
     const __m256i ww = _mm256_set1_epi32(w);
-    const __m256i turn = _mm256_set1_epi32(fx::k360);
     for (uint32_t i = 0; i < count; i += 8) {
-        const __m256i a0 = load(angle0 + i);
-        const __m256i r0x = mul16(load(x0 + i), a0), r0y = mul16(load(y0 + i), a0),
-                      r0z = mul16(load(z0 + i), a0);
-        const __m256i ux = load(x1 + i), uy = load(y1 + i), uz = load(z1 + i);
-        const __m256i a1 = load(angle1 + i);
-        const __m256i as = _mm256_sub_epi32(a1, turn), al = _mm256_add_epi32(a1, turn);
-        const __m256i r1x = mul16(ux, a1), r1y = mul16(uy, a1), r1z = mul16(uz, a1);
-        const __m256i rsx = mul16(ux, as), rsy = mul16(uy, as), rsz = mul16(uz, as);
-        const __m256i rlx = mul16(ux, al), rly = mul16(uy, al), rlz = mul16(uz, al);
-        const Distance d1 = l1(r0x, r0y, r0z, r1x, r1y, r1z);
-        const Distance ds = l1(r0x, r0y, r0z, rsx, rsy, rsz);
-        const Distance dl = l1(r0x, r0y, r0z, rlx, rly, rlz);
-        // The shorter turn when strictly nearest, the longer one likewise, else its own.
-        const __m256i pickShorter = _mm256_and_si256(less(ds, d1), less(ds, dl));
-        const __m256i pickLonger = _mm256_and_si256(less(dl, d1), less(dl, ds));
-        const __m256i tx = pick(r1x, rsx, rlx, pickShorter, pickLonger);
-        const __m256i ty = pick(r1y, rsy, rly, pickShorter, pickLonger);
-        const __m256i tz = pick(r1z, rsz, rlz, pickShorter, pickLonger);
-        store(rx + i, _mm256_add_epi32(r0x, mul16(ww, _mm256_sub_epi32(tx, r0x))));
-        store(ry + i, _mm256_add_epi32(r0y, mul16(ww, _mm256_sub_epi32(ty, r0y))));
-        store(rz + i, _mm256_add_epi32(r0z, mul16(ww, _mm256_sub_epi32(tz, r0z))));
+        const Rotation8 to{load(angle1 + i), load(x1 + i), load(y1 + i), load(z1 + i)};
+        const Vector8 r = blend8(angle0, x0, y0, z0, to, ww, i);
+        store(rx + i, r.x);
+        store(ry + i, r.y);
+        store(rz + i, r.z);
+    }
+}
+
+WIDE void blendRowsWide(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,
+                        const fixed* angle1, const fixed* x1, const fixed* y1, const fixed* z1,
+                        fixed w, uint32_t count, fixed threshold, fixed (*rows)[4])
+{
+    const __m256i ww = _mm256_set1_epi32(w);
+    for (uint32_t base = 0; base < count; base += kPassLanes) {
+        const uint32_t n = count - base < kPassLanes ? count - base : kPassLanes;
+        alignas(32) fixed rx[kPassLanes], ry[kPassLanes], rz[kPassLanes];
+        for (uint32_t i = 0; i < n; i += 8) {
+            const uint32_t at = base + i;
+            const Rotation8 to{load(angle1 + at), load(x1 + at), load(y1 + at), load(z1 + at)};
+            const Vector8 r = blend8(angle0, x0, y0, z0, to, ww, at);
+            store(rx + i, r.x);
+            store(ry + i, r.y);
+            store(rz + i, r.z);
+        }
+        finishPasses(
+            rx, ry, rz, n, threshold,
+            [&](uint32_t i) WIDE {
+                const uint32_t at = base + i;
+                return Rotation8{load(angle1 + at), load(x1 + at), load(y1 + at), load(z1 + at)};
+            },
+            [&](uint32_t i, const Rotation8& r) WIDE { storeRows(rows + base + i, r); });
     }
 }
 
@@ -279,6 +501,47 @@ void blendVectors(const fixed* angle0, const fixed* x0, const fixed* y0, const f
 #endif
     (void)wide;
     blendNarrow(angle0, x0, y0, z0, angle1, x1, y1, z1, w, count, rx, ry, rz);
+}
+
+void finishRows(const fixed* rx, const fixed* ry, const fixed* rz, uint32_t count,
+                fixed threshold, const Keep& keep, fixed (*rows)[4], bool wide)
+{
+#ifdef VIVANTO_WIDE_LANES
+    if (wide)
+        return finishRowsWide(rx, ry, rz, count, threshold, keep, rows);
+#endif
+    (void)wide;
+    finishRowsNarrow(rx, ry, rz, count, threshold, keep, rows);
+}
+
+void gatherRows(const fixed* const* rows, uint32_t count, fixed* angle, fixed* ax, fixed* ay,
+                fixed* az, bool wide)
+{
+#ifdef VIVANTO_WIDE_LANES
+    if (wide)
+        return gatherRowsWide(rows, count, angle, ax, ay, az);
+#endif
+    (void)wide;
+    gatherRowsNarrow(rows, count, angle, ax, ay, az);
+}
+
+void blendRows(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,
+               const fixed* angle1, const fixed* x1, const fixed* y1, const fixed* z1, fixed w,
+               uint32_t count, fixed threshold, fixed (*rows)[4], bool wide)
+{
+#ifdef VIVANTO_WIDE_LANES
+    if (wide)
+        return blendRowsWide(angle0, x0, y0, z0, angle1, x1, y1, z1, w, count, threshold, rows);
+#endif
+    (void)wide;
+    for (uint32_t base = 0; base < count; base += 64) {
+        const uint32_t n = count - base < 64 ? count - base : 64;
+        fixed rx[64], ry[64], rz[64];
+        blendNarrow(angle0 + base, x0 + base, y0 + base, z0 + base, angle1 + base, x1 + base,
+                    y1 + base, z1 + base, w, n, rx, ry, rz);
+        const Keep keep{angle1 + base, x1 + base, y1 + base, z1 + base};
+        finishRowsNarrow(rx, ry, rz, n, threshold, keep, rows + base);
+    }
 }
 
 } // namespace lanes

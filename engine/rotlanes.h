@@ -8,9 +8,25 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vivengine {
 
 namespace lanes {
+
+// Copies a row of four values (angle, x, y, z) where they lie side by side, as a node entry keeps
+// its angle and axis.
+inline void copyRow(fixed* to, const fixed* from)
+{
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+#else
+    to[0] = from[0], to[1] = from[1], to[2] = from[2], to[3] = from[3];
+#endif
+}
 
 // Whether this processor can run the eight-lane forms.
 bool wideAvailable();
@@ -30,12 +46,26 @@ struct Keep
 void finish(const fixed* rx, const fixed* ry, const fixed* rz, uint32_t count, fixed threshold,
             const Keep& keep, fixed* angle, fixed* ax, fixed* ay, fixed* az, bool wide);
 
+// finish, leaving lane i's angle and axis as one row: rows[i] = {angle, x, y, z}.
+void finishRows(const fixed* rx, const fixed* ry, const fixed* rz, uint32_t count,
+                fixed threshold, const Keep& keep, fixed (*rows)[4], bool wide);
+
+// Rows of four (angle, x, y, z) found through pointers, into columns: rows[i][0] into angle[i]
+// and so on. Reads 16 bytes at every pointer.
+void gatherRows(const fixed* const* rows, uint32_t count, fixed* angle, fixed* ax, fixed* ay,
+                fixed* az, bool wide);
+
 // The player's blend of two poses by weight w, one node entry a lane: from the rotation vector
 // of slot 0 (axis times angle) toward the turn of slot 1 nearest it in L1 among its own and its
 // equivalents a full turn shorter and longer (ties keep its own).
 void blendVectors(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,
                   const fixed* angle1, const fixed* x1, const fixed* y1, const fixed* z1, fixed w,
                   uint32_t count, fixed* rx, fixed* ry, fixed* rz, bool wide);
+
+// blendVectors, then finish with the threshold keeping slot 1's rotation, into rows.
+void blendRows(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,
+               const fixed* angle1, const fixed* x1, const fixed* y1, const fixed* z1, fixed w,
+               uint32_t count, fixed threshold, fixed (*rows)[4], bool wide);
 
 } // namespace lanes
 
