@@ -31,12 +31,10 @@ static_assert(std::is_standard_layout_v<MvNodeEntry> &&
 
 constexpr int kBlock = 64;
 
-// The rotations of entries base .. base + lanes - 1 as rows. The table holds kMaxNodes entries, a
-// multiple of 8: whole lanes stay inside.
-inline void entryRows(MvEngineState& s, int base, uint32_t lanes, const fixed** rows)
+// Where entry i's rotation row (angle, axis) starts; entries follow one another in the table.
+inline const void* rowOf(const MvEngineState& s, int i)
 {
-    for (uint32_t i = 0; i < lanes; ++i)
-        rows[i] = &s.nodes[base + i].angle;
+    return reinterpret_cast<const uint8_t*>(s.nodes.data() + i) + offsetof(MvNodeEntry, angle);
 }
 
 inline uint32_t wholeLanes(int count)
@@ -49,10 +47,9 @@ void takeSnapshot(MvEngineState& s)
     MvPoseSnapshot& shot = s.fadeSource;
     const int n = s.nodeCount;
     for (int base = 0; base < n; base += kBlock) {
+        // The table holds kMaxNodes entries, a multiple of 8: whole lanes stay inside.
         const uint32_t lanes = wholeLanes(std::min(kBlock, n - base));
-        const fixed* rows[kBlock];
-        entryRows(s, base, lanes, rows);
-        lanes::gatherRows(rows, lanes, &shot.angle[base], &shot.ax[base], &shot.ay[base],
+        lanes::gatherRows(rowOf(s, base), sizeof(MvNodeEntry), lanes, &shot.angle[base], &shot.ax[base], &shot.ay[base],
                           &shot.az[base], s.wideLanes);
     }
     if (n > kHipNode) {
@@ -74,12 +71,9 @@ wide mulWide(wide a, int32_t k)
 // passes the offset leaves the 32-bit range, and the walk must go on rather than wrap.
 void placePose(const wide loopOffset[3], int32_t k, const MvWidePlacement& placement)
 {
-    MvWidePlacement loop;
-    for (int i = 0; i < 3; ++i)
-        loop.pos[i] = mulWide(loopOffset[i], k);
-    loop.axis[1] = kFixedOne;
-    applyPlacement(loop);
-    applyPlacement(placement);
+    const wide loop[3] = {mulWide(loopOffset[0], k), mulWide(loopOffset[1], k),
+                          mulWide(loopOffset[2], k)};
+    applyPlacements(loop, placement);
 }
 
 // The hip's position from the fade source to the table's by w, as fx::lerp does within the 32-bit range.
@@ -103,10 +97,9 @@ void blendAll(MvEngineState& s, fixed w)
     for (int base = 0; base < n; base += kBlock) {
         const int count = std::min(kBlock, n - base);
         const uint32_t lanes = wholeLanes(count);
-        const fixed* rows[kBlock];
-        entryRows(s, base, lanes, rows);
         alignas(32) fixed angle[kBlock], ax[kBlock], ay[kBlock], az[kBlock];
-        lanes::gatherRows(rows, lanes, angle, ax, ay, az, s.wideLanes);
+        lanes::gatherRows(rowOf(s, base), sizeof(MvNodeEntry), lanes, angle, ax, ay, az,
+                          s.wideLanes);
         // Nearly nothing: the target rotation as it is.
         alignas(32) fixed blended[kBlock][4];
         lanes::blendRows(&from.angle[base], &from.ax[base], &from.ay[base], &from.az[base], angle,

@@ -114,24 +114,32 @@ MvPlacementTurn placementTurn(const MvWidePlacement& placement)
     return t;
 }
 
-void placeHipPosition(const MvPlacementTurn& t)
+namespace {
+
+// The hip's position placed by a turn: p + R h, the position read through single floats.
+void placeHip(MvNodeEntry& hip, const MvPlacementTurn& t)
 {
-    MvNodeEntry* hip = nodeEntry(kHipNode);
-    if (!hip)
-        return;
-    const double h[3] = {wideToDouble(entryPosition(*hip, 0)), wideToDouble(entryPosition(*hip, 1)),
-                         wideToDouble(entryPosition(*hip, 2))};
-    // Translation p + R(p) h. Without a turn the products by the identity's ones and zeros are
-    // exact, so the sum is p + h alone.
+    const double h[3] = {wideToDouble(entryPosition(hip, 0)), wideToDouble(entryPosition(hip, 1)),
+                         wideToDouble(entryPosition(hip, 2))};
+    // Without a turn the products by the identity's ones and zeros are exact, so the sum is
+    // p + h alone.
     if (!t.turns) {
         for (int i = 0; i < 3; ++i)
-            setEntryPosition(*hip, i, wideFromDouble(t.p[i] + h[i]));
+            setEntryPosition(hip, i, wideFromDouble(t.p[i] + h[i]));
         return;
     }
     for (int i = 0; i < 3; ++i)
-        setEntryPosition(*hip, i,
+        setEntryPosition(hip, i,
                          wideFromDouble(t.p[i] + t.r[i][0] * h[0] + t.r[i][1] * h[1] +
                                         t.r[i][2] * h[2]));
+}
+
+} // namespace
+
+void placeHipPosition(const MvPlacementTurn& t)
+{
+    if (MvNodeEntry* hip = nodeEntry(kHipNode))
+        placeHip(*hip, t);
 }
 
 void applyPlacement(const MvWidePlacement& placement)
@@ -141,7 +149,7 @@ void applyPlacement(const MvWidePlacement& placement)
         return;
     const MvPlacementTurn turn = placementTurn(placement);
     // M = T(p) R(p) T(h) R(h): translation p + R(p) h, rotation R(p) R(h).
-    placeHipPosition(turn);
+    placeHip(*hip, turn);
     if (!turn.turns)
         return;
     DzMatrix3 rp;
@@ -157,6 +165,20 @@ void applyPlacement(const MvWidePlacement& placement)
     hip->axis[0] = fromDouble(axis[0]);
     hip->axis[1] = fromDouble(axis[1]);
     hip->axis[2] = fromDouble(axis[2]);
+}
+
+void applyPlacements(const wide loop[3], const MvWidePlacement& placement)
+{
+    // A translation by nothing only passes the hip through single floats, and the placement after
+    // it reads the hip through them again: it changes nothing that placement gives.
+    if (loop[0] != 0 || loop[1] != 0 || loop[2] != 0) {
+        MvWidePlacement offset;
+        for (int i = 0; i < 3; ++i)
+            offset.pos[i] = loop[i];
+        offset.axis[1] = kFixedOne;
+        applyPlacement(offset);
+    }
+    applyPlacement(placement);
 }
 
 MvWidePlacement widePlacement(const float placement[7])
@@ -199,12 +221,9 @@ MvHipSample sampleClip(int handle, int32_t time, const float placement[7],
     sampleClipList(clipListHead(handle), time);
     if (mirror)
         mirrorPose();
-    MvWidePlacement loop;
-    for (int i = 0; i < 3; ++i)
-        loop.pos[i] = fxWideFromFloat(loopOffset[i]);
-    loop.axis[1] = kFixedOne;
-    applyPlacement(loop);
-    applyPlacement(widePlacement(placement));
+    const wide loop[3] = {fxWideFromFloat(loopOffset[0]), fxWideFromFloat(loopOffset[1]),
+                          fxWideFromFloat(loopOffset[2])};
+    applyPlacements(loop, widePlacement(placement));
 
     const MvNodeEntry* hip = nodeEntry(kHipNode);
     if (!hip)

@@ -54,14 +54,20 @@ void finishRowsNarrow(const fixed* rx, const fixed* ry, const fixed* rz, uint32_
                                        {keep.x[i], keep.y[i], keep.z[i]}});
 }
 
-void gatherRowsNarrow(const fixed* const* rows, uint32_t count, fixed* angle, fixed* ax,
+inline const fixed* rowAt(const uint8_t* first, size_t stride, uint32_t i)
+{
+    return reinterpret_cast<const fixed*>(first + i * stride);
+}
+
+void gatherRowsNarrow(const uint8_t* first, size_t stride, uint32_t count, fixed* angle, fixed* ax,
                       fixed* ay, fixed* az)
 {
     for (uint32_t i = 0; i < count; ++i) {
-        angle[i] = rows[i][0];
-        ax[i] = rows[i][1];
-        ay[i] = rows[i][2];
-        az[i] = rows[i][3];
+        const fixed* row = rowAt(first, stride, i);
+        angle[i] = row[0];
+        ax[i] = row[1];
+        ay[i] = row[2];
+        az[i] = row[3];
     }
 }
 
@@ -277,11 +283,16 @@ WIDE inline void storeRows(fixed (*rows)[4], const Rotation8& r)
     const __m256i r15 = _mm256_unpackhi_epi64(ax0, yz0);
     const __m256i r26 = _mm256_unpacklo_epi64(ax1, yz1);
     const __m256i r37 = _mm256_unpackhi_epi64(ax1, yz1);
-    __m256i* out = reinterpret_cast<__m256i*>(rows);
-    _mm256_storeu_si256(out, _mm256_permute2x128_si256(r04, r15, 0x20));
-    _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(r26, r37, 0x20));
-    _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(r04, r15, 0x31));
-    _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(r26, r37, 0x31));
+    // A row a store: each is read back on its own, and a read of part of a wider store waits.
+    __m128i* out = reinterpret_cast<__m128i*>(rows);
+    _mm_storeu_si128(out, _mm256_castsi256_si128(r04));
+    _mm_storeu_si128(out + 1, _mm256_castsi256_si128(r15));
+    _mm_storeu_si128(out + 2, _mm256_castsi256_si128(r26));
+    _mm_storeu_si128(out + 3, _mm256_castsi256_si128(r37));
+    _mm_storeu_si128(out + 4, _mm256_extracti128_si256(r04, 1));
+    _mm_storeu_si128(out + 5, _mm256_extracti128_si256(r15, 1));
+    _mm_storeu_si128(out + 6, _mm256_extracti128_si256(r26, 1));
+    _mm_storeu_si128(out + 7, _mm256_extracti128_si256(r37, 1));
 }
 
 WIDE void finishWide(const fixed* rx, const fixed* ry, const fixed* rz, uint32_t count,
@@ -330,13 +341,13 @@ WIDE inline __m256i loadPair(const fixed* lo, const fixed* hi)
                                reinterpret_cast<const __m128i*>(lo));
 }
 
-WIDE void gatherRowsWide(const fixed* const* rows, uint32_t count, fixed* angle, fixed* ax,
-                         fixed* ay, fixed* az)
+WIDE void gatherRowsWide(const uint8_t* first, size_t stride, uint32_t count, fixed* angle,
+                         fixed* ax, fixed* ay, fixed* az)
 {
     for (uint32_t i = 0; i < count; i += 8) {
-        const fixed* const* p = rows + i;
-        const __m256i r04 = loadPair(p[0], p[4]), r15 = loadPair(p[1], p[5]),
-                      r26 = loadPair(p[2], p[6]), r37 = loadPair(p[3], p[7]);
+        auto p = [&](uint32_t k) { return rowAt(first, stride, i + k); };
+        const __m256i r04 = loadPair(p(0), p(4)), r15 = loadPair(p(1), p(5)),
+                      r26 = loadPair(p(2), p(6)), r37 = loadPair(p(3), p(7));
         const __m256i t0 = _mm256_unpacklo_epi32(r04, r15); // a0 a1 x0 x1 | a4 a5 x4 x5
         const __m256i t1 = _mm256_unpackhi_epi32(r04, r15); // y0 y1 z0 z1 | y4 y5 z4 z5
         const __m256i t2 = _mm256_unpacklo_epi32(r26, r37);
@@ -389,7 +400,7 @@ struct Vector8
 {
     __m256i x, y, z;
 };
-WIDE inline Vector8 blend8(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,
+WIDE inline Vector8 blend8Full(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,
                            const Rotation8& to, __m256i ww, uint32_t i)
 {
     const __m256i turn = _mm256_set1_epi32(fx::k360);
@@ -414,6 +425,56 @@ WIDE inline Vector8 blend8(const fixed* angle0, const fixed* x0, const fixed* y0
     return {_mm256_add_epi32(r0x, mul16(ww, _mm256_sub_epi32(tx, r0x))),
             _mm256_add_epi32(r0y, mul16(ww, _mm256_sub_epi32(ty, r0y))),
             _mm256_add_epi32(r0z, mul16(ww, _mm256_sub_epi32(tz, r0z)))};
+}
+
+// blend8Full, and its quicker form wherever it gives the same: the equivalents a full turn
+// shorter and longer of r1 = u * a1 are r1 -+ 360 u exactly (modulo 2^32, as the products are
+// taken) as long as a1 -+ 360 does not wrap, and with every |r0|, |r1| and |360 u| below 2^27 the
+// L1 distances stay below 2^31, so they are summed and compared in 32 bits.
+WIDE inline Vector8 blend8(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,
+                           const Rotation8& to, __m256i ww, uint32_t i)
+{
+    const __m256i a0 = load(angle0 + i);
+    const __m256i r0x = mul16(load(x0 + i), a0), r0y = mul16(load(y0 + i), a0),
+                  r0z = mul16(load(z0 + i), a0);
+    const __m256i a1 = to.angle;
+    const __m256i r1x = mul16(to.x, a1), r1y = mul16(to.y, a1), r1z = mul16(to.z, a1);
+    const __m256i turn = _mm256_set1_epi32(360);
+    const __m256i tx = _mm256_mullo_epi32(to.x, turn), ty = _mm256_mullo_epi32(to.y, turn),
+                  tz = _mm256_mullo_epi32(to.z, turn);
+    const __m256i big = _mm256_or_si256(
+        _mm256_or_si256(
+            _mm256_or_si256(_mm256_abs_epi32(r0x), _mm256_abs_epi32(r0y)),
+            _mm256_or_si256(_mm256_abs_epi32(r0z), _mm256_abs_epi32(r1x))),
+        _mm256_or_si256(
+            _mm256_or_si256(_mm256_or_si256(_mm256_abs_epi32(r1y), _mm256_abs_epi32(r1z)),
+                            _mm256_or_si256(_mm256_abs_epi32(tx), _mm256_abs_epi32(ty))),
+            _mm256_or_si256(_mm256_abs_epi32(tz),
+                            _mm256_srli_epi32(_mm256_abs_epi32(a1), 3))));
+    if (!_mm256_testz_si256(big, _mm256_set1_epi32(static_cast<int>(0xf8000000u))))
+        return blend8Full(angle0, x0, y0, z0, to, ww, i);
+    const __m256i rsx = _mm256_sub_epi32(r1x, tx), rsy = _mm256_sub_epi32(r1y, ty),
+                  rsz = _mm256_sub_epi32(r1z, tz);
+    const __m256i rlx = _mm256_add_epi32(r1x, tx), rly = _mm256_add_epi32(r1y, ty),
+                  rlz = _mm256_add_epi32(r1z, tz);
+    auto l1 = [&](__m256i bx, __m256i by, __m256i bz) WIDE {
+        return _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_abs_epi32(_mm256_sub_epi32(r0x, bx)),
+                             _mm256_abs_epi32(_mm256_sub_epi32(r0y, by))),
+            _mm256_abs_epi32(_mm256_sub_epi32(r0z, bz)));
+    };
+    const __m256i d1 = l1(r1x, r1y, r1z), ds = l1(rsx, rsy, rsz), dl = l1(rlx, rly, rlz);
+    // The shorter turn when strictly nearest, the longer one likewise, else its own.
+    const __m256i pickShorter =
+        _mm256_and_si256(_mm256_cmpgt_epi32(d1, ds), _mm256_cmpgt_epi32(dl, ds));
+    const __m256i pickLonger =
+        _mm256_and_si256(_mm256_cmpgt_epi32(d1, dl), _mm256_cmpgt_epi32(ds, dl));
+    const __m256i gx = pick(r1x, rsx, rlx, pickShorter, pickLonger);
+    const __m256i gy = pick(r1y, rsy, rly, pickShorter, pickLonger);
+    const __m256i gz = pick(r1z, rsz, rlz, pickShorter, pickLonger);
+    return {_mm256_add_epi32(r0x, mul16(ww, _mm256_sub_epi32(gx, r0x))),
+            _mm256_add_epi32(r0y, mul16(ww, _mm256_sub_epi32(gy, r0y))),
+            _mm256_add_epi32(r0z, mul16(ww, _mm256_sub_epi32(gz, r0z)))};
 }
 
 WIDE void blendWide(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,
@@ -514,15 +575,16 @@ void finishRows(const fixed* rx, const fixed* ry, const fixed* rz, uint32_t coun
     finishRowsNarrow(rx, ry, rz, count, threshold, keep, rows);
 }
 
-void gatherRows(const fixed* const* rows, uint32_t count, fixed* angle, fixed* ax, fixed* ay,
-                fixed* az, bool wide)
+void gatherRows(const void* first, size_t stride, uint32_t count, fixed* angle, fixed* ax,
+                fixed* ay, fixed* az, bool wide)
 {
+    const uint8_t* bytes = static_cast<const uint8_t*>(first);
 #ifdef VIVANTO_WIDE_LANES
     if (wide)
-        return gatherRowsWide(rows, count, angle, ax, ay, az);
+        return gatherRowsWide(bytes, stride, count, angle, ax, ay, az);
 #endif
     (void)wide;
-    gatherRowsNarrow(rows, count, angle, ax, ay, az);
+    gatherRowsNarrow(bytes, stride, count, angle, ax, ay, az);
 }
 
 void blendRows(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,

@@ -6,6 +6,7 @@
 
 #include "fixed.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -50,10 +51,10 @@ void finish(const fixed* rx, const fixed* ry, const fixed* rz, uint32_t count, f
 void finishRows(const fixed* rx, const fixed* ry, const fixed* rz, uint32_t count,
                 fixed threshold, const Keep& keep, fixed (*rows)[4], bool wide);
 
-// Rows of four (angle, x, y, z) found through pointers, into columns: rows[i][0] into angle[i]
-// and so on. Reads 16 bytes at every pointer.
-void gatherRows(const fixed* const* rows, uint32_t count, fixed* angle, fixed* ax, fixed* ay,
-                fixed* az, bool wide);
+// Rows of four (angle, x, y, z), the first at `first` and each `stride` bytes after the one
+// before (as in an array of records), into columns: row i's values into angle[i] and so on.
+void gatherRows(const void* first, size_t stride, uint32_t count, fixed* angle, fixed* ax,
+                fixed* ay, fixed* az, bool wide);
 
 // The player's blend of two poses by weight w, one node entry a lane: from the rotation vector
 // of slot 0 (axis times angle) toward the turn of slot 1 nearest it in L1 among its own and its

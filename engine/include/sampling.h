@@ -64,6 +64,8 @@ struct MvPlacementTurn
 };
 MvPlacementTurn placementTurn(const MvWidePlacement& placement);
 void placeHipPosition(const MvPlacementTurn& turn);
+// A loop offset (a translation, 64-bit fixed) and then a placement, as applyPlacement of each.
+void applyPlacements(const wide loop[3], const MvWidePlacement& placement);
 // From floats (x, y, z, angle, axis x, y, z), as every float placement enters the engine.
 MvWidePlacement widePlacement(const float placement[7]);
 
