@@ -36,6 +36,11 @@ struct MvTimeColumn
     std::vector<int32_t> t; // the usable keys' times, at least one
     bool ordered = false;   // never decreasing
     uint32_t hint = 0;      // the segment the last search found (ordered columns)
+    // The last fraction worked out: at fractionTime within segment fractionSegment (tracks on
+    // one column, a position and a group, ask for the same one).
+    uint32_t fractionSegment = UINT32_MAX;
+    int32_t fractionTime = 0;
+    fixed fraction = 0;
 };
 
 // A segment whose target is not the next key but its equivalent a full turn longer or shorter.

@@ -131,7 +131,15 @@ public:
         }
         return m_lastSegment;
     }
-    fixed fraction(uint32_t i) const { return segmentFraction(m_column, i, m_time); }
+    fixed fraction(uint32_t i)
+    {
+        if (m_column.fractionSegment != i || m_column.fractionTime != m_time) {
+            m_column.fraction = segmentFraction(m_column, i, m_time);
+            m_column.fractionSegment = i;
+            m_column.fractionTime = m_time;
+        }
+        return m_column.fraction;
+    }
 
 private:
     MvTimeColumn& m_column;
@@ -190,6 +198,33 @@ void laneVector(const MvFormGroup& g, uint32_t n, uint32_t lane, uint32_t i, fix
     fx::lerp(out, r0, target, u);
 }
 
+// A group lane whose cursor is not the group's: at its own segment, or, where that is the
+// group's, as worked out for the group.
+__attribute__((noinline)) void sampleOwnLane(MvChunk& c, const MvFormGroup& g, uint32_t n,
+                                             uint32_t lane, ColumnWalk& walk, uint32_t i,
+                                             const fixed* groupRotation)
+{
+    // A lane whose cursor rests on the key the time lies on stays there.
+    const uint32_t segment = walk.segment(c.cursor);
+    fixed own[4];
+    const fixed* rotation = groupRotation;
+    if (segment != i) {
+        fixed v[3];
+        laneVector(g, n, lane, segment, walk.fraction(segment), v);
+        fx::finish(fx::PendingRotation{&own[0],
+                                       &own[1],
+                                       {v[0], v[1], v[2]},
+                                       0,
+                                       kKeepUp.angle[0],
+                                       {kKeepUp.x[0], kKeepUp.y[0], kKeepUp.z[0]}});
+        rotation = own;
+    }
+    c.cursor = segment;
+    MvNodeEntry* e = c.nodeRef;
+    lanes::copyRow(&e->angle, rotation);
+    e->flags |= kNodeHasRotation | kNodeUpdated;
+}
+
 void sampleGroupItem(MvChunk* chunks, const MvFormItem& item, MvFormGroup& g, MvTimeColumn& column,
                      int32_t time, bool wide)
 {
@@ -200,21 +235,12 @@ void sampleGroupItem(MvChunk* chunks, const MvFormItem& item, MvFormGroup& g, Mv
         ++first;
     if (first == count)
         return;
-    // Played on, every lane rests on the same cursor and so on the same segment: one walk.
+    // Played on, every lane rests on the first one's cursor and so on its segment: the lanes are
+    // worked out at that segment, and a lane whose cursor says otherwise on its own as it is
+    // written.
     const uint32_t cursor = chunks[first].cursor;
-    bool sameCursor = true;
-    for (uint32_t lane = first + 1; lane < count; ++lane)
-        sameCursor &= !chunks[lane].nodeRef || chunks[lane].cursor == cursor;
     ColumnWalk walk(column, time);
     const uint32_t i = walk.segment(cursor);
-    uint32_t segments[kFormLanes];
-    bool uneven = false;
-    if (!sameCursor)
-        for (uint32_t lane = first; lane < count; ++lane)
-            if (chunks[lane].nodeRef) {
-                segments[lane] = walk.segment(chunks[lane].cursor);
-                uneven |= segments[lane] != i;
-            }
 
     alignas(32) fixed r[3][kFormLanes];
     const fixed u = walk.fraction(i);
@@ -243,15 +269,6 @@ void sampleGroupItem(MvChunk* chunks, const MvFormItem& item, MvFormGroup& g, Mv
             r[0][far.lane] = v[0], r[1][far.lane] = v[1], r[2][far.lane] = v[2];
         }
     }
-    // A lane whose cursor rests on the key the time lies on stays there.
-    if (uneven)
-        for (uint32_t lane = first; lane < count; ++lane)
-            if (chunks[lane].nodeRef && segments[lane] != i) {
-                fixed v[3];
-                laneVector(g, n, lane, segments[lane], walk.fraction(segments[lane]), v);
-                r[0][lane] = v[0], r[1][lane] = v[1], r[2][lane] = v[2];
-            }
-
     alignas(32) fixed rotations[kFormLanes][4];
     lanes::finishRows(r[0], r[1], r[2], g.stride, 0, kKeepUp, rotations, wide);
     for (uint32_t lane = first; lane < count; ++lane) {
@@ -259,7 +276,11 @@ void sampleGroupItem(MvChunk* chunks, const MvFormItem& item, MvFormGroup& g, Mv
         MvNodeEntry* e = c.nodeRef;
         if (!e)
             continue;
-        c.cursor = sameCursor ? i : segments[lane];
+        if (c.cursor != cursor) {
+            sampleOwnLane(c, g, n, lane, walk, i, rotations[lane]);
+            continue;
+        }
+        c.cursor = i;
         lanes::copyRow(&e->angle, rotations[lane]);
         e->flags |= kNodeHasRotation | kNodeUpdated;
     }

@@ -147,11 +147,17 @@ void applyPlacement(const MvWidePlacement& placement)
     MvNodeEntry* hip = nodeEntry(kHipNode);
     if (!hip)
         return;
+    if (placement.angle == 0) {
+        // placeHip's sum without a turn, the hip's rotation left as it is.
+        for (int i = 0; i < 3; ++i)
+            setEntryPosition(*hip, i,
+                             wideFromDouble(wideToDouble(placement.pos[i]) +
+                                            wideToDouble(entryPosition(*hip, i))));
+        return;
+    }
     const MvPlacementTurn turn = placementTurn(placement);
     // M = T(p) R(p) T(h) R(h): translation p + R(p) h, rotation R(p) R(h).
     placeHip(*hip, turn);
-    if (!turn.turns)
-        return;
     DzMatrix3 rp;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)

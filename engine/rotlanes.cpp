@@ -264,11 +264,17 @@ WIDE inline void finishPasses(const fixed* rx, const fixed* ry, const fixed* rz,
         const __m256i m = _mm256_slli_epi32(load(root + i), 1);
         const __m256i moves = _mm256_cmpgt_epi32(m, limit);
         const __m256i v = load(inv + i);
+        const Rotation8 r{m, mul16(load(rx + i), v), mul16(load(ry + i), v),
+                          mul16(load(rz + i), v)};
+        // Mostly every lane moves, and nothing is kept.
+        if (_mm256_movemask_epi8(moves) == -1) {
+            put(i, r);
+            continue;
+        }
         const Rotation8 k = keep(i);
-        put(i, Rotation8{_mm256_blendv_epi8(k.angle, m, moves),
-                         _mm256_blendv_epi8(k.x, mul16(load(rx + i), v), moves),
-                         _mm256_blendv_epi8(k.y, mul16(load(ry + i), v), moves),
-                         _mm256_blendv_epi8(k.z, mul16(load(rz + i), v), moves)});
+        put(i, Rotation8{_mm256_blendv_epi8(k.angle, r.angle, moves),
+                         _mm256_blendv_epi8(k.x, r.x, moves), _mm256_blendv_epi8(k.y, r.y, moves),
+                         _mm256_blendv_epi8(k.z, r.z, moves)});
     }
 }
 
