@@ -104,14 +104,16 @@ void blendAll(MvEngineState& s, fixed w)
         alignas(32) fixed blended[kBlock][4];
         lanes::blendRows(&from.angle[base], &from.ax[base], &from.ay[base], &from.az[base], angle,
                          ax, ay, az, w, lanes, fx::kSmallAngle, blended, s.wideLanes);
-        for (int i = 0; i < count; ++i) {
-            MvNodeEntry& e = s.nodes[base + i];
-            if (e.flags & kNodeRoot)
-                continue;
-            lanes::copyRow(&e.angle, blended[i]);
-            if (base + i == kHipNode) {
-                const wide to[3] = {entryPosition(e, 0), entryPosition(e, 1), entryPosition(e, 2)};
-                blendHip(e, from.hip, to, w);
+        MvNodeEntry* entries = s.nodes.data() + base;
+        for (int i = 0; i < count; ++i)
+            if (!(entries[i].flags & kNodeRoot))
+                lanes::copyRow(&entries[i].angle, blended[i]);
+        if (base <= kHipNode && kHipNode < base + count) {
+            MvNodeEntry& hip = s.nodes[kHipNode];
+            if (!(hip.flags & kNodeRoot)) {
+                const wide to[3] = {entryPosition(hip, 0), entryPosition(hip, 1),
+                                    entryPosition(hip, 2)};
+                blendHip(hip, from.hip, to, w);
             }
         }
     }

@@ -148,7 +148,15 @@ void applyPlacement(const MvWidePlacement& placement)
     if (!hip)
         return;
     if (placement.angle == 0) {
-        // placeHip's sum without a turn, the hip's rotation left as it is.
+        // placeHip's sum without a turn, the hip's rotation left as it is. With no translation
+        // either, a position that a single float holds exactly (below 2^24) and that the entry
+        // holds alike in both widths comes back as it is.
+        constexpr wide kExact = wide(1) << 24;
+        bool same = placement.pos[0] == 0 && placement.pos[1] == 0 && placement.pos[2] == 0;
+        for (int i = 0; i < 3 && same; ++i)
+            same = hip->widePos[i] == hip->pos[i] && hip->pos[i] < kExact && hip->pos[i] > -kExact;
+        if (same)
+            return;
         for (int i = 0; i < 3; ++i)
             setEntryPosition(*hip, i,
                              wideFromDouble(wideToDouble(placement.pos[i]) +

@@ -435,8 +435,9 @@ WIDE inline Vector8 blend8Full(const fixed* angle0, const fixed* x0, const fixed
 
 // blend8Full, and its quicker form wherever it gives the same: the equivalents a full turn
 // shorter and longer of r1 = u * a1 are r1 -+ 360 u exactly (modulo 2^32, as the products are
-// taken) as long as a1 -+ 360 does not wrap, and with every |r0|, |r1| and |360 u| below 2^27 the
-// L1 distances stay below 2^31, so they are summed and compared in 32 bits.
+// taken) as long as a1 -+ 360 does not wrap (|a1| below 2^30), and with every component of r0,
+// r1 and 360 u within -2^27 .. 2^27 the L1 distances stay below 2^31, so they are summed and
+// compared in 32 bits.
 WIDE inline Vector8 blend8(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,
                            const Rotation8& to, __m256i ww, uint32_t i)
 {
@@ -448,16 +449,20 @@ WIDE inline Vector8 blend8(const fixed* angle0, const fixed* x0, const fixed* y0
     const __m256i turn = _mm256_set1_epi32(360);
     const __m256i tx = _mm256_mullo_epi32(to.x, turn), ty = _mm256_mullo_epi32(to.y, turn),
                   tz = _mm256_mullo_epi32(to.z, turn);
+    // v + 2^27 below 2^28 (unsigned) for every vector component, a1 + 2^30 below 2^31.
+    const __m256i bias = _mm256_set1_epi32(1 << 27);
+    auto biased = [&](__m256i p, __m256i q) WIDE {
+        return _mm256_or_si256(_mm256_add_epi32(p, bias), _mm256_add_epi32(q, bias));
+    };
+    const __m256i vectors = _mm256_or_si256(
+        _mm256_or_si256(_mm256_or_si256(biased(r0x, r0y), biased(r0z, r1x)),
+                        _mm256_or_si256(biased(r1y, r1z), biased(tx, ty))),
+        _mm256_add_epi32(tz, bias));
     const __m256i big = _mm256_or_si256(
-        _mm256_or_si256(
-            _mm256_or_si256(_mm256_abs_epi32(r0x), _mm256_abs_epi32(r0y)),
-            _mm256_or_si256(_mm256_abs_epi32(r0z), _mm256_abs_epi32(r1x))),
-        _mm256_or_si256(
-            _mm256_or_si256(_mm256_or_si256(_mm256_abs_epi32(r1y), _mm256_abs_epi32(r1z)),
-                            _mm256_or_si256(_mm256_abs_epi32(tx), _mm256_abs_epi32(ty))),
-            _mm256_or_si256(_mm256_abs_epi32(tz),
-                            _mm256_srli_epi32(_mm256_abs_epi32(a1), 3))));
-    if (!_mm256_testz_si256(big, _mm256_set1_epi32(static_cast<int>(0xf8000000u))))
+        _mm256_and_si256(vectors, _mm256_set1_epi32(static_cast<int>(0xf0000000u))),
+        _mm256_and_si256(_mm256_add_epi32(a1, _mm256_set1_epi32(1 << 30)),
+                         _mm256_set1_epi32(static_cast<int>(0x80000000u))));
+    if (!_mm256_testz_si256(big, big))
         return blend8Full(angle0, x0, y0, z0, to, ww, i);
     const __m256i rsx = _mm256_sub_epi32(r1x, tx), rsy = _mm256_sub_epi32(r1y, ty),
                   rsz = _mm256_sub_epi32(r1z, tz);
