@@ -242,35 +242,33 @@ void sampleGroupItem(MvChunk* chunks, const MvFormItem& item, MvFormGroup& g, Mv
     ColumnWalk walk(column, time);
     const uint32_t i = walk.segment(cursor);
 
-    alignas(32) fixed r[3][kFormLanes];
+    // The three components one after the other, stride lanes each, as the key rows hold them.
+    const uint32_t stride = g.stride;
+    alignas(32) fixed r[3 * kFormLanes];
     const fixed u = walk.fraction(i);
-    const fixed* row = &g.keys[size_t(i) * 3 * g.stride];
+    const fixed* row = &g.keys[size_t(i) * 3 * stride];
     // Playing on, the next sample reads the row after the next: ask for it now, so that it is
     // near by then even with many clips sampled in between.
     if (i + 2 < n) {
-        const char* after = reinterpret_cast<const char*>(row + 6 * g.stride);
-        for (uint32_t byte = 0; byte < 3 * g.stride * sizeof(fixed); byte += 64)
+        const char* after = reinterpret_cast<const char*>(row + 6 * stride);
+        for (uint32_t byte = 0; byte < 3 * stride * sizeof(fixed); byte += 64)
             __builtin_prefetch(after + byte);
     }
     if (u == 0 || i + 1 >= n) {
-        for (int k = 0; k < 3; ++k)
-            for (uint32_t lane = 0; lane < g.stride; ++lane)
-                r[k][lane] = row[k * g.stride + lane];
+        for (uint32_t k = 0; k < 3 * stride; ++k)
+            r[k] = row[k];
     } else {
-        const fixed* next = row + 3 * g.stride;
-        for (int k = 0; k < 3; ++k)
-            lanes::lerp(row + k * g.stride, next + k * g.stride, u, r[k], g.stride, wide);
+        lanes::lerp(row, row + 3 * stride, u, r, 3 * stride, wide);
         for (uint32_t f = g.farBegin[i]; f < g.farBegin[i + 1]; ++f) {
             const MvFarTarget& far = g.far[f];
-            const fixed r0[3] = {row[far.lane], row[g.stride + far.lane],
-                                 row[2 * g.stride + far.lane]};
+            const fixed r0[3] = {row[far.lane], row[stride + far.lane], row[2 * stride + far.lane]};
             fixed v[3];
             fx::lerp(v, r0, far.target, u);
-            r[0][far.lane] = v[0], r[1][far.lane] = v[1], r[2][far.lane] = v[2];
+            r[far.lane] = v[0], r[stride + far.lane] = v[1], r[2 * stride + far.lane] = v[2];
         }
     }
     alignas(32) fixed rotations[kFormLanes][4];
-    lanes::finishRows(r[0], r[1], r[2], g.stride, 0, kKeepUp, rotations, wide);
+    lanes::finishRows(r, r + stride, r + 2 * stride, stride, 0, kKeepUp, rotations, wide);
     for (uint32_t lane = first; lane < count; ++lane) {
         MvChunk& c = chunks[lane];
         MvNodeEntry* e = c.nodeRef;
