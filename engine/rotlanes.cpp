@@ -433,20 +433,33 @@ WIDE inline Vector8 blend8Full(const fixed* angle0, const fixed* x0, const fixed
             _mm256_add_epi32(r0z, mul16(ww, _mm256_sub_epi32(tz, r0z)))};
 }
 
+// |x| + |y| + |z| of lanes where no sum can wrap.
+WIDE inline __m256i l1Small(__m256i x, __m256i y, __m256i z)
+{
+    return _mm256_add_epi32(_mm256_add_epi32(_mm256_abs_epi32(x), _mm256_abs_epi32(y)),
+                            _mm256_abs_epi32(z));
+}
+
+// r1, r1 - t where the shorter turn is picked, r1 + t where the longer one is.
+WIDE inline __m256i towards(__m256i r1, __m256i t, __m256i pickShorter, __m256i pickLonger)
+{
+    return _mm256_sub_epi32(_mm256_add_epi32(r1, _mm256_and_si256(t, pickLonger)),
+                            _mm256_and_si256(t, pickShorter));
+}
+
 // blend8Full, and its quicker form wherever it gives the same: the equivalents a full turn
 // shorter and longer of r1 = u * a1 are r1 -+ 360 u exactly (modulo 2^32, as the products are
 // taken) as long as a1 -+ 360 does not wrap (|a1| below 2^30), and with every component of r0,
 // r1 and 360 u within -2^27 .. 2^27 the L1 distances stay below 2^31, so they are summed and
 // compared in 32 bits.
 WIDE inline Vector8 blend8(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,
-                           const Rotation8& to, __m256i ww, uint32_t i)
+                           const Rotation8& to, __m256i ww, __m256i turn, uint32_t i)
 {
     const __m256i a0 = load(angle0 + i);
     const __m256i r0x = mul16(load(x0 + i), a0), r0y = mul16(load(y0 + i), a0),
                   r0z = mul16(load(z0 + i), a0);
     const __m256i a1 = to.angle;
     const __m256i r1x = mul16(to.x, a1), r1y = mul16(to.y, a1), r1z = mul16(to.z, a1);
-    const __m256i turn = _mm256_set1_epi32(360);
     const __m256i tx = _mm256_mullo_epi32(to.x, turn), ty = _mm256_mullo_epi32(to.y, turn),
                   tz = _mm256_mullo_epi32(to.z, turn);
     // v + 2^27 below 2^28 (unsigned) for every vector component, a1 + 2^30 below 2^31.
@@ -464,28 +477,34 @@ WIDE inline Vector8 blend8(const fixed* angle0, const fixed* x0, const fixed* y0
                          _mm256_set1_epi32(static_cast<int>(0x80000000u))));
     if (!_mm256_testz_si256(big, big))
         return blend8Full(angle0, x0, y0, z0, to, ww, i);
-    const __m256i rsx = _mm256_sub_epi32(r1x, tx), rsy = _mm256_sub_epi32(r1y, ty),
-                  rsz = _mm256_sub_epi32(r1z, tz);
-    const __m256i rlx = _mm256_add_epi32(r1x, tx), rly = _mm256_add_epi32(r1y, ty),
-                  rlz = _mm256_add_epi32(r1z, tz);
-    auto l1 = [&](__m256i bx, __m256i by, __m256i bz) WIDE {
-        return _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_abs_epi32(_mm256_sub_epi32(r0x, bx)),
-                             _mm256_abs_epi32(_mm256_sub_epi32(r0y, by))),
-            _mm256_abs_epi32(_mm256_sub_epi32(r0z, bz)));
-    };
-    const __m256i d1 = l1(r1x, r1y, r1z), ds = l1(rsx, rsy, rsz), dl = l1(rlx, rly, rlz);
+    // With d = r0 - r1 the distances are |d|, |d + 360 u| (shorter) and |d - 360 u| (longer).
+    const __m256i dx = _mm256_sub_epi32(r0x, r1x), dy = _mm256_sub_epi32(r0y, r1y),
+                  dz = _mm256_sub_epi32(r0z, r1z);
+    const __m256i d1 = l1Small(dx, dy, dz);
+    const __m256i ds = l1Small(_mm256_add_epi32(dx, tx), _mm256_add_epi32(dy, ty),
+                               _mm256_add_epi32(dz, tz));
+    const __m256i dl = l1Small(_mm256_sub_epi32(dx, tx), _mm256_sub_epi32(dy, ty),
+                               _mm256_sub_epi32(dz, tz));
     // The shorter turn when strictly nearest, the longer one likewise, else its own.
     const __m256i pickShorter =
         _mm256_and_si256(_mm256_cmpgt_epi32(d1, ds), _mm256_cmpgt_epi32(dl, ds));
     const __m256i pickLonger =
         _mm256_and_si256(_mm256_cmpgt_epi32(d1, dl), _mm256_cmpgt_epi32(ds, dl));
-    const __m256i gx = pick(r1x, rsx, rlx, pickShorter, pickLonger);
-    const __m256i gy = pick(r1y, rsy, rly, pickShorter, pickLonger);
-    const __m256i gz = pick(r1z, rsz, rlz, pickShorter, pickLonger);
+    const __m256i gx = towards(r1x, tx, pickShorter, pickLonger),
+                  gy = towards(r1y, ty, pickShorter, pickLonger),
+                  gz = towards(r1z, tz, pickShorter, pickLonger);
     return {_mm256_add_epi32(r0x, mul16(ww, _mm256_sub_epi32(gx, r0x))),
             _mm256_add_epi32(r0y, mul16(ww, _mm256_sub_epi32(gy, r0y))),
             _mm256_add_epi32(r0z, mul16(ww, _mm256_sub_epi32(gz, r0z)))};
+}
+
+// 360 in every lane, for one multiply a component: the compiler would otherwise spell the
+// constant out in shifts, which compete with mul16's for the same units.
+WIDE inline __m256i turnFactor()
+{
+    __m256i turn = _mm256_set1_epi32(360);
+    __asm__("" : "+x"(turn));
+    return turn;
 }
 
 WIDE void blendWide(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,
@@ -493,9 +512,10 @@ WIDE void blendWide(const fixed* angle0, const fixed* x0, const fixed* y0, const
                     uint32_t count, fixed* rx, fixed* ry, fixed* rz)
 {
     const __m256i ww = _mm256_set1_epi32(w);
+    const __m256i turn = turnFactor();
     for (uint32_t i = 0; i < count; i += 8) {
         const Rotation8 to{load(angle1 + i), load(x1 + i), load(y1 + i), load(z1 + i)};
-        const Vector8 r = blend8(angle0, x0, y0, z0, to, ww, i);
+        const Vector8 r = blend8(angle0, x0, y0, z0, to, ww, turn, i);
         store(rx + i, r.x);
         store(ry + i, r.y);
         store(rz + i, r.z);
@@ -507,13 +527,14 @@ WIDE void blendRowsWide(const fixed* angle0, const fixed* x0, const fixed* y0, c
                         fixed w, uint32_t count, fixed threshold, fixed (*rows)[4])
 {
     const __m256i ww = _mm256_set1_epi32(w);
+    const __m256i turn = turnFactor();
     for (uint32_t base = 0; base < count; base += kPassLanes) {
         const uint32_t n = count - base < kPassLanes ? count - base : kPassLanes;
         alignas(32) fixed rx[kPassLanes], ry[kPassLanes], rz[kPassLanes];
         for (uint32_t i = 0; i < n; i += 8) {
             const uint32_t at = base + i;
             const Rotation8 to{load(angle1 + at), load(x1 + at), load(y1 + at), load(z1 + at)};
-            const Vector8 r = blend8(angle0, x0, y0, z0, to, ww, at);
+            const Vector8 r = blend8(angle0, x0, y0, z0, to, ww, turn, at);
             store(rx + i, r.x);
             store(ry + i, r.y);
             store(rz + i, r.z);
