@@ -165,36 +165,19 @@ WIDE inline __m256i rootsOf(__m256i sumEven, __m256i sumOdd)
     return _mm256_add_epi32(c, _mm256_blend_epi32(stepEven, _mm256_slli_epi64(stepOdd, 32), 0xAA));
 }
 
-// 2^32 / m truncated, for lengths m (even, below 2^25), in doubles. The double quotient is never
-// within a rounding of the next integer (the true one is at least 1/m away from it), so
-// truncating it is exact; 2^31 (m = 2) converts to INT32_MIN, as the 32-bit wrap of the one-lane
-// form gives. Lanes of m = 0 give garbage and must not be used.
-WIDE inline __m256i recipOf(__m256i m)
+// 2^32 / m truncated (fx::recip) for lengths m = 2 root, as 2^31 / root, in single floats. A root is 0 or at least 256
+// (256 times the root of a whole sum of squares), so the quotient q = 2^31 / root lies below
+// 2^24, where its rounding is at most the spacing of integers: the truncated float quotient is
+// floor(q) or one more, and q * root - 2^31 (in -root .. root, exact in 32 bits) says which.
+// Lanes of root 0 give garbage and must not be used.
+WIDE inline __m256i recipOfRoot(__m256i root)
 {
-    const __m256d numerator = _mm256_set1_pd(4294967296.0);
-    const __m128i lo = _mm256_cvttpd_epi32(
-        _mm256_div_pd(numerator, _mm256_cvtepi32_pd(_mm256_castsi256_si128(m))));
-    const __m128i hi = _mm256_cvttpd_epi32(
-        _mm256_div_pd(numerator, _mm256_cvtepi32_pd(_mm256_extracti128_si256(m, 1))));
-    return _mm256_set_m128i(hi, lo);
-}
-
-// The same, 2^31 / root truncated for m = 2 root, in single floats for roots above 128: the
-// quotient q = 2^31 / root then lies below 2^24, where its rounding is at most the spacing of
-// integers, so the truncated float quotient is floor(q) or one more, and q * root - 2^31 (in
-// -root .. root, exact in 32 bits) says which. Lanes of smaller roots (m of 2 to 256) that are
-// used go through the doubles.
-WIDE inline __m256i recipOfRoot(__m256i root, __m256i used)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i small =
-        _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(129), root), used);
-    if (!_mm256_testz_si256(small, small))
-        return recipOf(_mm256_slli_epi32(root, 1));
     const __m256i q = _mm256_cvttps_epi32(
         _mm256_div_ps(_mm256_set1_ps(2147483648.0f), _mm256_cvtepi32_ps(root)));
-    const __m256i over = _mm256_cmpgt_epi32(
-        _mm256_sub_epi32(_mm256_mullo_epi32(q, root), _mm256_set1_epi32(INT32_MIN)), zero);
+    const __m256i over =
+        _mm256_cmpgt_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(q, root),
+                                            _mm256_set1_epi32(INT32_MIN)),
+                           _mm256_setzero_si256());
     return _mm256_add_epi32(q, over);
 }
 
@@ -218,10 +201,21 @@ struct Rotation8
 
 constexpr uint32_t kPassLanes = 64;
 
-// The root of a vector's length (fx::length is twice it), for eight lanes. Sums below 2^31 (all
-// but lengths of a full turn and more) are made 32-bit lanes at once, and then the remainder
-// sum * 65536 - c^2 is small (-2^25 .. 2^27) and so exact in 32 bits, wrapping as both terms may;
-// other sums take rootsOf's 64-bit way.
+// rootsOf for eight sums below 2^31 held as 32-bit lanes. For every such sum the estimate c
+// (as rootsOf makes it) is the root or one more (all 2^31 of them enumerated), and the remainder
+// sum * 65536 - c^2 says which: it lies within -2^25 .. 2^25, so it is exact in 32 bits,
+// wrapping as both terms may.
+WIDE inline __m256i rootsOfSmall(__m256i sums)
+{
+    const __m256i c = _mm256_cvttps_epi32(
+        _mm256_mul_ps(_mm256_sqrt_ps(_mm256_cvtepi32_ps(sums)), _mm256_set1_ps(256.0f)));
+    const __m256i e = _mm256_sub_epi32(_mm256_slli_epi32(sums, 16), _mm256_mullo_epi32(c, c));
+    // c - 1 where c^2 passes sum * 65536.
+    return _mm256_add_epi32(c, _mm256_cmpgt_epi32(_mm256_setzero_si256(), e));
+}
+
+// The root of a vector's length (fx::length is twice it), for eight lanes: sums below 2^31 (all
+// but lengths of a full turn and more) by rootsOfSmall, others rootsOf's 64-bit way.
 WIDE inline __m256i lengthRoot(__m256i x, __m256i y, __m256i z)
 {
     const __m256i hx = _mm256_srai_epi32(x, 1), hy = _mm256_srai_epi32(y, 1),
@@ -234,16 +228,7 @@ WIDE inline __m256i lengthRoot(__m256i x, __m256i y, __m256i z)
     const __m256i both = _mm256_or_si256(sumEven, sumOdd);
     if (!_mm256_testz_si256(both, high))
         return rootsOf(sumEven, sumOdd);
-    const __m256i sums = _mm256_blend_epi32(sumEven, _mm256_slli_epi64(sumOdd, 32), 0xAA);
-    const __m256i c = _mm256_cvttps_epi32(
-        _mm256_mul_ps(_mm256_sqrt_ps(_mm256_cvtepi32_ps(sums)), _mm256_set1_ps(256.0f)));
-    const __m256i e =
-        _mm256_sub_epi32(_mm256_slli_epi32(sums, 16), _mm256_mullo_epi32(c, c));
-    const __m256i down = _mm256_cmpgt_epi32(_mm256_setzero_si256(), e);
-    const __m256i up1 = _mm256_cmpgt_epi32(e, _mm256_slli_epi32(c, 1));
-    const __m256i up2 =
-        _mm256_cmpgt_epi32(e, _mm256_add_epi32(_mm256_slli_epi32(c, 2), _mm256_set1_epi32(3)));
-    return _mm256_sub_epi32(_mm256_sub_epi32(_mm256_add_epi32(c, down), up1), up2);
+    return rootsOfSmall(_mm256_blend_epi32(sumEven, _mm256_slli_epi64(sumOdd, 32), 0xAA));
 }
 
 // Up to kPassLanes lanes (a multiple of 8): the rotation of lane i is handed to put(i, r) for
@@ -258,7 +243,7 @@ WIDE inline void finishPasses(const fixed* rx, const fixed* ry, const fixed* rz,
         store(root + i, lengthRoot(load(rx + i), load(ry + i), load(rz + i)));
     for (uint32_t i = 0; i < count; i += 8) {
         const __m256i r = load(root + i);
-        store(inv + i, recipOfRoot(r, _mm256_cmpgt_epi32(_mm256_slli_epi32(r, 1), limit)));
+        store(inv + i, recipOfRoot(r));
     }
     for (uint32_t i = 0; i < count; i += 8) {
         const __m256i m = _mm256_slli_epi32(load(root + i), 1);

@@ -15,6 +15,8 @@
 #include "allocationcounter.h"
 #include "posetestutil.h"
 
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -142,6 +144,141 @@ TEST(Lanes, LerpAndBlendMatchTheOneAtATimeForms)
     lanes::blendVectors(angle0, zero, one, zero, angle1, zero, one, zero, 65535, 8, nx, ny, nz,
                         false);
     EXPECT_EQ(std::vector<fixed>(y, y + 8), std::vector<fixed>(ny, ny + 8));
+}
+
+// Rotations of the sizes clips hold (turns up to two full ones about unit axes), where the
+// eight-lane forms take their quick ways (single-float roots and reciprocals, 32-bit distances),
+// and values at the edges of those ways: sums of squares about 2^31, the smallest lengths,
+// vectors and angles about the blend's limits of 2^27 and 2^30, angles whose full turn away
+// wraps.
+struct UsualTurns
+{
+    explicit UsualTurns(uint32_t count) : angle(count), x(count), y(count), z(count) {}
+    std::vector<fixed> angle, x, y, z;
+};
+
+UsualTurns usualTurns(uint32_t count, std::mt19937_64& rng)
+{
+    UsualTurns t(count);
+    std::uniform_real_distribution<double> unit(-1, 1), turn(-720, 720);
+    for (uint32_t i = 0; i < count; ++i) {
+        double ax = unit(rng), ay = unit(rng), az = unit(rng);
+        const double len = std::sqrt(ax * ax + ay * ay + az * az) + 1e-9;
+        ax /= len, ay /= len, az /= len;
+        double angle = turn(rng);
+        // One lane of each eight at an edge, a different edge from one eight to the next (the
+        // quick ways are taken for eight lanes at a time or not at all).
+        const uint32_t edge = i % 8 == (i / 8) % 8 ? i % 8 : 7;
+        switch (edge) {
+        case 0: // about the largest lengths the 32-bit sums hold: 2^24.5
+            angle = (rng() % 2 ? 1 : -1) * (362.038 + unit(rng) * 0.01);
+            break;
+        case 1: // tiny: the smallest lengths
+            angle = unit(rng) * 0.01;
+            break;
+        case 2: // about the blend's limits
+            angle = (rng() % 2 ? 1 : -1) * (2048 + unit(rng) * 2);
+            break;
+        case 3:
+            angle = (rng() % 2 ? 1 : -1) * (16384 + unit(rng) * 2);
+            break;
+        case 5: // long turns either way about one axis: distances from the one to the other
+            // about 2^31, the turn 360 away on either side of it
+            ax = ay = az = 1 / std::sqrt(3.0);
+            angle = (rng() % 2 ? 1 : -1) * (9369 + unit(rng) * 30);
+            break;
+        default:
+            break;
+        }
+        t.angle[i] = F(angle);
+        t.x[i] = F(ax), t.y[i] = F(ay), t.z[i] = F(az);
+        if (edge == 4) {
+            // Far past a full turn about an axis of almost nothing: small vectors, but the angle
+            // 360 away wraps.
+            t.angle[i] = (rng() % 2 ? INT32_MAX : INT32_MIN) - static_cast<fixed>(rng() % F(400));
+            t.x[i] = static_cast<fixed>(rng() % 9) - 4;
+            t.y[i] = static_cast<fixed>(rng() % 9) - 4;
+            t.z[i] = static_cast<fixed>(rng() % 9) - 4;
+        }
+    }
+    return t;
+}
+
+TEST(Lanes, UsualTurnsMatchTheOneAtATimeFormsEveryWay)
+{
+    if (!lanes::wideAvailable())
+        GTEST_SKIP() << "this processor has no eight-lane forms";
+    constexpr uint32_t kCount = 1 << 14;
+    std::mt19937_64 rng(11);
+    const UsualTurns from = usualTurns(kCount, rng), to = usualTurns(kCount, rng);
+    // Rotation vectors of the same sizes, and vectors whose sums of squares lie at every
+    // distance from a square root's steps (one large component, one that moves the sum by a few).
+    Columns r(kCount), keep(kCount);
+    for (uint32_t i = 0; i < kCount; ++i) {
+        if (i % 2) {
+            r.a[i] = fxMul(from.x[i], from.angle[i]);
+            r.b[i] = fxMul(from.y[i], from.angle[i]);
+            r.c[i] = fxMul(from.z[i], from.angle[i]);
+        } else {
+            r.a[i] = static_cast<fixed>(rng() % (1u << 25)) * (rng() % 2 ? 1 : -1);
+            r.b[i] = static_cast<fixed>(rng() % (1u << 13));
+            r.c[i] = 0;
+        }
+        keep.a[i] = to.angle[i], keep.b[i] = to.x[i], keep.c[i] = to.y[i], keep.d[i] = to.z[i];
+    }
+    const lanes::Keep k{keep.a.data(), keep.b.data(), keep.c.data(), keep.d.data()};
+    for (fixed threshold : {0, fx::kSmallAngle}) {
+        Columns wide(kCount), narrow(kCount);
+        std::vector<std::array<fixed, 4>> rows(kCount), narrowRows(kCount);
+        lanes::finish(r.a.data(), r.b.data(), r.c.data(), kCount, threshold, k, wide.a.data(),
+                      wide.b.data(), wide.c.data(), wide.d.data(), true);
+        lanes::finish(r.a.data(), r.b.data(), r.c.data(), kCount, threshold, k, narrow.a.data(),
+                      narrow.b.data(), narrow.c.data(), narrow.d.data(), false);
+        EXPECT_EQ(wide.a, narrow.a);
+        EXPECT_EQ(wide.b, narrow.b);
+        EXPECT_EQ(wide.c, narrow.c);
+        EXPECT_EQ(wide.d, narrow.d);
+        auto rowsOf = [](std::vector<std::array<fixed, 4>>& v) {
+            return reinterpret_cast<fixed(*)[4]>(v.data());
+        };
+        lanes::finishRows(r.a.data(), r.b.data(), r.c.data(), kCount, threshold, k, rowsOf(rows),
+                          true);
+        for (uint32_t i = 0; i < kCount; ++i)
+            ASSERT_EQ(rows[i], (std::array<fixed, 4>{narrow.a[i], narrow.b[i], narrow.c[i],
+                                                     narrow.d[i]}))
+                << i;
+        // The blend, into rows, and its row gather.
+        for (fixed w : {1, 32768, 65535}) {
+            lanes::blendRows(from.angle.data(), from.x.data(), from.y.data(), from.z.data(),
+                             to.angle.data(), to.x.data(), to.y.data(), to.z.data(), w, kCount,
+                             threshold, rowsOf(rows), true);
+            lanes::blendRows(from.angle.data(), from.x.data(), from.y.data(), from.z.data(),
+                             to.angle.data(), to.x.data(), to.y.data(), to.z.data(), w, kCount,
+                             threshold, rowsOf(narrowRows), false);
+            ASSERT_EQ(rows, narrowRows) << w;
+            Columns gathered(kCount), gatheredNarrow(kCount);
+            lanes::gatherRows(rows.data(), sizeof rows[0], kCount, gathered.a.data(),
+                              gathered.b.data(), gathered.c.data(), gathered.d.data(), true);
+            lanes::gatherRows(rows.data(), sizeof rows[0], kCount, gatheredNarrow.a.data(),
+                              gatheredNarrow.b.data(), gatheredNarrow.c.data(),
+                              gatheredNarrow.d.data(), false);
+            EXPECT_EQ(gathered.a, gatheredNarrow.a);
+            EXPECT_EQ(gathered.d, gatheredNarrow.d);
+            for (uint32_t i = 0; i < kCount; i += 97)
+                ASSERT_EQ(gathered.c[i], rows[i][2]) << i;
+        }
+    }
+    // The blend's vectors alone, against the one-at-a-time form.
+    Columns wide(kCount), narrow(kCount);
+    lanes::blendVectors(from.angle.data(), from.x.data(), from.y.data(), from.z.data(),
+                        to.angle.data(), to.x.data(), to.y.data(), to.z.data(), 40000, kCount,
+                        wide.a.data(), wide.b.data(), wide.c.data(), true);
+    lanes::blendVectors(from.angle.data(), from.x.data(), from.y.data(), from.z.data(),
+                        to.angle.data(), to.x.data(), to.y.data(), to.z.data(), 40000, kCount,
+                        narrow.a.data(), narrow.b.data(), narrow.c.data(), false);
+    EXPECT_EQ(wide.a, narrow.a);
+    EXPECT_EQ(wide.b, narrow.b);
+    EXPECT_EQ(wide.c, narrow.c);
 }
 
 // ---------------------------------------------------------------------------------------------
