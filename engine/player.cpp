@@ -49,8 +49,8 @@ void takeSnapshot(MvEngineState& s)
     for (int base = 0; base < n; base += kBlock) {
         // The table holds kMaxNodes entries, a multiple of 8: whole lanes stay inside.
         const uint32_t lanes = wholeLanes(std::min(kBlock, n - base));
-        lanes::gatherRows(rowOf(s, base), sizeof(MvNodeEntry), lanes, &shot.angle[base], &shot.ax[base], &shot.ay[base],
-                          &shot.az[base], s.wideLanes);
+        lanes::gatherRows(rowOf(s, base), sizeof(MvNodeEntry), lanes, &shot.angle[base],
+                          &shot.ax[base], &shot.ay[base], &shot.az[base], s.wideLanes);
     }
     if (n > kHipNode) {
         const MvNodeEntry& hip = s.nodes[kHipNode];
@@ -76,7 +76,8 @@ void placePose(const wide loopOffset[3], int32_t k, const MvWidePlacement& place
     applyPlacements(loop, placement);
 }
 
-// The hip's position from the fade source to the table's by w, as fx::lerp does within the 32-bit range.
+// The hip's position from the fade source to the table's by w, as fx::lerp does within the
+// 32-bit range.
 void blendHip(MvNodeEntry& hip, const wide from[3], const wide to[3], fixed w)
 {
     for (int i = 0; i < 3; ++i) {

@@ -1,5 +1,6 @@
-// The lane forms. The eight-lane code is compiled for AVX2 alone (no fused multiply-add: the
-// doubles must round exactly as the one-lane forms' do) and chosen at run time.
+// The lane forms. The eight-lane code is compiled for AVX2 alone (no fused multiply-add: every
+// floating-point step must round as written, so that the exactness arguments below hold) and
+// chosen at run time.
 
 #include "rotlanes.h"
 
@@ -165,11 +166,11 @@ WIDE inline __m256i rootsOf(__m256i sumEven, __m256i sumOdd)
     return _mm256_add_epi32(c, _mm256_blend_epi32(stepEven, _mm256_slli_epi64(stepOdd, 32), 0xAA));
 }
 
-// 2^32 / m truncated (fx::recip) for lengths m = 2 root, as 2^31 / root, in single floats. A root is 0 or at least 256
-// (256 times the root of a whole sum of squares), so the quotient q = 2^31 / root lies below
-// 2^24, where its rounding is at most the spacing of integers: the truncated float quotient is
-// floor(q) or one more, and q * root - 2^31 (in -root .. root, exact in 32 bits) says which.
-// Lanes of root 0 give garbage and must not be used.
+// 2^32 / m truncated (fx::recip) for lengths m = 2 root, as 2^31 / root, in single floats. A
+// root is 0 or at least 256 (256 times the root of a whole sum of squares), so the quotient
+// q = 2^31 / root lies below 2^24, where its rounding is at most the spacing of integers: the
+// truncated float quotient is floor(q) or one more, and q * root - 2^31 (in -root .. root, exact
+// in 32 bits) says which. Lanes of root 0 give garbage and must not be used.
 WIDE inline __m256i recipOfRoot(__m256i root)
 {
     const __m256i q = _mm256_cvttps_epi32(
@@ -391,8 +392,8 @@ struct Vector8
 {
     __m256i x, y, z;
 };
-WIDE inline Vector8 blend8Full(const fixed* angle0, const fixed* x0, const fixed* y0, const fixed* z0,
-                           const Rotation8& to, __m256i ww, uint32_t i)
+WIDE inline Vector8 blend8Full(const fixed* angle0, const fixed* x0, const fixed* y0,
+                               const fixed* z0, const Rotation8& to, __m256i ww, uint32_t i)
 {
     const __m256i turn = _mm256_set1_epi32(fx::k360);
     const __m256i a0 = load(angle0 + i);

@@ -195,7 +195,8 @@ UsualTurns usualTurns(uint32_t count, std::mt19937_64& rng)
         if (edge == 4) {
             // Far past a full turn about an axis of almost nothing: small vectors, but the angle
             // 360 away wraps.
-            t.angle[i] = (rng() % 2 ? INT32_MAX : INT32_MIN) - static_cast<fixed>(rng() % F(400));
+            const fixed within = static_cast<fixed>(rng() % F(400));
+            t.angle[i] = rng() % 2 ? INT32_MAX - within : INT32_MIN + within;
             t.x[i] = static_cast<fixed>(rng() % 9) - 4;
             t.y[i] = static_cast<fixed>(rng() % 9) - 4;
             t.z[i] = static_cast<fixed>(rng() % 9) - 4;
