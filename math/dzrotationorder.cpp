@@ -27,27 +27,6 @@ const OrderInfo& info(DzRotationOrder::Order order)
 }
 } // namespace
 
-int DzRotationOrder::firstAxis() const
-{
-    return info(m_order).axes[0];
-}
-
-int DzRotationOrder::secondAxis() const
-{
-    return info(m_order).axes[1];
-}
-
-int DzRotationOrder::thirdAxis() const
-{
-    return info(m_order).axes[2];
-}
-
-bool DzRotationOrder::isCyclic() const
-{
-    // Cyclic when the second axis follows the first in x -> y -> z -> x.
-    return (firstAxis() + 1) % 3 == secondAxis();
-}
-
 const char* DzRotationOrder::toString() const
 {
     return info(m_order).name;

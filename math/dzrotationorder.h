@@ -20,11 +20,11 @@ public:
     Order getOrder() const { return m_order; }
     void setOrder(Order order) { m_order = order; }
 
-    int firstAxis() const; // 0, 1 or 2
-    int secondAxis() const;
-    int thirdAxis() const;
+    int firstAxis() const { return kAxes[m_order][0]; } // 0, 1 or 2
+    int secondAxis() const { return kAxes[m_order][1]; }
+    int thirdAxis() const { return kAxes[m_order][2]; }
     // True for XYZ, YZX and ZXY (the axes run in cyclic order).
-    bool isCyclic() const;
+    bool isCyclic() const { return (firstAxis() + 1) % 3 == secondAxis(); }
 
     // "XYZ", "YZX", ...
     const char* toString() const;
@@ -36,5 +36,8 @@ public:
     bool operator!=(const DzRotationOrder& o) const { return m_order != o.m_order; }
 
 private:
+    // The axes of each order, in the order of Order.
+    static constexpr int kAxes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                        {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     Order m_order = XYZ;
 };

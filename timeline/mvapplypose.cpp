@@ -8,6 +8,7 @@
 #include "dzskeleton.h"
 #include "mvnode.h"
 #include "mvtimescale.h"
+#include "nodetable.h"
 #include "sampling.h"
 
 #include <QByteArray>
@@ -31,7 +32,8 @@ struct PoseWalk
     bool first;
     bool maskFingers;
     MvRecordBuffers* buffers;
-    int posed = 0; // k: the posed bones so far, hip included
+    int posed = 0;   // k: the posed bones so far, hip included
+    size_t met = 0;  // bones walked so far: the next one's place in record.poseSlots
 };
 
 bool anyKeyAt(DzFloatProperty* x, DzFloatProperty* y, DzFloatProperty* z, DzTime t)
@@ -94,7 +96,7 @@ private:
     std::string_view m_view;
 };
 
-// The player's rotation of a bone as a host rotation: the axis negated.
+// The player's rotation of a named bone as a host rotation: the axis negated.
 bool playerRotation(std::string_view name, DzQuat* q)
 {
     float angle = 0;
@@ -138,16 +140,66 @@ bool isOneOf(std::string_view name, std::string_view a, std::string_view b)
     return name == a || name == b;
 }
 
-bool applyBone(PoseWalk& walk, DzNode* node)
+// The next bone of the walk as posing met it the last time: names are read and looked up in the
+// node table only for a bone not met there before (the hierarchy stays as it was while
+// DzNode::structureSerial() does, so the walk meets the same bones in the same order).
+MvPoseSlot meet(PoseWalk& walk, const DzBone* bone)
 {
-    auto* bone = qobject_cast<DzBone*>(node);
-    if (!bone)
-        return false;
+    std::vector<MvPoseSlot>& known = walk.record.poseSlots;
+    const size_t n = walk.met++;
+    if (n < known.size() && known[n].bone == bone)
+        return known[n];
     const BoneName boneName(bone);
     const std::string_view name = boneName.view();
+    MvPoseSlot slot;
+    slot.bone = bone;
+    slot.hash = nameHash(name);
+    slot.entry = findNodeIndex(slot.hash);
+    if (isOneOf(name, "lFoot", "rFoot"))
+        slot.kind = MvPoseSlot::Foot;
+    else if (isOneOf(name, "lToe", "rToe"))
+        slot.kind = MvPoseSlot::Toe;
+    else if (isOneOf(name, "lHand", "rHand"))
+        slot.kind = MvPoseSlot::Hand;
+    if (n < known.size())
+        known[n] = slot;
+    else
+        known.push_back(slot);
+    return slot;
+}
+
+// The player's rotation of a bone as a host rotation (the axis negated), as getNodeRotation
+// gives it for the bone's name. Entries are only ever added to the node table, after the ones
+// there, so the first entry of a hash stays the first; the entry is checked again in case the
+// table was started over, and a name the table lacked is looked for again.
+bool playerRotation(PoseWalk& walk, const MvPoseSlot& slot, DzQuat* q)
+{
+    const MvNodeEntry* e = nodeEntry(slot.entry);
+    if (!e || e->nameHash != slot.hash) {
+        const int entry = findNodeIndex(slot.hash);
+        walk.record.poseSlots[walk.met - 1].entry = entry;
+        e = nodeEntry(entry);
+        if (!e)
+            return false;
+    }
+    constexpr uint32_t kWant = kNodeUpdated | kNodeHasRotation;
+    if ((e->flags & kWant) != kWant)
+        return false;
+    const float angle = fxToFloat(e->angle);
+    const float axis[3] = {fxToFloat(e->axis[0]), fxToFloat(e->axis[1]), fxToFloat(e->axis[2])};
+    *q = hostRotation(angle, axis);
+    return true;
+}
+
+bool applyBone(PoseWalk& walk, DzNode* node)
+{
+    if (!node->isBone())
+        return false;
+    auto* bone = static_cast<DzBone*>(node);
+    const MvPoseSlot slot = meet(walk, bone);
     bool hasData = false;
     DzQuat q;
-    if (playerRotation(name, &q)) {
+    if (playerRotation(walk, slot, &q)) {
         const auto offset = walk.record.rotOffsets.constFind(bone);
         if (offset != walk.record.rotOffsets.constEnd()) {
             q.setValue(DzMatrix3(*offset) * DzMatrix3(q));
@@ -157,9 +209,9 @@ bool applyBone(PoseWalk& walk, DzNode* node)
         bone->getZRotControl()->setIsClamped(false);
         // The heel's angle in radians is handed over as a float.
         const float heel = walk.record.heelAngle;
-        if (heel != 0 && isOneOf(name, "lFoot", "rFoot"))
+        if (heel != 0 && slot.kind == MvPoseSlot::Foot)
             q = DzQuat(DzVec3(1.0f, 0.0f, 0.0f), static_cast<float>(-heel * kDegToRadF)) * q;
-        if (heel > 0 && isOneOf(name, "lToe", "rToe")) {
+        if (heel > 0 && slot.kind == MvPoseSlot::Toe) {
             const DzQuat h(DzVec3(1.0f, 0.0f, 0.0f), static_cast<float>(heel * kDegToRadF));
             q = heel <= 60 ? h * q : h;
         }
@@ -169,7 +221,7 @@ bool applyBone(PoseWalk& walk, DzNode* node)
         recordRotation(walk, bone, q);
         hasData = true;
     }
-    if (walk.maskFingers && isOneOf(name, "lHand", "rHand"))
+    if (walk.maskFingers && slot.kind == MvPoseSlot::Hand)
         return hasData;
     for (int i = 0; i < bone->getNumNodeChildren(); ++i) {
         if (applyBone(walk, bone->getNodeChild(i)) && !hasData) {
@@ -217,6 +269,10 @@ void mvApplyPose(MvNode& record, int t, int countdown, bool maskFingers, MvRecor
         savePosition(record, hip, time);
     }
     PoseWalk walk{record, time, first, maskFingers, buffers};
+    if (record.poseSerial != DzNode::structureSerial()) {
+        record.poseSlots.clear();
+        record.poseSerial = DzNode::structureSerial();
+    }
 
     float pos[3] = {0, 0, 0};
     const bool hasPosition = getNodePosition("hip", pos);

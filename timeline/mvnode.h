@@ -8,6 +8,9 @@
 #include <QMap>
 #include <QPointer>
 
+#include <cstdint>
+#include <vector>
+
 // A bone's local rotation or position before the first preview: the value, whether one of its
 // three channels (rotate or translate) had a key at that time, and the time. The bone is held
 // weakly: a figure deleted during a preview is skipped when the preview is restored.
@@ -27,6 +30,17 @@ struct MvSavedPosition
     DzTime time = 0;
 };
 
+// What posing learned of one bone it walked: its name's hash and node table entry (-1 when the
+// table has none) and which of the named bones it is (MvPoseSlot::Foot, ...).
+struct MvPoseSlot
+{
+    enum Kind : uint8_t { Other = 0, Foot = 1, Toe = 2, Hand = 4 };
+    const DzNode* bone = nullptr;
+    uint32_t hash = 0;
+    int entry = -1;
+    uint8_t kind = Other;
+};
+
 // The timeline panel's record of one figure. Maps are keyed by the bone pointer value.
 struct MvNode
 {
@@ -43,4 +57,8 @@ struct MvNode
     QMap<DzNode*, DzQuat> rotOffsets;
     // Reference rotations recorded when the rotational offset tool starts.
     QMap<DzNode*, DzQuat> rotOffsetRefs;
+    // The bones posing met, in the order it walks them, while DzNode::structureSerial() stays
+    // poseSerial (mvApplyPose).
+    std::vector<MvPoseSlot> poseSlots;
+    quint64 poseSerial = ~quint64(0);
 };

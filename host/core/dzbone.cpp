@@ -1,6 +1,9 @@
 #include "dzbone.h"
 
-DzBone::DzBone(const QString& name) : DzNode(name) {}
+DzBone::DzBone(const QString& name) : DzNode(name)
+{
+    m_isBone = true;
+}
 
 DzBone::~DzBone() = default;
 

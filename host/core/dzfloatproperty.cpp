@@ -367,13 +367,9 @@ void DzFloatProperty::rawSetKey(DzTime t, float v)
 {
     // Writing a key over one of the same value changes nothing (a timeline writes the pose of
     // every frame it shows, also the frames a loaded scene already holds), so nobody hears of it.
-    const int i = m_keys.indexOf(t);
-    if (i >= 0) {
-        const float old = m_keys.at(i).value;
-        if (std::memcmp(&old, &v, sizeof v) == 0)
-            return;
-    }
-    m_keys.set(t, v);
+    float old = 0.0f;
+    if (m_keys.set(t, v, &old) && std::memcmp(&old, &v, sizeof v) == 0)
+        return;
     changed(true);
 }
 

@@ -29,9 +29,12 @@ DzQuat eulerDegreesToQuat(const DzRotationOrder& order, const DzVec3& deg)
 }
 } // namespace
 
+quint64 DzNode::s_structureSerial = 0;
+
 DzNode::DzNode(const QString& name)
 {
     setObjectName(name);
+    connect(this, &QObject::objectNameChanged, this, [] { ++s_structureSerial; });
     m_xPos = makeChannel(QStringLiteral("XTranslate"), QStringLiteral("X Translate"),
                          DzNumericProperty::X_INTEREST, 0.0f);
     m_yPos = makeChannel(QStringLiteral("YTranslate"), QStringLiteral("Y Translate"),
@@ -56,6 +59,7 @@ DzNode::DzNode(const QString& name)
 
 DzNode::~DzNode()
 {
+    ++s_structureSerial;
     if (m_scene) {
         m_scene->forgetNode(this);
     }
@@ -170,6 +174,7 @@ bool DzNode::addNodeChild(DzNode* child)
     child->setParent(this);
     child->m_parent = this;
     m_children.append(child);
+    ++s_structureSerial;
     emit childListChanged();
     if (m_scene) {
         m_scene->addNode(child);
@@ -186,6 +191,7 @@ bool DzNode::removeNodeChild(DzNode* child)
         child->m_scene->removeNode(child);
     }
     m_children.removeOne(child);
+    ++s_structureSerial;
     child->m_parent = nullptr;
     child->setParent(nullptr);
     emit childListChanged();

@@ -64,6 +64,13 @@ public:
     bool removeNodeChild(DzNode* child);
     // The scene the node is in, or null.
     DzScene* getScene() const { return m_scene; }
+    // True for a DzBone (what qobject_cast<DzBone*> tells, without walking the class chain:
+    // posing asks it of every bone at every frame).
+    bool isBone() const { return m_isBone; }
+    // A number that changes whenever any node anywhere gains or loses a child, is renamed or is
+    // deleted: what walks the hierarchy over and over may keep what it learned about the nodes
+    // it met while this number stays.
+    static quint64 structureSerial() { return s_structureSerial; }
 
     // The nearest figure: this node when it is a skeleton, else the nearest skeleton among the
     // ancestors; null for a node outside any figure.
@@ -142,8 +149,13 @@ signals:
     void selectionStateChanged(DzNode* node, bool selected);
     void transformChanged();
 
+protected:
+    // Set by DzBone.
+    bool m_isBone = false;
+
 private:
     friend class DzScene;
+    static quint64 s_structureSerial;
     // The scene's primary selection made this node selected (the scene tells its own lists).
     void becomeSelected()
     {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -424,4 +426,96 @@ TEST(DzQuatEuler, ExactGimbalLockPutsTheTurnOnTheFirstAxis)
             }
         }
     }
+}
+
+namespace {
+
+// The angles as the generic conversion gives them: the full matrix of the rotation and
+// std::atan2 on its numbers.
+DzVec3 eulerThroughTheMatrix(const DzQuat& q, const DzRotationOrder& order)
+{
+    const DzMatrix3 m(q);
+    const int i = order.firstAxis();
+    const int j = order.secondAxis();
+    const int k = order.thirdAxis();
+    const double s = order.isCyclic() ? 1.0 : -1.0;
+    const double cosB = std::sqrt(m.m[i][i] * m.m[i][i] + m.m[i][j] * m.m[i][j]);
+    double a = 0, c = 0;
+    const double b = std::atan2(s * m.m[i][k], cosB);
+    if (cosB > 1e-9) {
+        a = std::atan2(-s * m.m[j][k], m.m[k][k]);
+        c = std::atan2(-s * m.m[i][j], m.m[i][i]);
+    } else {
+        a = std::atan2(s * m.m[k][j], m.m[j][j]);
+    }
+    DzVec3 out;
+    out[i] = static_cast<float>(a);
+    out[j] = static_cast<float>(b);
+    out[k] = static_cast<float>(c);
+    return out;
+}
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+// Posing converts every bone's rotation at every frame, so the conversion works out only the
+// matrix numbers it needs and its own arctangent; the channels it fills must hold exactly what
+// the generic conversion gives, bit for bit: over random rotations of every size, rotations
+// about one axis, near and at gimbal lock, tiny turns, half turns and unnormalised input.
+TEST(DzQuatEuler, ClosedFormGivesExactlyTheAnglesOfTheMatrixForm)
+{
+    std::mt19937_64 rng(25);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<DzQuat> rotations;
+    for (int n = 0; n < 60000; ++n) {
+        DzQuat q(unit(rng), unit(rng), unit(rng), unit(rng), true);
+        switch (n % 6) {
+        case 1: // a small turn, as most bones make
+            q = DzQuat(DzVec3(float(unit(rng)), float(unit(rng)), float(unit(rng))),
+                       unit(rng) * 0.3);
+            break;
+        case 2: // about one axis, so two matrix numbers are zero
+            q = DzQuat(DzVec3(n % 4 == 0 ? 1.0f : 0.0f, n % 4 == 2 ? 1.0f : 0.0f, 0.0f),
+                       unit(rng) * kPi);
+            break;
+        case 3: // unnormalised
+            q = DzQuat(q.m_x * 3.0, q.m_y * 3.0, q.m_z * 3.0, q.m_w * 3.0);
+            break;
+        case 4: // tiny
+            q = DzQuat(DzVec3(0.3f, -0.5f, 0.8f), unit(rng) * 1e-7);
+            break;
+        default:
+            break;
+        }
+        rotations.push_back(q);
+    }
+    for (double middle : {kPi / 2, -kPi / 2, kPi / 2 - 1e-10, kPi / 2 - 1e-5}) {
+        for (double first : {0.0, 0.6, -2.5, kPi}) {
+            rotations.push_back(DzQuat(DzVec3(1.0f, 0.0f, 0.0f), first) *
+                                DzQuat(DzVec3(0.0f, 1.0f, 0.0f), middle) *
+                                DzQuat(DzVec3(0.0f, 0.0f, 1.0f), 0.4));
+        }
+    }
+    for (const DzQuat& q : {DzQuat(), DzQuat(0, 0, 0, -1), DzQuat(1, 0, 0, 0), DzQuat(0, 0, 0, 0),
+                            DzQuat(0, 1, 0, 0), DzQuat(0, 0, 1, 0), DzQuat(kHalf, 0, 0, -kHalf)})
+        rotations.push_back(q);
+    int differing = 0;
+    for (DzRotationOrder::Order o : kAllOrders) {
+        const DzRotationOrder order(o);
+        for (const DzQuat& q : rotations) {
+            const DzVec3 got = q.getValue(order);
+            const DzVec3 want = eulerThroughTheMatrix(q, order);
+            for (int c = 0; c < 3; ++c) {
+                if (!sameBits(got[c], want[c]) && differing++ < 5)
+                    ADD_FAILURE() << order.toString() << " (" << q.m_x << ", " << q.m_y << ", "
+                                  << q.m_z << ", " << q.m_w << ") angle " << c << ": "
+                                  << got[c] << " instead of " << want[c];
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
