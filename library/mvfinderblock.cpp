@@ -57,6 +57,19 @@ void MvFinderBlock::setClip(MvBlock* clip)
     update();
 }
 
+void MvFinderBlock::standFor(MvBlock* clip, const QString& fileName)
+{
+    const bool hadHelp = m_clip != nullptr;
+    m_clip = clip;
+    m_fileName = fileName;
+    m_pressed = false;
+    if (m_clip)
+        mvSetOnlineHelp(this, mvBlockHelpText(QString::fromStdString(m_clip->mName)));
+    else if (hadHelp)
+        mvSetOnlineHelp(this, QString());
+    update();
+}
+
 MvFinderBlock* MvFinderBlock::fromDragSource(QObject* source)
 {
     return qobject_cast<MvFinderBlock*>(source);

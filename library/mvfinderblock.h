@@ -42,6 +42,9 @@ public:
     vivengine::MvBlock* tileClip() const override { return m_clip; }
     // Gives a tile made before its file was read its clip.
     void setClip(vivengine::MvBlock* clip);
+    // Makes the tile stand for another clip (or unreadable file), as a new tile made with them
+    // would: no press held, the help of the new clip (none without one).
+    void standFor(vivengine::MvBlock* clip, const QString& fileName);
     // What the face shows: the clip's name shortened as block labels are, or for a tile without
     // a clip its file name.
     QString label() const;

@@ -79,7 +79,12 @@ void MvFinderView::setFolder(const QString& path)
     // queued) one by one: with thousands of clips that made the folder change slow.
     const bool shown = m_contents->isVisible();
     m_contents->hide();
-    clearTiles();
+    // The tiles made for the last folder stand for this folder's clips in turn (making and
+    // destroying thousands of widgets was most of a folder change); those left over go.
+    QList<MvFinderBlock*> spare;
+    spare.swap(m_tiles);
+    m_unread.clear();
+    m_hidden = 0;
 
     const int h = m_scroll->height();
     const MvTileLayout layout = mvLayoutTiles(
@@ -101,12 +106,20 @@ void MvFinderView::setFolder(const QString& path)
                 mvReviveMissingBlocks(master, clip->mPath, *clip);
         }
         m_unread.append(entry.isFile() && !clip ? entry.filePath() : QString());
-        auto* tile = new MvFinderBlock(this, clip, entry.fileName(), m_contents);
+        MvFinderBlock* tile = nullptr;
+        if (i < spare.size()) {
+            tile = spare[i];
+            tile->standFor(clip, entry.fileName());
+        } else {
+            tile = new MvFinderBlock(this, clip, entry.fileName(), m_contents);
+        }
         tile->move(layout.positions[static_cast<size_t>(i)]);
         // Kept hidden when the surface is shown, until it comes into view.
         tile->hide();
         m_tiles.append(tile);
     }
+    for (qsizetype i = m_tiles.size(); i < spare.size(); ++i)
+        delete spare[i];
     m_hidden = m_tiles.size();
     m_contentsSize = layout.contents;
     // A partly filled last column lies right of the computed width; the surface reaches past it
