@@ -116,7 +116,7 @@ void BM_EvaluateAll(benchmark::State& state)
     }
     state.counters["figures"] = static_cast<double>(stage.figures.size());
 }
-BENCHMARK(BM_EvaluateAll)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EvaluateAll)->Arg(1)->Arg(2)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 // The evaluation tick with the sample library's walk, turn and run chained on each figure's
 // timeline (Walk_Forward, Turn_Left_90, Walk_Forward, Run_Forward, ... ten blocks), Plant Feet

@@ -6,6 +6,7 @@
 #include "clipfile.h"
 #include "clipstore.h"
 #include "clipstoreimpl.h"
+#include "enginestate.h"
 #include "fixed.h"
 #include "sampling.h"
 
@@ -48,10 +49,29 @@ bool loadClipBytes(const uint8_t* data, size_t size, int handle)
     return installAndPrime(handle, readClipBytes(data, size));
 }
 
-MvBlock* findOrLoadClip(const std::string& path)
+namespace {
+
+bool validHandle(int handle)
 {
-    if (MvBlock* cached = findCachedClip(path))
+    return handle >= 0 && handle < kClipSlots;
+}
+
+MvBlock* lookUpOrLoad(const std::string& path, bool share)
+{
+    MvEngineState& s = engineState();
+    if (MvBlock* cached = findCachedClip(path)) {
+        if (validHandle(cached->mHandle)) {
+            uint8_t& use = s.clipUse[size_t(cached->mHandle)];
+            if (use == MvEngineState::Released) {
+                if (!loadClipList(path, cached->mHandle))
+                    return nullptr;
+                use = MvEngineState::Browsed;
+            }
+            if (share)
+                use = MvEngineState::Shared;
+        }
         return cached;
+    }
     MvBlock* block = newClip();
     if (!block)
         return nullptr;
@@ -67,7 +87,43 @@ MvBlock* findOrLoadClip(const std::string& path)
         block->mBlendIn = 150;
         block->mInternalBlend = 50;
     }
+    s.clipUse[size_t(block->mHandle)] = share ? MvEngineState::Shared : MvEngineState::Browsed;
     return block;
+}
+
+} // namespace
+
+MvBlock* findOrLoadClip(const std::string& path)
+{
+    return lookUpOrLoad(path, true);
+}
+
+MvBlock* browseClip(const std::string& path)
+{
+    return lookUpOrLoad(path, false);
+}
+
+void markClipShared(const MvBlock* block)
+{
+    if (block && validHandle(block->mHandle))
+        engineState().clipUse[size_t(block->mHandle)] = MvEngineState::Shared;
+}
+
+bool releaseClipBytes(MvBlock* block)
+{
+    MvEngineState& s = engineState();
+    if (!block || !validHandle(block->mHandle))
+        return false;
+    const int handle = block->mHandle;
+    uint8_t& use = s.clipUse[size_t(handle)];
+    const MvPlayerState& player = s.player;
+    if (use != MvEngineState::Browsed || player.currentListHandle == handle ||
+        player.currentHandle == handle || player.cuedHandle == handle ||
+        player.currentBlock == block || !clipList(handle))
+        return false;
+    setClipList(handle, nullptr);
+    use = MvEngineState::Released;
+    return true;
 }
 
 } // namespace vivengine

@@ -85,6 +85,8 @@ MvBlock* newClip()
     auto block = std::make_unique<MvBlock>();
     block->mFlags = s.defaultFlags;
     block->mHandle = handle;
+    // A clip made here is someone's (a builder's, a timeline's): its list is never released.
+    s.clipUse[size_t(handle)] = MvEngineState::Shared;
     MvBlock* raw = block.get();
     s.ownedBlocks.push_back(std::move(block));
     s.cache.push_back(raw);

@@ -11,7 +11,7 @@ int64_t steadyClockNs()
         .count();
 }
 
-MvEngineState::MvEngineState() : nodes(kMaxNodes), slots(kClipSlots) {}
+MvEngineState::MvEngineState() : nodes(kMaxNodes), slots(kClipSlots), clipUse(kClipSlots) {}
 
 MvEngineState& engineState()
 {

@@ -70,6 +70,10 @@ struct MvEngineState
 
     // The clip list table (kClipSlots slots by handle) and its handle counter.
     std::vector<std::unique_ptr<MvClipList>> slots;
+    // For each handle: whether its clip was handed out beyond browsing, or its list released
+    // (clipload.h).
+    enum ClipUse : uint8_t { Browsed = 0, Shared = 1, Released = 2 };
+    std::vector<uint8_t> clipUse;
     int nextHandle = kFirstClipHandle;
     uint32_t defaultFlags = kBlockHor | kBlockFacing | kBlockIHor;
 

@@ -1,5 +1,6 @@
 #include "mvfinderblock.h"
 
+#include "clipload.h"
 #include "clipstore.h"
 #include "mvcolours.h"
 #include "mvdrag.h"
@@ -70,6 +71,12 @@ void MvFinderBlock::standFor(MvBlock* clip, const QString& fileName)
     update();
 }
 
+MvBlock* MvFinderBlock::tileClip() const
+{
+    markClipShared(m_clip);
+    return m_clip;
+}
+
 MvFinderBlock* MvFinderBlock::fromDragSource(QObject* source)
 {
     return qobject_cast<MvFinderBlock*>(source);
@@ -136,6 +143,7 @@ bool MvFinderBlock::insertAtPlayhead()
     MvMaster* master = panel();
     if (!m_clip || !master || !master->currentLayout())
         return false;
+    markClipShared(m_clip);
     return master->currentLayout()->insertAtPlayhead(*m_clip, true) != nullptr;
 }
 

@@ -39,7 +39,8 @@ public:
     // The clip the tile stands for; null when its file could not be read (or, in a view, has
     // not been read yet: see MvFinderView).
     vivengine::MvBlock* clip() const { return m_clip; }
-    vivengine::MvBlock* tileClip() const override { return m_clip; }
+    // The clip handed to a drop target: from then on the clip store keeps its list.
+    vivengine::MvBlock* tileClip() const override;
     // Gives a tile made before its file was read its clip.
     void setClip(vivengine::MvBlock* clip);
     // Makes the tile stand for another clip (or unreadable file), as a new tile made with them

@@ -72,6 +72,7 @@ void MvFinderView::setFolder(const QString& path)
 {
     if (path.isNull())
         return;
+    leaveFolder(path);
     m_folder = path;
     const QFileInfoList entries =
         QDir(path, QStringLiteral("*.mva"), QDir::IgnoreCase, QDir::AllEntries).entryInfoList();
@@ -131,6 +132,38 @@ void MvFinderView::setFolder(const QString& path)
         m_contents->show();
 }
 
+void MvFinderView::leaveFolder(const QString& next)
+{
+    if (m_folder.isNull())
+        return;
+    LeftFolder left{m_folder, {}};
+    for (MvFinderBlock* tile : std::as_const(m_tiles))
+        if (tile->clip())
+            left.clips.push_back(tile->clip());
+    // A folder shown again (or left again) is no longer among the folders left further back.
+    const auto drop = [this](const QString& path) {
+        for (auto it = m_left.begin(); it != m_left.end();) {
+            if (it->path == path)
+                it = m_left.erase(it);
+            else
+                ++it;
+        }
+    };
+    drop(m_folder);
+    drop(next);
+    if (m_folder != next)
+        m_left.push_front(std::move(left));
+    while (m_left.size() > size_t(kKeptFolders)) {
+        const LeftFolder out = std::move(m_left.back());
+        m_left.pop_back();
+        MvMaster* master = MvFinder::instance() ? MvFinder::instance()->timelinePanel() : nullptr;
+        const std::unordered_set<int> playing = mvClipHandlesInUse(master);
+        for (MvBlock* clip : out.clips)
+            if (!playing.count(clip->mHandle))
+                releaseClipBytes(clip);
+    }
+}
+
 void MvFinderView::showTilesInView()
 {
     // Only tiles in view, and a view's width or height either side, are shown, and their clips
@@ -148,7 +181,7 @@ void MvFinderView::showTilesInView()
         MvFinderBlock* tile = m_tiles[i];
         if (tile->isHidden() && tile->geometry().intersects(near)) {
             if (!m_unread[i].isEmpty()) {
-                tile->setClip(findOrLoadClip(QFile::encodeName(m_unread[i]).toStdString()));
+                tile->setClip(browseClip(QFile::encodeName(m_unread[i]).toStdString()));
                 m_unread[i].clear();
             }
             tile->show();

@@ -5,6 +5,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <deque>
+#include <vector>
+
+namespace vivengine {
+class MvBlock;
+}
 class MvFinder;
 class MvFinderBlock;
 class QScrollArea;
@@ -37,6 +43,12 @@ public:
     // looked up, as they come into view (and a view's width or height either side).
     void setFolder(const QString& path);
 
+    // Folders left keep the clips their tiles read, the last kKeptFolders of them; a folder left
+    // further back lets go of the bytes of each clip of it that was only looked at here (not
+    // dragged, inserted or played, not on a timeline: vivengine::releaseClipBytes), and its
+    // tiles read them again when the folder is shown again.
+    static constexpr int kKeptFolders = 2;
+
     // A drop on the view (payload text, drag source): "MvMasterBlock" from a block placed on a
     // timeline of this system removes that block from its timeline. Anything else, and a block
     // text from another source, changes nothing. True when a block was removed.
@@ -56,6 +68,15 @@ protected:
 private:
     void clearTiles();
     void showTilesInView();
+    // Files the folder being left under the folders kept, and releases the clips of the one
+    // that falls out (unless they belong to `next`, the folder about to be shown).
+    void leaveFolder(const QString& next);
+
+    struct LeftFolder
+    {
+        QString path;
+        std::vector<vivengine::MvBlock*> clips;
+    };
 
     MvFinder* m_finder;
     QString m_folder;
@@ -65,4 +86,5 @@ private:
     QSize m_contentsSize;
     qsizetype m_hidden = 0; // tiles not shown yet
     QStringList m_unread;   // for each tile, the file to read when it is first shown, or empty
+    std::deque<LeftFolder> m_left; // the folders left, the latest first
 };

@@ -65,6 +65,18 @@ std::unordered_set<std::string> mvMissingClipPaths(MvMaster* master)
     return paths;
 }
 
+std::unordered_set<int> mvClipHandlesInUse(MvMaster* master)
+{
+    std::unordered_set<int> handles;
+    if (!master)
+        return handles;
+    for (int i = 0; i < master->figureCount(); ++i)
+        for (MvMasterLayout* layout : master->layoutsOf(i))
+            for (MvMasterBlock* widget : layout->blocks())
+                handles.insert(widget->block()->mHandle);
+    return handles;
+}
+
 int mvReviveMissingBlocks(MvMaster* master, const std::string& path, const MvBlock& clip)
 {
     if (!master || mvIsMissingClip(clip))

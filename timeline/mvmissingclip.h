@@ -33,5 +33,8 @@ int mvReviveMissingBlocks(MvMaster* master, const std::string& path,
                           const vivengine::MvBlock& clip);
 // The paths of the panel's blocks whose clip is missing, each once.
 std::unordered_set<std::string> mvMissingClipPaths(MvMaster* master);
+// The clip handles the panel's blocks play (of every figure's timelines), each once: lists the
+// library must not release.
+std::unordered_set<int> mvClipHandlesInUse(MvMaster* master);
 // The one message that names the missing clips of a scene just opened (each path once).
 QString mvMissingClipsMessage(const QStringList& paths);

@@ -10,12 +10,14 @@
 #include "mvmaster.h"
 #include "mvmasterblock.h"
 #include "mvmasterlayout.h"
+#include "mvmissingclip.h"
 #include "mvmixerpane.h"
 #include "mvtilelayout.h"
 #include "player.h"
 
 #include <QApplication>
 #include <QDrag>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollArea>
@@ -405,4 +407,59 @@ TEST_F(Tiles, ManyTilesAreShownAsTheyComeIntoView)
             EXPECT_NE(t->clip(), nullptr) << qPrintable(t->label());
         }
     }
+}
+
+// The clips of a folder left further back than the last two are let go of (their bytes; the
+// cached block stays and reads its file again when wanted), except what anything else holds: a
+// block on a timeline (even one put there without the tile) and a clip a tile handed to a drop.
+TEST_F(TilesOnPane, AFolderLeftFurtherBackLetsGoOfItsClipsButNeverOfABlocksClip)
+{
+    const QString a = mkdir(QStringLiteral("a"));
+    for (const char* name : {"a/Dragged.mva", "a/Looked.mva", "a/Other.mva", "a/Placed.mva",
+                             "b/B.mva", "c/C.mva", "d/D.mva"}) {
+        mkdir(QFileInfo(QString::fromLatin1(name)).path());
+        writeClip(QString::fromLatin1(name));
+    }
+    // Tall enough for the four tiles to be near the view (and read).
+    view()->scrollArea()->setFixedHeight(200);
+    view()->scrollArea()->viewport()->resize(1000, 200);
+    view()->setFolder(a);
+    ASSERT_EQ(view()->tiles().size(), 4);
+    MvBlock* dragged = view()->tiles()[0]->clip();
+    MvBlock* looked = view()->tiles()[1]->clip();
+    MvBlock* other = view()->tiles()[2]->clip();
+    MvBlock* placed = view()->tiles()[3]->clip();
+    ASSERT_TRUE(dragged && looked && other && placed);
+    EXPECT_EQ(view()->tiles()[0]->tileClip(), dragged);
+    ASSERT_NE(timeline()->insertAtPlayhead(*placed, true), nullptr);
+    // The player moves on to another clip: only the timeline holds the placed one.
+    MvBlock::play(dragged, 0, 0);
+    ASSERT_FALSE(isCurrentBlock(placed));
+
+    view()->setFolder(mkdir(QStringLiteral("b")));
+    MvBlock* b = view()->tiles()[0]->clip();
+    view()->setFolder(mkdir(QStringLiteral("c")));
+    // Two folders back: kept.
+    EXPECT_NE(clipList(looked->mHandle), nullptr);
+    view()->setFolder(mkdir(QStringLiteral("d")));
+    EXPECT_EQ(clipList(looked->mHandle), nullptr);
+    EXPECT_EQ(clipList(other->mHandle), nullptr);
+    EXPECT_NE(clipList(b->mHandle), nullptr);
+    EXPECT_NE(clipList(dragged->mHandle), nullptr);
+    // The block plays on.
+    ASSERT_EQ(timeline()->blocks().size(), 1);
+    const MvBlock* block = timeline()->blocks()[0]->block();
+    EXPECT_EQ(block->mHandle, placed->mHandle);
+    EXPECT_NE(clipList(block->mHandle), nullptr);
+    EXPECT_FALSE(mvIsMissingClip(*block));
+
+    // Asked for by path elsewhere (a script, a scene), a released clip is read again.
+    EXPECT_EQ(findOrLoadClip(other->mPath), other);
+    EXPECT_NE(clipList(other->mHandle), nullptr);
+    // Shown again, the tiles read theirs again: the same blocks, whole.
+    const int32_t duration = looked->mDuration;
+    view()->setFolder(a);
+    EXPECT_EQ(view()->tiles()[1]->clip(), looked);
+    EXPECT_NE(clipList(looked->mHandle), nullptr);
+    EXPECT_EQ(clipDuration(looked->mHandle), duration);
 }
