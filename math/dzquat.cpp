@@ -108,36 +108,17 @@ namespace {
 
 #if defined(__SSE2__)
 
-// atan(k / 8), k = 0 .. 8, as a double and the rest below it.
-constexpr double kAtanHi[9] = {0.0,
-                               0.12435499454676144,
-                               0.24497866312686414,
-                               0.35877067027057225,
-                               0.4636476090008061,
-                               0.5585993153435624,
-                               0.6435011087932844,
-                               0.7188299996216245,
-                               0.7853981633974483};
-constexpr double kAtanLo[9] = {0.0,
-                               -3.1253241424539383e-18,
-                               1.0698755618734451e-17,
-                               -2.4623815582638635e-17,
-                               2.2698777452961687e-17,
-                               -5.4556305485916264e-18,
-                               1.5834785051444286e-17,
-                               -2.1478388444456983e-17,
-                               3.061616997868383e-17};
-constexpr double kPiHi = 3.141592653589793, kPiLo = 1.2246467991473532e-16;
-constexpr double kHalfPiHi = 1.5707963267948966, kHalfPiLo = 6.123233995736766e-17;
-
 inline __m128d select(__m128d mask, __m128d a, __m128d b)
 {
     return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
 }
 
-// std::atan2 of two lanes: about the nearest k / 8 (|u| <= 1/16, seven terms of the series),
-// within 2 units in the last place of a double (measured against long double over 2 * 10^7
-// inputs). *plain gets the lanes whose inputs it takes (not zero, tiny, huge or not a number).
+// std::atan2 of two lanes to about 3e-11 of its value: the ratio of the smaller to the larger
+// magnitude (or, past tan(pi/8), of their difference to their sum, a quarter turn less), whose
+// arctangent is the series up to the term in u^23 (|u| <= tan(pi/8), so the first term left out
+// is below 2.6e-11 of it; 3e-11 at most measured against long double over 2 * 10^7 inputs),
+// turned into its quadrant. One division and no table. *plain gets the lanes whose inputs it
+// takes (not zero, tiny, huge or not a number).
 inline __m128d atan2Lanes(__m128d y, __m128d x, int* plain)
 {
     const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
@@ -154,56 +135,44 @@ inline __m128d atan2Lanes(__m128d y, __m128d x, int* plain)
     const __m128d one = _mm_set1_pd(1.0);
     const __m128d smx = select(usable, mx, one);
     const __m128d smn = select(usable, mn, one);
-    // k = nearest eighth of mn / mx, 0 .. 8: the count of the thresholds (j - 1/2) / 8 it
-    // passes (any k near it keeps |u| small; no division on the way).
-    const __m128d mn16 = _mm_mul_pd(smn, _mm_set1_pd(16.0));
-    __m128d passed[8];
-    for (int j = 0; j < 8; ++j)
-        passed[j] = _mm_and_pd(
-            _mm_cmpgt_pd(mn16, _mm_mul_pd(smx, _mm_set1_pd(2.0 * j + 1.0))), one);
-    const __m128d count =
-        _mm_add_pd(_mm_add_pd(_mm_add_pd(passed[0], passed[1]), _mm_add_pd(passed[2], passed[3])),
-                   _mm_add_pd(_mm_add_pd(passed[4], passed[5]), _mm_add_pd(passed[6], passed[7])));
-    const __m128i k = _mm_cvttpd_epi32(count);
-    const __m128d c = _mm_mul_pd(count, _mm_set1_pd(0.125));
-    // atan(mn / mx) = atan(c) + atan(u).
-    const __m128d u = _mm_div_pd(_mm_sub_pd(smn, _mm_mul_pd(c, smx)),
-                                 _mm_add_pd(smx, _mm_mul_pd(c, smn)));
+    const __m128d past = _mm_cmpgt_pd(smn, _mm_mul_pd(smx, _mm_set1_pd(0.41421356237309503)));
+    const __m128d u = _mm_div_pd(select(past, _mm_sub_pd(smn, smx), smn),
+                                 select(past, _mm_add_pd(smn, smx), smx));
     const __m128d z = _mm_mul_pd(u, u);
     const __m128d z2 = _mm_mul_pd(z, z);
-    const auto term = [](__m128d a, __m128d zz, double b) {
-        return _mm_add_pd(a, _mm_mul_pd(zz, _mm_set1_pd(b)));
+    const __m128d z4 = _mm_mul_pd(z2, z2);
+    const __m128d z8 = _mm_mul_pd(z4, z4);
+    // The series 1 - z/3 + z^2/5 - ... - z^11/23, in pairs.
+    const auto pair = [z](double a, double b) {
+        return _mm_add_pd(_mm_set1_pd(a), _mm_mul_pd(z, _mm_set1_pd(b)));
     };
-    const __m128d p01 = term(_mm_set1_pd(-1.0 / 3), z, 1.0 / 5);
-    const __m128d p23 = term(_mm_set1_pd(-1.0 / 7), z, 1.0 / 9);
-    const __m128d p45 = term(_mm_set1_pd(-1.0 / 11), z, 1.0 / 13);
-    const __m128d p6 = _mm_mul_pd(z2, _mm_set1_pd(-1.0 / 15));
-    const __m128d p = _mm_mul_pd(
-        z, _mm_add_pd(p01, _mm_mul_pd(z2, _mm_add_pd(p23, _mm_mul_pd(z2, _mm_add_pd(p45, p6))))));
-    const int k0 = _mm_cvtsi128_si32(k);
-    const int k1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(k, 1));
-    const __m128d hi = _mm_set_pd(kAtanHi[k1], kAtanHi[k0]);
-    const __m128d lo = _mm_set_pd(kAtanLo[k1], kAtanLo[k0]);
-    __m128d r = _mm_add_pd(hi, _mm_add_pd(u, _mm_add_pd(_mm_mul_pd(u, p), lo)));
-    r = select(swap,
-               _mm_add_pd(_mm_sub_pd(_mm_set1_pd(kHalfPiHi), r), _mm_set1_pd(kHalfPiLo)), r);
-    r = select(_mm_cmplt_pd(x, _mm_setzero_pd()),
-               _mm_add_pd(_mm_sub_pd(_mm_set1_pd(kPiHi), r), _mm_set1_pd(kPiLo)), r);
+    const __m128d q0 = _mm_add_pd(pair(1.0, -1.0 / 3), _mm_mul_pd(z2, pair(1.0 / 5, -1.0 / 7)));
+    const __m128d q1 =
+        _mm_add_pd(pair(1.0 / 9, -1.0 / 11), _mm_mul_pd(z2, pair(1.0 / 13, -1.0 / 15)));
+    const __m128d q2 =
+        _mm_add_pd(pair(1.0 / 17, -1.0 / 19), _mm_mul_pd(z2, pair(1.0 / 21, -1.0 / 23)));
+    const __m128d series = _mm_add_pd(q0, _mm_add_pd(_mm_mul_pd(z4, q1), _mm_mul_pd(z8, q2)));
+    __m128d r = _mm_mul_pd(u, series);
+    r = select(past, _mm_add_pd(_mm_set1_pd(0.78539816339744831), r), r);
+    r = select(swap, _mm_sub_pd(_mm_set1_pd(1.5707963267948966), r), r);
+    r = select(_mm_cmplt_pd(x, _mm_setzero_pd()), _mm_sub_pd(_mm_set1_pd(3.141592653589793), r),
+               r);
     // The sign of y.
     return _mm_or_pd(_mm_and_pd(r, absMask), _mm_andnot_pd(absMask, y));
 }
 
-// A lane's result as a float, exactly as std::atan2 gives it: the float rounding of a result
-// within 2 units of the true value is that of std::atan2 unless it lies within a few units of a
-// point halfway between two floats (or is tiny); those, and lanes atan2Lanes did not take, are
-// worked out by std::atan2 itself.
+// A lane's result as a float, exactly as std::atan2 gives it: a result within 3e-11 of the true
+// value (2^18 units of a double at most) rounds to the float std::atan2's does unless it lies
+// within 2^20 units of a point halfway between two floats (about one in 256), or is tiny; those,
+// and lanes atan2Lanes did not take, are worked out by std::atan2 itself.
 float asFloat(double v, bool plain, double y, double x)
 {
     long long bits;
     std::memcpy(&bits, &v, sizeof bits);
     const long long fromHalf = (bits & ((1LL << 29) - 1)) - (1LL << 28);
     const double magnitude = std::fabs(v);
-    if (plain && (fromHalf > 64 || fromHalf < -64) && (magnitude == 0.0 || magnitude > 1e-30))
+    if (plain && (fromHalf > (1LL << 20) || fromHalf < -(1LL << 20)) &&
+        (magnitude == 0.0 || magnitude > 1e-30))
         return static_cast<float>(v);
     return static_cast<float>(std::atan2(y, x));
 }
