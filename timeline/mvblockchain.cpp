@@ -270,11 +270,33 @@ void MvPlacementChain::forget()
     m_seen.clear();
 }
 
+const float* MvPlacementChain::passEndOf(MvBlock& b)
+{
+    MvClipList* list = clipList(b.mHandle);
+    // Mirroring turns every entry of the node table, written or not: a mirrored pass end is
+    // always sampled.
+    if (!list || b.mMirror) {
+        const MvHipSample pass = b.samplePassEnd(true);
+        m_pass[0] = pass.pos[0];
+        m_pass[1] = pass.pos[2];
+        return m_pass;
+    }
+    const auto key = std::make_tuple(static_cast<const void*>(list),
+                                     static_cast<uint64_t>(list->chunks.size()), b.mDuration);
+    auto found = m_passEnds.find(key);
+    if (found == m_passEnds.end()) {
+        const MvHipSample pass = b.samplePassEnd(true);
+        found = m_passEnds.emplace(key, std::array<float, 2>{pass.pos[0], pass.pos[2]}).first;
+    }
+    return found->second.data();
+}
+
 size_t MvPlacementChain::place(const std::vector<MvBlock*>& blocks)
 {
     const size_t n = blocks.size();
     if (nodeCount() != m_nodeCount) {
         m_writes.clear();
+        m_passEnds.clear();
         m_seen.clear();
         m_nodeCount = nodeCount();
     }
@@ -316,14 +338,16 @@ size_t MvPlacementChain::place(const std::vector<MvBlock*>& blocks)
     for (size_t i = from; i < n; ++i) {
         MvBlock* b = blocks[i];
         placeOne(blocks, i, end);
-        // As mvPlaceBlocks: the cycle offset first, then the end sampled with it.
-        const MvHipSample pass = b->samplePassEnd(true);
+        // As mvPlaceBlocks: the cycle offset first, then the end sampled with it. The pass end
+        // of a block that is not mirrored is the same for every block of its clip, and the end
+        // sample after it overwrites what it leaves in the node table.
+        const float* pass = passEndOf(*b);
         b->mCycleOffset[0] = 0;
         b->mCycleOffset[1] = 0;
         b->mCycleOffset[2] = 0;
         if (b->mFlags & kBlockIHor) {
-            b->mCycleOffset[0] = pass.pos[0];
-            b->mCycleOffset[2] = pass.pos[2];
+            b->mCycleOffset[0] = pass[0];
+            b->mCycleOffset[2] = pass[1];
         }
         end = b->sampleBlockEnd(false);
         Seen& s = m_seen[i];

@@ -5,6 +5,7 @@
 
 #include "nodetable.h"
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <map>
@@ -132,8 +133,14 @@ private:
     };
     const Writes* writesOf(const vivengine::MvBlock& b);
 
+    // The unplaced pass end (x, z) of a block that is not mirrored, by list, chunk count and
+    // mDuration: the end sample that follows samples the same list and writes what it wrote.
+    const float* passEndOf(vivengine::MvBlock& b);
+
     std::vector<Seen> m_seen;
     int m_nodeCount = -1;
+    std::map<std::tuple<const void*, uint64_t, int32_t>, std::array<float, 2>> m_passEnds;
+    float m_pass[2] = {0, 0};
     // By list, chunk count and mirror; made again when the node table grows (new partners).
     std::map<std::tuple<const void*, uint64_t, bool>, std::unique_ptr<Writes>> m_writes;
 };

@@ -105,8 +105,10 @@ public:
             // sampled chunk by chunk.
             copy.form = nullptr;
             m_all.push_back(copy);
-            if (c->chunkType == kPositionTrack)
+            if (c->chunkType == kPositionTrack) {
                 m_position.push_back(copy);
+                m_drives = m_drives || trackHasKeys(*c);
+            }
             if (c->chunkType == kPackedRotationTrack && c->payload &&
                 c->payloadBytes >= kPackedStateSize) {
                 PackedState s;
@@ -117,6 +119,9 @@ public:
         }
         link(m_all);
         link(m_position);
+        const int32_t duration = clipDuration(handle);
+        if (m_drives && duration >= 1 && duration <= kMemoLimit)
+            m_memoEnd = duration;
     }
     ~HipTracks()
     {
@@ -133,6 +138,30 @@ public:
         return v.empty() ? nullptr : v.data();
     }
 
+    // The hip's position as sampling the position chunks at a clip time leaves it in the node
+    // table. A clip with hip position keys writes all of it, the same for the same time, so
+    // the blocks of one clip share their samples; without them the table keeps what the sample
+    // before left, and every time is sampled.
+    void position(int32_t time, wide out[3])
+    {
+        const bool kept = time >= 0 && time <= m_memoEnd;
+        if (kept && !m_memo.empty() && m_memo[static_cast<size_t>(time)].known) {
+            std::memcpy(out, m_memo[static_cast<size_t>(time)].pos, sizeof(wide) * 3);
+            return;
+        }
+        sampleClipList(chain(false), time);
+        const MvNodeEntry* hip = nodeEntry(kHipNode);
+        for (int i = 0; i < 3; ++i)
+            out[i] = hip ? entryPosition(*hip, i) : 0;
+        if (!kept)
+            return;
+        if (m_memo.empty())
+            m_memo.resize(static_cast<size_t>(m_memoEnd) + 1);
+        Memo& m = m_memo[static_cast<size_t>(time)];
+        std::memcpy(m.pos, out, sizeof m.pos);
+        m.known = true;
+    }
+
 private:
     static void link(std::vector<MvChunk>& v)
     {
@@ -147,6 +176,16 @@ private:
     std::vector<MvChunk> m_all;
     std::vector<MvChunk> m_position;
     std::vector<PackedState> m_packed;
+    // Clips up to this long (ms) keep their samples, one for each clip ms.
+    static constexpr int32_t kMemoLimit = 20000;
+    struct Memo
+    {
+        wide pos[3];
+        bool known = false;
+    };
+    bool m_drives = false;
+    int32_t m_memoEnd = -1; // the last clip ms kept; -1 keeps none
+    std::vector<Memo> m_memo;
 };
 
 // What evaluation takes from a block, in the player's terms (see MvBlock::play and cueEnd).
@@ -161,6 +200,10 @@ struct BlockPlay
     MvWidePlacement placement;
     wide loopOffset[3] = {0, 0, 0};
     MvPlacementTurn turn; // the placement, worked out once for all its positions
+    // The loop offset's turn for the pass loopPass (as the pass changes only at a loop seam).
+    mutable int32_t loopPass = -1;
+    mutable bool loopMoves = false;
+    mutable MvPlacementTurn loopTurn;
     HipPose end; // the end pose evaluation cues for the next block's blend-in (position only)
 };
 
@@ -322,24 +365,38 @@ private:
     }
 
     // The hip's position alone as sample(p, time, k, false) leaves it: mirroring turns the hip
-    // as mirrorPose does (it has no partner), and the placement's turn is worked out once.
+    // as mirrorPose does (it has no partner), and the placement's turn is worked out once. The
+    // hip entry is left as that sample leaves it.
     HipPose samplePosition(const BlockPlay& p, int32_t time, int32_t k)
     {
-        sampleClipList(p.tracks->chain(false), time);
         HipPose pose;
         MvNodeEntry* hip = nodeEntry(kHipNode);
         if (!hip)
             return pose;
+        wide h[3];
+        p.tracks->position(time, h);
         if (p.block->mMirror)
-            setEntryPosition(*hip, 0, -entryPosition(*hip, 0));
-        MvWidePlacement loop;
-        for (int i = 0; i < 3; ++i)
-            loop.pos[i] = mulWide(p.loopOffset[i], k);
-        loop.axis[1] = kFixedOne;
-        placeHipPosition(placementTurn(loop));
-        placeHipPosition(p.turn);
-        for (int i = 0; i < 3; ++i)
-            pose.pos[i] = entryPosition(*hip, i);
+            h[0] = -h[0];
+        if (p.loopPass != k) {
+            MvWidePlacement loop;
+            p.loopMoves = false;
+            for (int i = 0; i < 3; ++i) {
+                loop.pos[i] = mulWide(p.loopOffset[i], k);
+                p.loopMoves = p.loopMoves || loop.pos[i] != 0;
+            }
+            loop.axis[1] = kFixedOne;
+            p.loopTurn = placementTurn(loop);
+            p.loopPass = k;
+        }
+        // A loop offset of nothing only rounds the position to single floats, which is the
+        // first thing the placement does with it anyway: the same numbers either way.
+        if (p.loopMoves)
+            placePosition(p.loopTurn, h);
+        placePosition(p.turn, h);
+        for (int i = 0; i < 3; ++i) {
+            setEntryPosition(*hip, i, h[i]);
+            pose.pos[i] = h[i];
+        }
         return pose;
     }
 
