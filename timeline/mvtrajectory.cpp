@@ -131,6 +131,9 @@ public:
     HipTracks(const HipTracks&) = delete;
     HipTracks& operator=(const HipTracks&) = delete;
 
+    // Whether the clip has hip position keys.
+    bool drives() const { return m_drives; }
+
     // Every hip chunk (position and rotation), or its position chunks alone.
     MvChunk* chain(bool withRotation)
     {
@@ -416,8 +419,30 @@ private:
         wide loop[3];
         for (int i = 0; i < 3; ++i)
             loop[i] = fxWideFromFloat(static_cast<float>(k) * b->mCycleOffset[i]);
-        sampleClipList(p.tracks->chain(false), truncToInt(static_cast<float>(rest + 1) * speed));
-        return placed(b->mMirror, loop, 1, p.placement);
+        const int32_t time = truncToInt(static_cast<float>(rest + 1) * speed);
+        if (!p.tracks->drives()) {
+            sampleClipList(p.tracks->chain(false), time);
+            return placed(b->mMirror, loop, 1, p.placement);
+        }
+        // Only the position is faded from, and with hip position keys it does not depend on
+        // what the node table held: worked out as samplePosition does.
+        HipPose pose;
+        wide h[3];
+        p.tracks->position(time, h);
+        if (b->mMirror)
+            h[0] = -h[0];
+        MvWidePlacement loopPlacement;
+        bool moves = false;
+        for (int i = 0; i < 3; ++i) {
+            loopPlacement.pos[i] = mulWide(loop[i], 1);
+            moves = moves || loopPlacement.pos[i] != 0;
+        }
+        loopPlacement.axis[1] = kFixedOne;
+        if (moves)
+            placePosition(placementTurn(loopPlacement), h);
+        placePosition(p.turn, h);
+        std::copy(h, h + 3, pose.pos);
+        return pose;
     }
 
     static HipPose placed(bool mirror, const wide loopOffset[3], int32_t k,
@@ -614,8 +639,11 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
                 z = static_cast<float>(at[1]);
             }
         }
-        out->points.push_back(
-            MvTrajectoryPoint{static_cast<int>(t), x * figure.scale, z * figure.scale});
+        // Field by field: a point built aside and copied in stalled on its own store.
+        MvTrajectoryPoint& point = out->points.emplace_back();
+        point.time = static_cast<int>(t);
+        point.x = x * figure.scale;
+        point.z = z * figure.scale;
     }
 
     const std::vector<MvBlockSpan>& spans = locator.spans();
