@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -148,7 +149,7 @@ public:
     void position(int32_t time, wide out[3])
     {
         const bool kept = time >= 0 && time <= m_memoEnd;
-        if (kept && !m_memo.empty() && m_memo[static_cast<size_t>(time)].known) {
+        if (kept && !m_known.empty() && m_known[static_cast<size_t>(time)]) {
             std::memcpy(out, m_memo[static_cast<size_t>(time)].pos, sizeof(wide) * 3);
             return;
         }
@@ -158,11 +159,13 @@ public:
             out[i] = hip ? entryPosition(*hip, i) : 0;
         if (!kept)
             return;
-        if (m_memo.empty())
-            m_memo.resize(static_cast<size_t>(m_memoEnd) + 1);
-        Memo& m = m_memo[static_cast<size_t>(time)];
-        std::memcpy(m.pos, out, sizeof m.pos);
-        m.known = true;
+        if (m_known.empty()) {
+            // Only the flags are cleared: a short edit samples few of the clip's ms.
+            m_known.assign(static_cast<size_t>(m_memoEnd) + 1, 0);
+            m_memo.reset(new Memo[static_cast<size_t>(m_memoEnd) + 1]);
+        }
+        std::memcpy(m_memo[static_cast<size_t>(time)].pos, out, sizeof(wide) * 3);
+        m_known[static_cast<size_t>(time)] = 1;
     }
 
 private:
@@ -184,11 +187,11 @@ private:
     struct Memo
     {
         wide pos[3];
-        bool known = false;
     };
     bool m_drives = false;
     int32_t m_memoEnd = -1; // the last clip ms kept; -1 keeps none
-    std::vector<Memo> m_memo;
+    std::unique_ptr<Memo[]> m_memo;
+    std::vector<uint8_t> m_known;
 };
 
 // What evaluation takes from a block, in the player's terms (see MvBlock::play and cueEnd).
@@ -214,7 +217,7 @@ class Sampler
 {
 public:
     explicit Sampler(const std::vector<MvBlock*>& blocks)
-        : m_blocks(blocks), m_plays(blocks.size()), m_made(blocks.size(), false)
+        : m_blocks(blocks), m_slots(blocks.size(), nullptr), m_hip(nodeEntry(kHipNode))
     {
     }
 
@@ -311,12 +314,12 @@ private:
     const BlockPlay& play(int i)
     {
         const size_t k = static_cast<size_t>(i);
-        if (m_made[k])
-            return m_plays[k];
-        m_made[k] = true;
-        const MvNodeEntry* hip = nodeEntry(kHipNode);
+        if (m_slots[k])
+            return *m_slots[k];
+        BlockPlay& p = m_plays.emplace_back();
+        m_slots[k] = &p;
+        const MvNodeEntry* hip = m_hip;
         const MvBlock* b = m_blocks[k];
-        BlockPlay& p = m_plays[k];
         p.block = b;
         if (!hip || !clipList(b->mHandle))
             return p;
@@ -373,7 +376,7 @@ private:
     HipPose samplePosition(const BlockPlay& p, int32_t time, int32_t k)
     {
         HipPose pose;
-        MvNodeEntry* hip = nodeEntry(kHipNode);
+        MvNodeEntry* hip = m_hip;
         if (!hip)
             return pose;
         wide h[3];
@@ -469,8 +472,11 @@ private:
     const std::vector<MvBlock*>& m_blocks;
     std::unordered_map<int, size_t> m_byHandle;
     std::vector<std::unique_ptr<HipTracks>> m_tracks;
-    std::vector<BlockPlay> m_plays;
-    std::vector<bool> m_made;
+    // The plays made so far (an edit late in a long timeline needs few), by block.
+    std::deque<BlockPlay> m_plays;
+    std::vector<BlockPlay*> m_slots;
+    // The node table is a fixed array: its hip entry stays where it is.
+    MvNodeEntry* m_hip;
 };
 
 // What covers each time of a rising series, by position in the placed order: a block passed
