@@ -356,7 +356,8 @@ private:
         c.time = truncToInt(static_cast<float>(b->mStart + blockTime) * b->mSpeed);
         c.k = 0;
         c.phase = c.time;
-        if (p.passLength >= 1) {
+        // Within the first pass (every block that does not loop) without the division.
+        if (p.passLength >= 1 && !(c.time >= 0 && c.time < p.passLength)) {
             c.k = c.time / p.passLength;
             c.phase = c.time - c.k * p.passLength;
         }
@@ -373,7 +374,8 @@ private:
     // The hip's position alone as sample(p, time, k, false) leaves it: mirroring turns the hip
     // as mirrorPose does (it has no partner), and the placement's turn is worked out once. The
     // hip entry is left as that sample leaves it.
-    HipPose samplePosition(const BlockPlay& p, int32_t time, int32_t k)
+    inline __attribute__((always_inline)) HipPose samplePosition(const BlockPlay& p,
+                                                                 int32_t time, int32_t k)
     {
         HipPose pose;
         MvNodeEntry* hip = m_hip;
