@@ -309,6 +309,20 @@ public:
         return true;
     }
 
+    // The position alone of ownPose: for a clip with hip position keys worked out as
+    // samplePosition does (the same numbers, without the rotation's placement).
+    bool ownPosition(int block, int blockTime, HipPose* out)
+    {
+        const BlockPlay& p = play(block);
+        if (!p.tracks)
+            return false;
+        if (!p.tracks->drives())
+            return ownPose(block, blockTime, out);
+        const Clock c = clockOf(p, blockTime);
+        *out = samplePosition(p, c.phase, c.k);
+        return true;
+    }
+
 private:
     // What evaluation takes from block i, worked out the first time it is needed.
     const BlockPlay& play(int i)
@@ -580,11 +594,18 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
     // blocks' own poses.
     std::vector<MvBlockPace> paces;
     std::vector<bool> paced;
+    // Each block's index, for the pace's look-ups by block (made on the first).
+    std::unordered_map<const MvBlock*, int> indexOf;
     const MvPaceHipAt own = [&](const MvBlock& b, int64_t blockTime, double xz[2]) {
-        const auto found = std::find(blocks.begin(), blocks.end(), &b);
+        if (indexOf.empty()) {
+            indexOf.reserve(blocks.size());
+            for (size_t k = 0; k < blocks.size(); ++k)
+                indexOf.emplace(blocks[k], static_cast<int>(k));
+        }
+        const auto found = indexOf.find(&b);
         HipPose p;
-        if (found == blocks.end() ||
-            !sampler.ownPose(static_cast<int>(found - blocks.begin()),
+        if (found == indexOf.end() ||
+            !sampler.ownPosition(found->second,
                              static_cast<int>(std::clamp<int64_t>(blockTime, 0, INT32_MAX)), &p))
             return false;
         xz[0] = fxWideToFloat(p.pos[0]);
