@@ -309,6 +309,14 @@ public:
         return true;
     }
 
+    // Whether block i's clip has hip position keys: its samples then leave the hip where
+    // they put it, whatever came before.
+    bool drives(int i)
+    {
+        const BlockPlay& p = play(i);
+        return p.tracks && p.tracks->drives();
+    }
+
     // The position alone of ownPose: for a clip with hip position keys worked out as
     // samplePosition does (the same numbers, without the rotation's placement).
     bool ownPosition(int block, int blockTime, HipPose* out)
@@ -596,6 +604,15 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
     std::vector<bool> paced;
     // Each block's index, for the pace's look-ups by block (made on the first).
     std::unordered_map<const MvBlock*, int> indexOf;
+    auto ownAt = [&](int index, int64_t blockTime, double xz[2]) {
+        HipPose p;
+        if (!sampler.ownPosition(index,
+                                 static_cast<int>(std::clamp<int64_t>(blockTime, 0, INT32_MAX)), &p))
+            return false;
+        xz[0] = fxWideToFloat(p.pos[0]);
+        xz[1] = fxWideToFloat(p.pos[2]);
+        return true;
+    };
     const MvPaceHipAt own = [&](const MvBlock& b, int64_t blockTime, double xz[2]) {
         if (indexOf.empty()) {
             indexOf.reserve(blocks.size());
@@ -603,15 +620,14 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
                 indexOf.emplace(blocks[k], static_cast<int>(k));
         }
         const auto found = indexOf.find(&b);
-        HipPose p;
-        if (found == indexOf.end() ||
-            !sampler.ownPosition(found->second,
-                             static_cast<int>(std::clamp<int64_t>(blockTime, 0, INT32_MAX)), &p))
-            return false;
-        xz[0] = fxWideToFloat(p.pos[0]);
-        xz[1] = fxWideToFloat(p.pos[2]);
-        return true;
+        return found != indexOf.end() && ownAt(found->second, blockTime, xz);
     };
+    // The outgoing block's last 33 ms, the same for every point of the fade after it: kept
+    // while both blocks' clips have hip position keys (then no sample depends on the one before).
+    int carryOf = -1;
+    bool carryOk = false;
+    double carryLast[2] = {0, 0};
+    double carryBefore[2] = {0, 0};
     auto paceOf = [&](int b) -> const MvBlockPace& {
         if (paces.empty()) {
             paces.resize(blocks.size());
@@ -642,12 +658,19 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
             const MvBlock& in = *blocks[size_t(hit.block)];
             const MvBlock& out = *blocks[size_t(hit.previous)];
             const int64_t span = int64_t(out.mLength) - out.mStart;
-            double last[2], before[2];
             if (in.mSlide == 0 && hit.blockTime < in.mBlendIn && !paceOf(hit.block).start.on &&
-                out.mSpeed > 0 && span > 33 && own(out, span, last) && own(out, span - 33, before)) {
-                for (int k = 0; k < 2; ++k)
-                    carry[k] = (last[k] - before[k]) / 33.0 * hit.blockTime;
-                carried = true;
+                out.mSpeed > 0 && span > 33) {
+                if (carryOf != hit.previous) {
+                    carryOk = ownAt(hit.previous, span, carryLast) &&
+                              ownAt(hit.previous, span - 33, carryBefore);
+                    const bool steady = sampler.drives(hit.previous) && sampler.drives(hit.block);
+                    carryOf = steady ? hit.previous : -1;
+                }
+                if (carryOk) {
+                    for (int k = 0; k < 2; ++k)
+                        carry[k] = (carryLast[k] - carryBefore[k]) / 33.0 * hit.blockTime;
+                    carried = true;
+                }
             }
         }
         HipPose pose;
@@ -662,7 +685,7 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
                 // offset, elsewhere the offset on the pose.
                 double at[2] = {x, z};
                 if (pace.start.on && hit.blockTime < blocks[size_t(hit.block)]->mBlendIn)
-                    own(*blocks[size_t(hit.block)], hit.blockTime, at);
+                    ownAt(hit.block, hit.blockTime, at);
                 pace.offsetAt(hit.blockTime, at);
                 x = static_cast<float>(at[0]);
                 z = static_cast<float>(at[1]);
