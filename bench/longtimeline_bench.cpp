@@ -196,6 +196,11 @@ void BM_OpenScene(benchmark::State& state)
     for (auto _ : state) {
         if (!dzLoadScene(path))
             state.SkipWithError("open failed");
+        // What the event loop delivers after the open (each new widget's polish request, the
+        // widgets the open let go): part of the open, and the next open starts from a drained
+        // queue as it does in the window.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     w.figure = dzScene->getPrimarySelection() ? dzScene->getPrimarySelection()->getSkeleton()
                                                : nullptr;

@@ -114,24 +114,30 @@ MvPlacementTurn placementTurn(const MvWidePlacement& placement)
     return t;
 }
 
-namespace {
-
-// The hip's position placed by a turn: p + R h, the position read through single floats.
-void placeHip(MvNodeEntry& hip, const MvPlacementTurn& t)
+void placePosition(const MvPlacementTurn& t, wide pos[3])
 {
-    const double h[3] = {wideToDouble(entryPosition(hip, 0)), wideToDouble(entryPosition(hip, 1)),
-                         wideToDouble(entryPosition(hip, 2))};
+    // p + R h, the position read through single floats.
+    const double h[3] = {wideToDouble(pos[0]), wideToDouble(pos[1]), wideToDouble(pos[2])};
     // Without a turn the products by the identity's ones and zeros are exact, so the sum is
     // p + h alone.
     if (!t.turns) {
         for (int i = 0; i < 3; ++i)
-            setEntryPosition(hip, i, wideFromDouble(t.p[i] + h[i]));
+            pos[i] = wideFromDouble(t.p[i] + h[i]);
         return;
     }
     for (int i = 0; i < 3; ++i)
-        setEntryPosition(hip, i,
-                         wideFromDouble(t.p[i] + t.r[i][0] * h[0] + t.r[i][1] * h[1] +
-                                        t.r[i][2] * h[2]));
+        pos[i] = wideFromDouble(t.p[i] + t.r[i][0] * h[0] + t.r[i][1] * h[1] + t.r[i][2] * h[2]);
+}
+
+namespace {
+
+// The hip's position placed by a turn.
+void placeHip(MvNodeEntry& hip, const MvPlacementTurn& t)
+{
+    wide h[3] = {entryPosition(hip, 0), entryPosition(hip, 1), entryPosition(hip, 2)};
+    placePosition(t, h);
+    for (int i = 0; i < 3; ++i)
+        setEntryPosition(hip, i, h[i]);
 }
 
 } // namespace

@@ -270,6 +270,80 @@ void MvPlacementChain::forget()
     m_seen.clear();
 }
 
+const float* MvPlacementChain::passEndOf(MvBlock& b)
+{
+    MvClipList* list = clipList(b.mHandle);
+    // Mirroring turns every entry of the node table, written or not: a mirrored pass end is
+    // always sampled.
+    if (!list || b.mMirror) {
+        const MvHipSample pass = b.samplePassEnd(true);
+        m_pass[0] = pass.pos[0];
+        m_pass[1] = pass.pos[2];
+        return m_pass;
+    }
+    const auto key = std::make_tuple(static_cast<const void*>(list),
+                                     static_cast<uint64_t>(list->chunks.size()), b.mDuration);
+    auto found = m_passEnds.find(key);
+    if (found == m_passEnds.end()) {
+        const MvHipSample pass = b.samplePassEnd(true);
+        found = m_passEnds.emplace(key, std::array<float, 2>{pass.pos[0], pass.pos[2]}).first;
+    }
+    return found->second.data();
+}
+
+MvHipSample MvPlacementChain::keptBlockEnd(MvBlock& b)
+{
+    // The clip time and loop offset as MvBlock::sampleBlockEnd works them out.
+    const int32_t pass = b.passLength();
+    float loop[3] = {0, 0, 0};
+    int32_t time = 0;
+    if (pass >= 1) {
+        int32_t t = b.mLength;
+        const int32_t rest = b.mLength % pass;
+        if (rest > 60)
+            t = rest;
+        const auto passes = static_cast<int32_t>((int64_t(b.mLength) - 60) / pass);
+        for (int i = 0; i < 3; ++i)
+            loop[i] = static_cast<float>(passes) * b.mCycleOffset[i];
+        time = truncToInt(static_cast<float>(t) * b.mSpeed);
+    }
+    MvNodeEntry* hip = nodeEntry(kHipNode);
+    MvClipList* list = clipList(b.mHandle);
+    if (!hip || !list)
+        return b.sampleBlockEnd(false);
+    const auto key = std::make_tuple(static_cast<const void*>(list),
+                                     static_cast<uint64_t>(list->chunks.size()), time);
+    auto found = m_blockEnds.find(key);
+    if (found == m_blockEnds.end()) {
+        sampleClipList(clipListHead(b.mHandle), time);
+        HipState h;
+        std::copy(hip->pos, hip->pos + 3, h.pos);
+        std::copy(hip->widePos, hip->widePos + 3, h.widePos);
+        h.angle = hip->angle;
+        std::copy(hip->axis, hip->axis + 3, h.axis);
+        found = m_blockEnds.emplace(key, h).first;
+    } else {
+        const HipState& h = found->second;
+        std::copy(h.pos, h.pos + 3, hip->pos);
+        std::copy(h.widePos, h.widePos + 3, hip->widePos);
+        hip->angle = h.angle;
+        std::copy(h.axis, h.axis + 3, hip->axis);
+        hip->flags |= kNodePassBits;
+    }
+    // The rest as sampleClip does it, unmirrored.
+    MvWidePlacement loopPlacement;
+    for (int i = 0; i < 3; ++i)
+        loopPlacement.pos[i] = fxWideFromFloat(loop[i]);
+    loopPlacement.axis[1] = kFixedOne;
+    applyPlacement(loopPlacement);
+    applyPlacement(widePlacement(b.mPlacement));
+    MvHipSample out;
+    for (int i = 0; i < 3; ++i)
+        out.pos[i] = fxWideToFloat(entryPosition(*hip, i));
+    out.heading = static_cast<float>(snapHeading45(rawHeading(hip->angle, hip->axis)));
+    return out;
+}
+
 size_t MvPlacementChain::place(const std::vector<MvBlock*>& blocks)
 {
     const size_t n = blocks.size();
@@ -278,6 +352,10 @@ size_t MvPlacementChain::place(const std::vector<MvBlock*>& blocks)
         m_seen.clear();
         m_nodeCount = nodeCount();
     }
+    // Samples are shared among the blocks of one walk only: a list freed since could come
+    // back at the same address with other keys.
+    m_passEnds.clear();
+    m_blockEnds.clear();
     // The first block whose inputs differ from what the last walk left.
     size_t from = 0;
     const size_t kept = std::min(n, m_seen.size());
@@ -305,6 +383,18 @@ size_t MvPlacementChain::place(const std::vector<MvBlock*>& blocks)
             from = 0;
     }
 
+    // Blocks before the last whose samples the last one's overwrite (see keptBlockEnd).
+    bool mirrored = false;
+    for (size_t i = from; i < n; ++i)
+        mirrored = mirrored || blocks[i]->mMirror;
+    const Writes* last = n > 0 && !mirrored ? writesOf(*blocks[n - 1]) : nullptr;
+    if (last && !last->hipComplete)
+        last = nullptr;
+    auto overwritten = [last](const Writes* w) {
+        return last && w && w->hipComplete && (w->pos & ~last->pos).none() &&
+               (w->rot & ~last->rot).none();
+    };
+
     m_seen.resize(n);
     MvHipSample end;
     if (from > 0) {
@@ -316,22 +406,25 @@ size_t MvPlacementChain::place(const std::vector<MvBlock*>& blocks)
     for (size_t i = from; i < n; ++i) {
         MvBlock* b = blocks[i];
         placeOne(blocks, i, end);
-        // As mvPlaceBlocks: the cycle offset first, then the end sampled with it.
-        const MvHipSample pass = b->samplePassEnd(true);
+        // As mvPlaceBlocks: the cycle offset first, then the end sampled with it. The pass end
+        // of a block that is not mirrored is the same for every block of its clip, and the end
+        // sample after it overwrites what it leaves in the node table.
+        const float* pass = passEndOf(*b);
         b->mCycleOffset[0] = 0;
         b->mCycleOffset[1] = 0;
         b->mCycleOffset[2] = 0;
         if (b->mFlags & kBlockIHor) {
-            b->mCycleOffset[0] = pass.pos[0];
-            b->mCycleOffset[2] = pass.pos[2];
+            b->mCycleOffset[0] = pass[0];
+            b->mCycleOffset[2] = pass[1];
         }
-        end = b->sampleBlockEnd(false);
+        const Writes* writes = writesOf(*b);
+        end = i + 1 < n && overwritten(writes) ? keptBlockEnd(*b) : b->sampleBlockEnd(false);
         Seen& s = m_seen[i];
         s.inputs = MvBlockInputs::of(*b);
         std::copy(end.pos, end.pos + 3, s.end);
         s.end[3] = end.heading;
         std::copy(end.headingAxis, end.headingAxis + 3, s.end + 4);
-        s.writes = writesOf(*b);
+        s.writes = writes;
     }
     return from;
 }

@@ -5,6 +5,7 @@
 
 #include "nodetable.h"
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <map>
@@ -15,6 +16,7 @@
 namespace vivengine {
 class MvBlock;
 class MvClipList;
+struct MvHipSample;
 } // namespace vivengine
 
 // Where one block lies on its timeline, in timeline ms: it starts at the previous block's end
@@ -132,8 +134,28 @@ private:
     };
     const Writes* writesOf(const vivengine::MvBlock& b);
 
+    // The unplaced pass end (x, z) of a block that is not mirrored, by list, chunk count and
+    // mDuration, kept through one walk: the end sample that follows samples the same list and
+    // writes what it wrote.
+    const float* passEndOf(vivengine::MvBlock& b);
+
     std::vector<Seen> m_seen;
     int m_nodeCount = -1;
+    std::map<std::tuple<const void*, uint64_t, int32_t>, std::array<float, 2>> m_passEnds;
+    // sampleBlockEnd(false) of a block whose clip writes every value the last block's does,
+    // in a walk without mirrored blocks: the hip as the clip's sample at that clip time leaves
+    // it, kept through one walk by list, chunk count and clip time, placed again; the rest of
+    // the node table is overwritten by the last block.
+    vivengine::MvHipSample keptBlockEnd(vivengine::MvBlock& b);
+    struct HipState
+    {
+        vivengine::fixed pos[3];
+        vivengine::wide widePos[3];
+        vivengine::fixed angle;
+        vivengine::fixed axis[3];
+    };
+    std::map<std::tuple<const void*, uint64_t, int32_t>, HipState> m_blockEnds;
+    float m_pass[2] = {0, 0};
     // By list, chunk count and mirror; made again when the node table grows (new partners).
     std::map<std::tuple<const void*, uint64_t, bool>, std::unique_ptr<Writes>> m_writes;
 };

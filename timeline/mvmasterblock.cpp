@@ -89,10 +89,20 @@ void MvMasterBlock::updateSize()
         setFixedSize(size);
     // The tooltip follows the length and speed.
     // A missing clip's tooltip says which file cannot be read.
-    const QString tip =
-        mvIsMissingClip(*m_block) ? mvBlockHelpTextOf(*m_block) : mvBlockToolTip(*m_block);
-    if (toolTip() != tip)
-        mvSetOnlineHelp(this, tip);
+    if (mvIsMissingClip(*m_block)) {
+        m_tip.clear();
+        const QString tip = mvBlockHelpTextOf(*m_block);
+        if (toolTip() != tip)
+            mvSetOnlineHelp(this, tip);
+        return;
+    }
+    const TipSource source{m_block->mName, m_block->mLength, m_block->mStart, m_block->mSpeed};
+    if (m_tip.isEmpty() || !(source == m_tipSource)) {
+        m_tip = mvBlockToolTip(*m_block);
+        m_tipSource = source;
+    }
+    if (toolTip() != m_tip)
+        mvSetOnlineHelp(this, m_tip);
 }
 
 void MvMasterBlock::press(const QPoint& pos)

@@ -5,7 +5,10 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 
 class MvTimelineEdit;
 
@@ -101,4 +104,20 @@ private:
     bool m_disposed = false;
     // A slide drag is one edit from the press to the release.
     std::unique_ptr<MvTimelineEdit> m_slideEdit;
+    // What the tooltip was last made from: a relayout of a long timeline makes again only the
+    // tooltips whose block changed.
+    struct TipSource
+    {
+        std::string name;
+        int32_t length = 0;
+        int32_t start = 0;
+        float speed = 0;
+        bool operator==(const TipSource& o) const
+        {
+            return name == o.name && length == o.length && start == o.start &&
+                   std::memcmp(&speed, &o.speed, sizeof speed) == 0;
+        }
+    };
+    TipSource m_tipSource;
+    QString m_tip; // empty: none made yet, or the block's clip is missing
 };

@@ -22,6 +22,7 @@
 #include "player.h"
 #include "sampling.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -480,8 +481,9 @@ MvMasterBlock* MvMasterLayout::insertBlock(int dropX, int dropY, const MvBlock& 
         }
         index = mvInsertIndex(xs, widths, dropX);
     }
-    int64_t before = 0;
-    for (int i = 0; i < index; ++i) {
+    const bool heldAppend = m_placingHeld && dropX == INT_MAX;
+    int64_t before = heldAppend ? m_heldEnd : 0;
+    for (int i = 0; !heldAppend && i < index; ++i) {
         const MvBlock* b = m_blocks[i]->block();
         before += int64_t(b->mSlide) + b->mLength - b->mStart;
     }
@@ -497,11 +499,19 @@ MvMasterBlock* MvMasterLayout::insertBlock(int dropX, int dropY, const MvBlock& 
     moveBlocksToTheirStarts(index, before);
     block->show();
 
-    const int total = mvTotalLength(models());
-    resizeContents(m_scale.px(total) + 100, kContentsHeight);
+    if (heldAppend) {
+        m_heldEnd = before + model->mSlide + int64_t(model->mLength) - model->mStart;
+        m_heldTotal = static_cast<int>(std::clamp<int64_t>(m_heldEnd, INT_MIN, INT_MAX));
+        m_heldMaxTotal = m_heldAppended ? std::max(m_heldMaxTotal, m_heldTotal) : m_heldTotal;
+        m_heldAppended = true;
+    }
+    const int total = heldAppend ? m_heldTotal : mvTotalLength(models());
+    if (!heldAppend || m_blocks.size() == 1)
+        resizeContents(m_scale.px(total) + 100, kContentsHeight);
     if (m_blocks.size() == 1)
         ensureContentXVisible(m_scale.px(total));
-    m_master->extendRange(0, total);
+    if (!heldAppend)
+        m_master->extendRange(0, total);
 
     setActiveBlock(nullptr);
     clearSelection();
@@ -547,10 +557,34 @@ void MvMasterLayout::clearKeys(MvBlock& block, int fromMs, int toMs)
     walk(figure);
 }
 
+void MvMasterLayout::holdPlacing(bool held)
+{
+    if (held && !m_placingHeld) {
+        m_heldEnd = 0;
+        for (const MvMasterBlock* b : std::as_const(m_blocks)) {
+            const MvBlock* m = b->block();
+            m_heldEnd += int64_t(m->mSlide) + m->mLength - m->mStart;
+        }
+        m_heldAppended = false;
+    }
+    if (!held && m_placingHeld && m_heldAppended) {
+        // What the appends left undone: the last one's contents width, every one's range.
+        resizeContents(m_scale.px(m_heldTotal) + 100, kContentsHeight);
+        m_master->extendRange(0, m_heldMaxTotal);
+        m_heldAppended = false;
+    }
+    m_placingHeld = held;
+}
+
 void MvMasterLayout::clearBlocks()
 {
     setActiveBlock(nullptr);
     clearSelection();
+    // A widget made since the event loop last ran still has its polish request posted, and
+    // deleting it searches every posted event for its own (the square of the block count for
+    // a scene opened over another): the requests go out first, in one pass.
+    if (m_blocks.size() > 1)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
     for (MvMasterBlock* b : std::as_const(m_blocks))
         delete b;
     m_blocks.clear();

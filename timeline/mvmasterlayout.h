@@ -126,7 +126,9 @@ public:
     void placeBlocks();
     // While held, placeBlocks does nothing: a scene being read inserts all its blocks first and
     // then places them (placing after every insert costs the square of the block count).
-    void holdPlacing(bool held) { m_placingHeld = held; }
+    // Blocks appended meanwhile (insertBlock at INT_MAX) find their start from a running end,
+    // and the contents width and animation range follow once, at the release.
+    void holdPlacing(bool held);
 
     // Moves the panel to ms when it is elsewhere (a seek that also moves the scene time); with
     // moveWidget the playhead goes to ms and is scrolled into view.
@@ -248,6 +250,11 @@ private:
     MvMasterRAdjuster* m_right = nullptr;
     bool m_adjusting = false;
     bool m_placingHeld = false;
+    // While held: the end of the blocks so far (ms) and the totals the appends reached.
+    int64_t m_heldEnd = 0;
+    int m_heldTotal = 0;
+    int m_heldMaxTotal = 0;
+    bool m_heldAppended = false;
     // The placement chain, walked again from the first block an edit changed.
     MvPlacementChain m_chain;
     mutable QList<MvMasterBlock*> m_modelsOf; // the blocks m_models was made from

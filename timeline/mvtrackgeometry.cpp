@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 
+#include <cstdio>
 #include <iterator>
 
 using namespace vivengine;
@@ -70,10 +71,17 @@ QString mvBlockFaceText(const QString& label, const QFontMetrics& fm, int width)
 QString mvBlockToolTip(const MvBlock& block)
 {
     const int64_t ms = int64_t(block.mLength) - block.mStart;
-    return MvTimelineText::blockTooltip()
-        .arg(mvBlockHelpText(QString::fromStdString(block.mName)))
-        .arg(double(ms) / 1000.0, 0, 'f', 3)
-        .arg(qRound(double(block.mSpeed) * 100.0));
+    // Whole ms as seconds with three decimals, from integers (a timeline of a thousand blocks
+    // makes a thousand of these); the three filled in at once, so a name with "%2" in it stays
+    // as it is.
+    const uint64_t whole = static_cast<uint64_t>(ms < 0 ? -ms : ms);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%s%llu.%03llu", ms < 0 ? "-" : "",
+                  static_cast<unsigned long long>(whole / 1000),
+                  static_cast<unsigned long long>(whole % 1000));
+    return MvTimelineText::blockTooltip().arg(mvBlockHelpText(QString::fromStdString(block.mName)),
+                                              QString::fromLatin1(seconds),
+                                              QString::number(qRound(double(block.mSpeed) * 100.0)));
 }
 
 int mvInsertIndex(const std::vector<int>& blockX, const std::vector<int>& blockWidth, int dropX)

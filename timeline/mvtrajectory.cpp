@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -105,8 +106,10 @@ public:
             // sampled chunk by chunk.
             copy.form = nullptr;
             m_all.push_back(copy);
-            if (c->chunkType == kPositionTrack)
+            if (c->chunkType == kPositionTrack) {
                 m_position.push_back(copy);
+                m_drives = m_drives || trackHasKeys(*c);
+            }
             if (c->chunkType == kPackedRotationTrack && c->payload &&
                 c->payloadBytes >= kPackedStateSize) {
                 PackedState s;
@@ -117,6 +120,9 @@ public:
         }
         link(m_all);
         link(m_position);
+        const int32_t duration = clipDuration(handle);
+        if (m_drives && duration >= 1 && duration <= kMemoLimit)
+            m_memoEnd = duration;
     }
     ~HipTracks()
     {
@@ -126,11 +132,40 @@ public:
     HipTracks(const HipTracks&) = delete;
     HipTracks& operator=(const HipTracks&) = delete;
 
+    // Whether the clip has hip position keys.
+    bool drives() const { return m_drives; }
+
     // Every hip chunk (position and rotation), or its position chunks alone.
     MvChunk* chain(bool withRotation)
     {
         std::vector<MvChunk>& v = withRotation ? m_all : m_position;
         return v.empty() ? nullptr : v.data();
+    }
+
+    // The hip's position as sampling the position chunks at a clip time leaves it in the node
+    // table. A clip with hip position keys writes all of it, the same for the same time, so
+    // the blocks of one clip share their samples; without them the table keeps what the sample
+    // before left, and every time is sampled.
+    void position(int32_t time, wide out[3])
+    {
+        const bool kept = time >= 0 && time <= m_memoEnd;
+        if (kept && !m_known.empty() && m_known[static_cast<size_t>(time)]) {
+            std::memcpy(out, m_memo[static_cast<size_t>(time)].pos, sizeof(wide) * 3);
+            return;
+        }
+        sampleClipList(chain(false), time);
+        const MvNodeEntry* hip = nodeEntry(kHipNode);
+        for (int i = 0; i < 3; ++i)
+            out[i] = hip ? entryPosition(*hip, i) : 0;
+        if (!kept)
+            return;
+        if (m_known.empty()) {
+            // Only the flags are cleared: a short edit samples few of the clip's ms.
+            m_known.assign(static_cast<size_t>(m_memoEnd) + 1, 0);
+            m_memo.reset(new Memo[static_cast<size_t>(m_memoEnd) + 1]);
+        }
+        std::memcpy(m_memo[static_cast<size_t>(time)].pos, out, sizeof(wide) * 3);
+        m_known[static_cast<size_t>(time)] = 1;
     }
 
 private:
@@ -147,6 +182,16 @@ private:
     std::vector<MvChunk> m_all;
     std::vector<MvChunk> m_position;
     std::vector<PackedState> m_packed;
+    // Clips up to this long (ms) keep their samples, one for each clip ms.
+    static constexpr int32_t kMemoLimit = 20000;
+    struct Memo
+    {
+        wide pos[3];
+    };
+    bool m_drives = false;
+    int32_t m_memoEnd = -1; // the last clip ms kept; -1 keeps none
+    std::unique_ptr<Memo[]> m_memo;
+    std::vector<uint8_t> m_known;
 };
 
 // What evaluation takes from a block, in the player's terms (see MvBlock::play and cueEnd).
@@ -161,6 +206,10 @@ struct BlockPlay
     MvWidePlacement placement;
     wide loopOffset[3] = {0, 0, 0};
     MvPlacementTurn turn; // the placement, worked out once for all its positions
+    // The loop offset's turn for the pass loopPass (as the pass changes only at a loop seam).
+    mutable int32_t loopPass = -1;
+    mutable bool loopMoves = false;
+    mutable MvPlacementTurn loopTurn;
     HipPose end; // the end pose evaluation cues for the next block's blend-in (position only)
 };
 
@@ -168,7 +217,7 @@ class Sampler
 {
 public:
     explicit Sampler(const std::vector<MvBlock*>& blocks)
-        : m_blocks(blocks), m_plays(blocks.size()), m_made(blocks.size(), false)
+        : m_blocks(blocks), m_slots(blocks.size(), nullptr), m_hip(nodeEntry(kHipNode))
     {
     }
 
@@ -260,17 +309,39 @@ public:
         return true;
     }
 
+    // Whether block i's clip has hip position keys: its samples then leave the hip where
+    // they put it, whatever came before.
+    bool drives(int i)
+    {
+        const BlockPlay& p = play(i);
+        return p.tracks && p.tracks->drives();
+    }
+
+    // The position alone of ownPose: for a clip with hip position keys worked out as
+    // samplePosition does (the same numbers, without the rotation's placement).
+    bool ownPosition(int block, int blockTime, HipPose* out)
+    {
+        const BlockPlay& p = play(block);
+        if (!p.tracks)
+            return false;
+        if (!p.tracks->drives())
+            return ownPose(block, blockTime, out);
+        const Clock c = clockOf(p, blockTime);
+        *out = samplePosition(p, c.phase, c.k);
+        return true;
+    }
+
 private:
     // What evaluation takes from block i, worked out the first time it is needed.
     const BlockPlay& play(int i)
     {
         const size_t k = static_cast<size_t>(i);
-        if (m_made[k])
-            return m_plays[k];
-        m_made[k] = true;
-        const MvNodeEntry* hip = nodeEntry(kHipNode);
+        if (m_slots[k])
+            return *m_slots[k];
+        BlockPlay& p = m_plays.emplace_back();
+        m_slots[k] = &p;
+        const MvNodeEntry* hip = m_hip;
         const MvBlock* b = m_blocks[k];
-        BlockPlay& p = m_plays[k];
         p.block = b;
         if (!hip || !clipList(b->mHandle))
             return p;
@@ -307,7 +378,8 @@ private:
         c.time = truncToInt(static_cast<float>(b->mStart + blockTime) * b->mSpeed);
         c.k = 0;
         c.phase = c.time;
-        if (p.passLength >= 1) {
+        // Within the first pass (every block that does not loop) without the division.
+        if (p.passLength >= 1 && !(c.time >= 0 && c.time < p.passLength)) {
             c.k = c.time / p.passLength;
             c.phase = c.time - c.k * p.passLength;
         }
@@ -322,24 +394,39 @@ private:
     }
 
     // The hip's position alone as sample(p, time, k, false) leaves it: mirroring turns the hip
-    // as mirrorPose does (it has no partner), and the placement's turn is worked out once.
-    HipPose samplePosition(const BlockPlay& p, int32_t time, int32_t k)
+    // as mirrorPose does (it has no partner), and the placement's turn is worked out once. The
+    // hip entry is left as that sample leaves it.
+    inline __attribute__((always_inline)) HipPose samplePosition(const BlockPlay& p,
+                                                                 int32_t time, int32_t k)
     {
-        sampleClipList(p.tracks->chain(false), time);
         HipPose pose;
-        MvNodeEntry* hip = nodeEntry(kHipNode);
+        MvNodeEntry* hip = m_hip;
         if (!hip)
             return pose;
+        wide h[3];
+        p.tracks->position(time, h);
         if (p.block->mMirror)
-            setEntryPosition(*hip, 0, -entryPosition(*hip, 0));
-        MvWidePlacement loop;
-        for (int i = 0; i < 3; ++i)
-            loop.pos[i] = mulWide(p.loopOffset[i], k);
-        loop.axis[1] = kFixedOne;
-        placeHipPosition(placementTurn(loop));
-        placeHipPosition(p.turn);
-        for (int i = 0; i < 3; ++i)
-            pose.pos[i] = entryPosition(*hip, i);
+            h[0] = -h[0];
+        if (p.loopPass != k) {
+            MvWidePlacement loop;
+            p.loopMoves = false;
+            for (int i = 0; i < 3; ++i) {
+                loop.pos[i] = mulWide(p.loopOffset[i], k);
+                p.loopMoves = p.loopMoves || loop.pos[i] != 0;
+            }
+            loop.axis[1] = kFixedOne;
+            p.loopTurn = placementTurn(loop);
+            p.loopPass = k;
+        }
+        // A loop offset of nothing only rounds the position to single floats, which is the
+        // first thing the placement does with it anyway: the same numbers either way.
+        if (p.loopMoves)
+            placePosition(p.loopTurn, h);
+        placePosition(p.turn, h);
+        for (int i = 0; i < 3; ++i) {
+            setEntryPosition(*hip, i, h[i]);
+            pose.pos[i] = h[i];
+        }
         return pose;
     }
 
@@ -359,8 +446,30 @@ private:
         wide loop[3];
         for (int i = 0; i < 3; ++i)
             loop[i] = fxWideFromFloat(static_cast<float>(k) * b->mCycleOffset[i]);
-        sampleClipList(p.tracks->chain(false), truncToInt(static_cast<float>(rest + 1) * speed));
-        return placed(b->mMirror, loop, 1, p.placement);
+        const int32_t time = truncToInt(static_cast<float>(rest + 1) * speed);
+        if (!p.tracks->drives()) {
+            sampleClipList(p.tracks->chain(false), time);
+            return placed(b->mMirror, loop, 1, p.placement);
+        }
+        // Only the position is faded from, and with hip position keys it does not depend on
+        // what the node table held: worked out as samplePosition does.
+        HipPose pose;
+        wide h[3];
+        p.tracks->position(time, h);
+        if (b->mMirror)
+            h[0] = -h[0];
+        MvWidePlacement loopPlacement;
+        bool moves = false;
+        for (int i = 0; i < 3; ++i) {
+            loopPlacement.pos[i] = mulWide(loop[i], 1);
+            moves = moves || loopPlacement.pos[i] != 0;
+        }
+        loopPlacement.axis[1] = kFixedOne;
+        if (moves)
+            placePosition(placementTurn(loopPlacement), h);
+        placePosition(p.turn, h);
+        std::copy(h, h + 3, pose.pos);
+        return pose;
     }
 
     static HipPose placed(bool mirror, const wide loopOffset[3], int32_t k,
@@ -387,8 +496,11 @@ private:
     const std::vector<MvBlock*>& m_blocks;
     std::unordered_map<int, size_t> m_byHandle;
     std::vector<std::unique_ptr<HipTracks>> m_tracks;
-    std::vector<BlockPlay> m_plays;
-    std::vector<bool> m_made;
+    // The plays made so far (an edit late in a long timeline needs few), by block.
+    std::deque<BlockPlay> m_plays;
+    std::vector<BlockPlay*> m_slots;
+    // The node table is a fixed array: its hip entry stays where it is.
+    MvNodeEntry* m_hip;
 };
 
 // What covers each time of a rising series, by position in the placed order: a block passed
@@ -490,17 +602,32 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
     // blocks' own poses.
     std::vector<MvBlockPace> paces;
     std::vector<bool> paced;
-    const MvPaceHipAt own = [&](const MvBlock& b, int64_t blockTime, double xz[2]) {
-        const auto found = std::find(blocks.begin(), blocks.end(), &b);
+    // Each block's index, for the pace's look-ups by block (made on the first).
+    std::unordered_map<const MvBlock*, int> indexOf;
+    auto ownAt = [&](int index, int64_t blockTime, double xz[2]) {
         HipPose p;
-        if (found == blocks.end() ||
-            !sampler.ownPose(static_cast<int>(found - blocks.begin()),
-                             static_cast<int>(std::clamp<int64_t>(blockTime, 0, INT32_MAX)), &p))
+        if (!sampler.ownPosition(index,
+                                 static_cast<int>(std::clamp<int64_t>(blockTime, 0, INT32_MAX)), &p))
             return false;
         xz[0] = fxWideToFloat(p.pos[0]);
         xz[1] = fxWideToFloat(p.pos[2]);
         return true;
     };
+    const MvPaceHipAt own = [&](const MvBlock& b, int64_t blockTime, double xz[2]) {
+        if (indexOf.empty()) {
+            indexOf.reserve(blocks.size());
+            for (size_t k = 0; k < blocks.size(); ++k)
+                indexOf.emplace(blocks[k], static_cast<int>(k));
+        }
+        const auto found = indexOf.find(&b);
+        return found != indexOf.end() && ownAt(found->second, blockTime, xz);
+    };
+    // The outgoing block's last 33 ms, the same for every point of the fade after it: kept
+    // while both blocks' clips have hip position keys (then no sample depends on the one before).
+    int carryOf = -1;
+    bool carryOk = false;
+    double carryLast[2] = {0, 0};
+    double carryBefore[2] = {0, 0};
     auto paceOf = [&](int b) -> const MvBlockPace& {
         if (paces.empty()) {
             paces.resize(blocks.size());
@@ -531,12 +658,19 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
             const MvBlock& in = *blocks[size_t(hit.block)];
             const MvBlock& out = *blocks[size_t(hit.previous)];
             const int64_t span = int64_t(out.mLength) - out.mStart;
-            double last[2], before[2];
             if (in.mSlide == 0 && hit.blockTime < in.mBlendIn && !paceOf(hit.block).start.on &&
-                out.mSpeed > 0 && span > 33 && own(out, span, last) && own(out, span - 33, before)) {
-                for (int k = 0; k < 2; ++k)
-                    carry[k] = (last[k] - before[k]) / 33.0 * hit.blockTime;
-                carried = true;
+                out.mSpeed > 0 && span > 33) {
+                if (carryOf != hit.previous) {
+                    carryOk = ownAt(hit.previous, span, carryLast) &&
+                              ownAt(hit.previous, span - 33, carryBefore);
+                    const bool steady = sampler.drives(hit.previous) && sampler.drives(hit.block);
+                    carryOf = steady ? hit.previous : -1;
+                }
+                if (carryOk) {
+                    for (int k = 0; k < 2; ++k)
+                        carry[k] = (carryLast[k] - carryBefore[k]) / 33.0 * hit.blockTime;
+                    carried = true;
+                }
             }
         }
         HipPose pose;
@@ -551,14 +685,17 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
                 // offset, elsewhere the offset on the pose.
                 double at[2] = {x, z};
                 if (pace.start.on && hit.blockTime < blocks[size_t(hit.block)]->mBlendIn)
-                    own(*blocks[size_t(hit.block)], hit.blockTime, at);
+                    ownAt(hit.block, hit.blockTime, at);
                 pace.offsetAt(hit.blockTime, at);
                 x = static_cast<float>(at[0]);
                 z = static_cast<float>(at[1]);
             }
         }
-        out->points.push_back(
-            MvTrajectoryPoint{static_cast<int>(t), x * figure.scale, z * figure.scale});
+        // Field by field: a point built aside and copied in stalled on its own store.
+        MvTrajectoryPoint& point = out->points.emplace_back();
+        point.time = static_cast<int>(t);
+        point.x = x * figure.scale;
+        point.z = z * figure.scale;
     }
 
     const std::vector<MvBlockSpan>& spans = locator.spans();

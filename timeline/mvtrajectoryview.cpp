@@ -162,19 +162,24 @@ void MvTrajectoryView::layoutPlaced(MvMasterLayout* layout)
                                                figureOf(*record, figure, m_master->plantFeet()));
     const float scale = static_cast<float>(hipOf(figure)->getOrigin().y() / kHipRestHeight);
     const DzVec3 rest = restOf(figure);
-    // The overlay keeps the stretch of path the edit left as it was.
+    // The overlay keeps the stretch of path the edit left as it was; it is taken from the
+    // viewports and handed back, not copied (a long timeline's path is megabytes).
     size_t from = kept.keeper.keptPoints();
-    if (!kept.built || !(rest == kept.rest)) {
-        kept.overlay = DzViewOverlay();
-        kept.overlay.colour = kPathColour;
+    DzViewOverlay overlay = m_mgr->takeOverlay(kKind, figure);
+    // Another timeline of the figure may have set the figure's overlay since.
+    const MvMasterLayout*& owner = m_owners[figure];
+    if (!kept.built || !(rest == kept.rest) || overlay.isEmpty() || owner != layout) {
+        overlay = DzViewOverlay();
+        overlay.colour = kPathColour;
         from = 0;
     }
-    cutPath(kept.overlay, from);
-    extendPath(kept.overlay, t.points, from, rest);
-    setMarks(kept.overlay, t.marks, rest, scale);
+    cutPath(overlay, from);
+    extendPath(overlay, t.points, from, rest);
+    setMarks(overlay, t.marks, rest, scale);
     kept.rest = rest;
     kept.built = true;
-    m_mgr->setOverlay(kKind, figure, kept.overlay);
+    owner = layout;
+    m_mgr->setOverlay(kKind, figure, std::move(overlay));
 }
 
 void MvTrajectoryView::redrawAll()

@@ -58,14 +58,15 @@ private:
 
     MvMaster* m_master;
     QPointer<DzViewportMgr> m_mgr;
-    // Each layout's trajectory and overlay as last handed over, so an edit works out only what
-    // it changed.
+    // Each layout's trajectory as last handed over (its overlay stays with the viewports), so
+    // an edit works out only what it changed.
     struct Kept
     {
         MvTrajectoryKeeper keeper;
-        DzViewOverlay overlay;
         DzVec3 rest;
         bool built = false;
     };
     std::unordered_map<const MvMasterLayout*, Kept> m_kept;
+    // The layout whose path each figure's overlay holds.
+    std::unordered_map<const DzNode*, const MvMasterLayout*> m_owners;
 };

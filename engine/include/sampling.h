@@ -66,6 +66,8 @@ MvPlacementTurn placementTurn(const MvWidePlacement& placement);
 void placeHipPosition(const MvPlacementTurn& turn);
 // A loop offset (a translation, 64-bit fixed) and then a placement, as applyPlacement of each.
 void applyPlacements(const wide loop[3], const MvWidePlacement& placement);
+// placeHipPosition's placing of a position held elsewhere (a copy of the hip's), in place.
+void placePosition(const MvPlacementTurn& turn, wide pos[3]);
 // From floats (x, y, z, angle, axis x, y, z), as every float placement enters the engine.
 MvWidePlacement widePlacement(const float placement[7]);
 

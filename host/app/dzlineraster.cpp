@@ -15,6 +15,18 @@ bool clip(double* x0, double* y0, double* x1, double* y1, double xhi, double yhi
     double t1 = 1.0;
     const double dx = *x1 - *x0;
     const double dy = *y1 - *y0;
+    // Inside already (most segments of a path on screen): the cut below keeps t0 = 0 and
+    // t1 = 1, so the same ends come out without its four divisions.
+    if (*x0 >= lo && *x0 <= xhi && *x1 >= lo && *x1 <= xhi && *y0 >= lo && *y0 <= yhi &&
+        *y1 >= lo && *y1 <= yhi) {
+        const double ax = *x0 + t0 * dx, ay = *y0 + t0 * dy;
+        const double bx = *x0 + t1 * dx, by = *y0 + t1 * dy;
+        *x0 = ax;
+        *y0 = ay;
+        *x1 = bx;
+        *y1 = by;
+        return true;
+    }
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {*x0 - lo, xhi - *x0, *y0 - lo, yhi - *y0};
     for (int i = 0; i < 4; ++i) {

@@ -190,6 +190,12 @@ bool DzViewProjector::project(const DzVec3& p, QPointF* pixel, double* depthOut)
     return true;
 }
 
+DzViewProjector::CameraPoint DzViewProjector::cameraPoint(const DzVec3& p) const
+{
+    const DzVec3 v = p - m_eye;
+    return CameraPoint{v.dot(m_right), v.dot(m_up), v.dot(m_forward)};
+}
+
 bool DzViewProjector::projectSegment(const DzVec3& a, const DzVec3& b, QPointF* pa,
                                      QPointF* pb) const
 {

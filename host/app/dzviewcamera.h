@@ -82,6 +82,21 @@ public:
     // Pixels per scene unit at depth d (the same at every depth in orthographic views).
     double pixelsPerUnit(double d) const;
 
+    // projectSegment in two steps, for polylines whose points each begin one segment and end
+    // another: a point in the camera's frame, worked out once; whether a segment between two
+    // such points is cut by the near plane (then projectSegment draws it); the pixel of an uncut
+    // end. The same numbers as projectSegment gives.
+    struct CameraPoint
+    {
+        double x, y, z;
+    };
+    CameraPoint cameraPoint(const DzVec3& p) const;
+    bool cuts(const CameraPoint& a, const CameraPoint& b) const
+    {
+        return !m_ortho && (a.z < nearPlane || b.z < nearPlane);
+    }
+    QPointF pixelOf(const CameraPoint& c) const { return toPixel(c.x, c.y, c.z); }
+
     static constexpr double nearPlane = 1.0;
 
 private:

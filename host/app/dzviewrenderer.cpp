@@ -137,9 +137,25 @@ void DzViewRenderer::paintOverlays(QImage* target, const DzViewProjector& projec
                                      kOverlayWidth);
                 m_line.clear();
             };
-            for (size_t i = 1; i < line.size(); ++i) {
-                QPointF a, b;
-                if (!projector.projectSegment(scene(line[i - 1]), scene(line[i]), &a, &b)) {
+            // Each point is placed and taken into the camera's frame once, for both its
+            // segments; a segment the near plane cuts goes through projectSegment.
+            DzVec3 before;
+            DzViewProjector::CameraPoint cameraBefore{0, 0, 0};
+            QPointF pixelBefore;
+            for (size_t i = 0; i < line.size(); ++i) {
+                const DzVec3 at = scene(line[i]);
+                const DzViewProjector::CameraPoint camera = projector.cameraPoint(at);
+                const QPointF pixel = projector.pixelOf(camera);
+                const bool cut = i > 0 && projector.cuts(cameraBefore, camera);
+                const DzVec3 from = before;
+                const QPointF a0 = pixelBefore;
+                before = at;
+                cameraBefore = camera;
+                pixelBefore = pixel;
+                if (i == 0)
+                    continue;
+                QPointF a = a0, b = pixel;
+                if (cut && !projector.projectSegment(from, at, &a, &b)) {
                     flush();
                     continue;
                 }

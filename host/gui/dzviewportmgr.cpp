@@ -103,6 +103,19 @@ void DzViewportMgr::removeOverlay(const QString& kind, DzNode* node)
         changed();
 }
 
+DzViewOverlay DzViewportMgr::takeOverlay(const QString& kind, const DzNode* node)
+{
+    auto it = m_kinds.find(kind);
+    if (it == m_kinds.end() || !node)
+        return DzViewOverlay();
+    auto entry = it->overlays.find(node);
+    if (entry == it->overlays.end())
+        return DzViewOverlay();
+    DzViewOverlay taken = entry->node ? std::move(entry->overlay) : DzViewOverlay();
+    it->overlays.erase(entry);
+    return taken;
+}
+
 const DzViewOverlay* DzViewportMgr::getOverlay(const QString& kind, const DzNode* node) const
 {
     const auto it = m_kinds.constFind(kind);

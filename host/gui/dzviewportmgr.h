@@ -57,6 +57,9 @@ public:
     void setOverlay(const QString& kind, DzNode* node, const DzViewOverlay& overlay);
     // The same, taking the overlay's points over instead of copying them.
     void setOverlay(const QString& kind, DzNode* node, DzViewOverlay&& overlay);
+    // Takes the kind's overlay of node out (empty when there is none), for a caller that
+    // changes a large overlay and sets it again at once: nothing is announced meanwhile.
+    DzViewOverlay takeOverlay(const QString& kind, const DzNode* node);
     // Removes the kind's overlay of node; with a null node, every overlay of the kind.
     void removeOverlay(const QString& kind, DzNode* node = nullptr);
     // The kind's overlay of node, or null. The pointer is valid until the overlays change.

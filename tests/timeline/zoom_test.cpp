@@ -99,6 +99,34 @@ TEST(TrackGeometry, AFaceShowsTheWholeNameOrElidesItInTheMiddle)
     EXPECT_EQ(mvBlockToolTip(block), QStringLiteral("Walk Forward\n2.000 s at 50 %"));
 }
 
+// The tooltip's seconds are the block's whole ms with three decimals, its name as it is.
+TEST(TrackGeometry, TheTooltipGivesTheLengthToTheMsAndTheNameUntouched)
+{
+    struct Case
+    {
+        const char* name;
+        int start;
+        int length;
+        float speed;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"Walk", 0, 1, 1.0f, "Walk\n0.001 s at 100 %"},
+        {"Walk", 0, 61005, 1.25f, "Walk\n61.005 s at 125 %"},
+        {"Walk", 0, 0, 2.0f, "Walk\n0.000 s at 200 %"},
+        {"Odd", 500, 250, 1.0f, "Odd\n-0.250 s at 100 %"},
+        {"Up_50%2_%1", 0, 1000, 0.333f, "Up 50%2 %1\n1.000 s at 33 %"},
+    };
+    for (const Case& c : cases) {
+        MvBlock block;
+        block.mName = c.name;
+        block.mStart = c.start;
+        block.mLength = c.length;
+        block.mSpeed = c.speed;
+        EXPECT_EQ(mvBlockToolTip(block), QString::fromUtf8(c.tip)) << c.name << " " << c.length;
+    }
+}
+
 namespace {
 
 class Zoom : public PaneTest
