@@ -424,7 +424,7 @@ void MvMixerPane::startRecording()
     m_hipPositions.clear();
     m_boneRotations.clear();
     // Rotation lists grow as bones are met; reserving all 500 x 10000 up front would hold some
-    // 160 MB for every recording.
+    // 60 MB for every recording.
     m_recordedBones.reserve(kMaxRecordedBones);
     m_frameSteps.reserve(kMaxRecordedFrames);
     m_hipPositions.reserve(kMaxRecordedFrames);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dzpane.h"
-#include "dzquat.h"
 #include "dztime.h"
 #include "dzvec3.h"
 
@@ -68,7 +67,7 @@ public:
     const QList<DzNode*>& recordedBones() const { return m_recordedBones; }
     const QList<int>& frameSteps() const { return m_frameSteps; }
     const QList<DzVec3>& hipPositions() const { return m_hipPositions; }
-    const QList<QList<DzQuat>>& boneRotations() const { return m_boneRotations; }
+    const QList<QList<DzVec3>>& boneRotations() const { return m_boneRotations; }
 
     // Script forms of the commands below, over [startTicks, endTicks]: the path of the clip
     // written (empty when refused, cancelled or not written), and whether keys were cleared.
@@ -131,5 +130,5 @@ private:
     QList<QPointer<DzNode>> m_recordedBoneGuards; // the same bones, held weakly
     QList<int> m_frameSteps;
     QList<DzVec3> m_hipPositions;
-    QList<QList<DzQuat>> m_boneRotations;
+    QList<QList<DzVec3>> m_boneRotations;
 };

@@ -41,11 +41,12 @@ DzTimeRange mvWriteRecording(const MvRecording& recording, DzTime t0)
         if (!bone)
             continue;
         bone->clearAnimData(range);
-        const QList<DzQuat> none;
-        const QList<DzQuat>& rotations =
+        const QList<DzVec3> none;
+        const QList<DzVec3>& rotations =
             k < recording.rotations.size() ? recording.rotations[k] : none;
         // Each channel's keys at once: one undo item a channel, not one a key.
-        bone->setLocalRotations(times, std::vector<DzQuat>(rotations.begin(), rotations.end()));
+        bone->setLocalRotationDegrees(times,
+                                      std::vector<DzVec3>(rotations.begin(), rotations.end()));
         if (k == 0)
             bone->setLocalPositions(times, std::vector<DzVec3>(recording.hipPositions.begin(),
                                                                recording.hipPositions.end()));

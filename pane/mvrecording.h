@@ -1,7 +1,6 @@
 #pragma once
 // A finished live recording written as host keys.
 
-#include "dzquat.h"
 #include "dztime.h"
 #include "dzvec3.h"
 
@@ -12,13 +11,13 @@ class DzNode;
 
 // The frames of one recording, as the main pane's tick captured them: the bones posed on the
 // first frame (the hip first), the elapsed ms of each frame, the hip position of each frame and,
-// per bone, its rotation of each frame.
+// per bone, its rotation of each frame as the rotate channels' degrees (DzNode::rotDegrees).
 struct MvRecording
 {
     QList<QPointer<DzNode>> bones;
     QList<int> steps;
     QList<DzVec3> hipPositions;
-    QList<QList<DzQuat>> rotations;
+    QList<QList<DzVec3>> rotations;
 };
 
 // Writes the recording as keys from t0 on: frame i at t0 plus the ticks of the steps before it

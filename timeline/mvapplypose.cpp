@@ -55,7 +55,7 @@ void savePosition(MvNode& record, DzNode* bone, DzTime t)
     record.savedPositions[bone] = MvSavedPosition{bone, bone->getLocalPos(), keyed, t};
 }
 
-void recordRotation(PoseWalk& walk, DzNode* bone, const DzQuat& q)
+void recordRotation(PoseWalk& walk, DzNode* bone, const DzVec3& degrees)
 {
     MvRecordBuffers* b = walk.buffers;
     if (!b)
@@ -64,8 +64,8 @@ void recordRotation(PoseWalk& walk, DzNode* bone, const DzQuat& q)
         b->bones->append(bone);
     if (b->rotations) {
         while (b->rotations->size() <= walk.posed)
-            b->rotations->append(QList<DzQuat>());
-        (*b->rotations)[walk.posed].append(q);
+            b->rotations->append(QList<DzVec3>());
+        (*b->rotations)[walk.posed].append(degrees);
     }
     ++walk.posed;
 }
@@ -217,8 +217,10 @@ bool applyBone(PoseWalk& walk, DzNode* node)
         }
         if (walk.first)
             saveRotation(walk.record, bone, walk.time);
-        bone->setLocalRot(walk.time, q);
-        recordRotation(walk, bone, q);
+        // Converted once: the recording keeps the degrees the bone was posed with.
+        const DzVec3 degrees = bone->rotDegrees(q);
+        bone->setLocalRotDegrees(walk.time, degrees);
+        recordRotation(walk, bone, degrees);
         hasData = true;
     }
     if (walk.maskFingers && slot.kind == MvPoseSlot::Hand)
@@ -281,20 +283,25 @@ void mvApplyPose(MvNode& record, int t, int countdown, bool maskFingers, MvRecor
         hip->setLocalPos(time, hipPos);
 
     DzQuat q;
-    if (playerRotation("hip", &q)) {
+    const bool hasRotation = playerRotation("hip", &q);
+    if (hasRotation) {
         const auto offset = record.rotOffsets.constFind(hip);
         if (offset != record.rotOffsets.constEnd()) {
             DzQuat withOffset = *offset;
             withOffset *= q;
             q = withOffset;
         }
-        hip->setLocalRot(time, q);
+    }
+    // The recording keeps the degrees as converted, before they are kept continuous.
+    const DzVec3 degrees = hasRotation || buffers ? hip->rotDegrees(q) : DzVec3();
+    if (hasRotation) {
+        hip->setLocalRotDegrees(time, degrees);
         keepHipContinuous(hip, q, time);
     }
     if (buffers) {
         if (buffers->positions)
             buffers->positions->append(hipPos);
-        recordRotation(walk, hip, q);
+        recordRotation(walk, hip, degrees);
     }
     for (int i = 0; i < hip->getNumNodeChildren(); ++i)
         applyBone(walk, hip->getNodeChild(i));

@@ -12,13 +12,14 @@ struct MvNode;
 
 // Live recording buffers (the main pane's). Each pose appends one entry: the hip position to
 // positions, the rotation of the k-th posed bone (hip first, then the bones in visiting order) to
-// rotations[k]; bones, when given, receives the posed bones themselves. Lists missing from
-// rotations are added.
+// rotations[k], as the rotate channels' degrees it was posed with (DzNode::rotDegrees), so that
+// writing the recording converts nothing again; bones, when given, receives the posed bones
+// themselves. Lists missing from rotations are added.
 struct MvRecordBuffers
 {
     QList<DzNode*>* bones = nullptr;
     QList<DzVec3>* positions = nullptr;
-    QList<QList<DzQuat>>* rotations = nullptr;
+    QList<QList<DzVec3>>* rotations = nullptr;
 };
 
 // Writes the player's pose (from the node table) onto the record's figure as keys at timeline

@@ -346,6 +346,22 @@ void DzNode::setLocalRotations(const std::vector<DzTime>& times,
     degrees.reserve(rotations.size());
     for (const DzQuat& rot : rotations)
         degrees.push_back(rotChannelsOf(rot));
+    setLocalRotationDegrees(times, degrees);
+}
+
+DzVec3 DzNode::rotDegrees(const DzQuat& rot) const
+{
+    return rotChannelsOf(rot);
+}
+
+void DzNode::setLocalRotDegrees(DzTime t, const DzVec3& degrees)
+{
+    setRotChannels(degrees, true, t);
+}
+
+void DzNode::setLocalRotationDegrees(const std::vector<DzTime>& times,
+                                     const std::vector<DzVec3>& degrees)
+{
     TransformBatch batch(this);
     DzFloatProperty* const channels[3] = {m_xRot, m_yRot, m_zRot};
     writeChannels<DzVec3>(channels, times, degrees,

@@ -121,6 +121,14 @@ public:
     // item for all its keys. A long recording is written this way.
     void setLocalPositions(const std::vector<DzTime>& times, const std::vector<DzVec3>& positions);
     void setLocalRotations(const std::vector<DzTime>& times, const std::vector<DzQuat>& rotations);
+    // The same in two steps, for a caller that keeps what it wrote: rotDegrees(rot) is what
+    // setLocalRot writes to the three rotate channels (Euler degrees in the node's rotation order),
+    // setLocalRotDegrees(t, rotDegrees(rot)) is setLocalRot(t, rot), and
+    // setLocalRotationDegrees(times, degrees) keys them as setLocalRotations does.
+    DzVec3 rotDegrees(const DzQuat& rot) const;
+    void setLocalRotDegrees(DzTime t, const DzVec3& degrees);
+    void setLocalRotationDegrees(const std::vector<DzTime>& times,
+                                 const std::vector<DzVec3>& degrees);
     void setLocalScale(const DzVec3& scale);
     // Position and rotation as above, the X/Y/Z scale channels from the diagonal of scale, and
     // the general scale; all now.

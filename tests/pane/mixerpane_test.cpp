@@ -217,7 +217,7 @@ TEST_F(MixerPane, RecordingCapturesEveryPoseUntilItStops)
     EXPECT_EQ(pane->recordedBones().front(), bone(figure, "hip"));
     EXPECT_TRUE(pane->recordedBones().contains(bone(figure, "lHand")));
     EXPECT_EQ(pane->boneRotations().size(), pane->recordedBones().size());
-    for (const QList<DzQuat>& frames : pane->boneRotations())
+    for (const QList<DzVec3>& frames : pane->boneRotations())
         EXPECT_EQ(frames.size(), 3);
     // Recorded poses are real keys, not previews.
     EXPECT_EQ(master->currentRecord()->restoreCountdown, 0);
