@@ -141,6 +141,32 @@ void DzFloatKeyList::neighbours(DzTime t, const DzFloatKey** before, const DzFlo
     }
 }
 
+void DzFloatKeyList::append(const std::vector<DzFloatKey>& keys)
+{
+    size_t i = 0;
+    if (!m_leaves.empty() && static_cast<int>(m_leaves.back().size()) < kMaxLeaf) {
+        Leaf& last = m_leaves.back();
+        const size_t room = static_cast<size_t>(kMaxLeaf) - last.size();
+        const size_t n = std::min(room, keys.size());
+        last.insert(last.end(), keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(n));
+        addToLeafCount(static_cast<int>(m_leaves.size()) - 1, static_cast<int>(n));
+        i = n;
+    }
+    for (; i < keys.size(); i += kMaxLeaf) {
+        Leaf leaf;
+        leaf.reserve(kMaxLeaf);
+        leaf.assign(keys.begin() + static_cast<std::ptrdiff_t>(i),
+                    keys.begin() +
+                        static_cast<std::ptrdiff_t>(std::min(keys.size(), i + kMaxLeaf)));
+        appendLeaf(std::move(leaf));
+    }
+    m_size += static_cast<int>(keys.size());
+    if (!m_leaves.empty()) {
+        m_hintLeaf = static_cast<int>(m_leaves.size()) - 1;
+        m_hintPos = static_cast<int>(m_leaves.back().size()) - 1;
+    }
+}
+
 bool DzFloatKeyList::set(DzTime t, float v, float* old)
 {
     if (m_size == 0 || t > back().time) {

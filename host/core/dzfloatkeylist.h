@@ -46,6 +46,9 @@ public:
     // Writes a key at t, replacing the value of a key already there. Returns whether one was
     // there; its old value goes to *old when given.
     bool set(DzTime t, float v, float* old = nullptr);
+    // Appends keys of strictly increasing times, all after the last key (not checked here): the
+    // same list as set() of each in turn gives, in one pass.
+    void append(const std::vector<DzFloatKey>& keys);
     // Removes the key at t; false when there is none. Its value goes to *old when given.
     bool remove(DzTime t, float* old = nullptr);
     // Removes every key with start <= time <= end and gives them back in time order.

@@ -345,10 +345,15 @@ bool DzFloatProperty::setValues(const std::vector<DzFloatKey>& keys)
     }
     const bool recorded = dzUndoStack->canPushItems();
     std::vector<DzFloatKey> replaced;
-    for (const DzFloatKey& k : written) {
-        float old = 0.0f;
-        if (m_keys.set(k.time, k.value, &old) && recorded) {
-            replaced.push_back(DzFloatKey{k.time, old});
+    if (m_keys.empty() || written.front().time > m_keys.back().time) {
+        // All after the last key (a recording written over a cleared range): nothing replaced.
+        m_keys.append(written);
+    } else {
+        for (const DzFloatKey& k : written) {
+            float old = 0.0f;
+            if (m_keys.set(k.time, k.value, &old) && recorded) {
+                replaced.push_back(DzFloatKey{k.time, old});
+            }
         }
     }
     if (recorded) {

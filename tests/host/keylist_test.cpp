@@ -113,6 +113,39 @@ TEST(KeyList, AppendsFillWholeLeavesAndReadBackInOrder)
     EXPECT_EQ(list.front().time, -5);
 }
 
+TEST(KeyList, AppendingARunMatchesWritingEachKeyAndStaysEditable)
+{
+    // Runs appended to an empty list, to a part-filled last leaf, to a full one and across
+    // several leaves; then the list is edited anywhere as any other.
+    const std::vector<int> runs = {0, 3, 509, 1, 1536, 7, 1100};
+    DzFloatKeyList list;
+    std::map<DzTime, float> ref;
+    DzTime t = 10;
+    for (const int n : runs) {
+        std::vector<DzFloatKey> run;
+        for (int i = 0; i < n; ++i, t += 160) {
+            run.push_back(DzFloatKey{t, float(t) * 0.5f});
+            ref[t] = float(t) * 0.5f;
+        }
+        list.append(run);
+        expectSame(list, ref, 0, t + 200, "after a run");
+    }
+    // Rewriting the last key goes where the run left off.
+    EXPECT_TRUE(list.set(t - 160, -1.0f));
+    ref[t - 160] = -1.0f;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 2000; ++i) {
+        const DzTime at = DzTime(rng() % uint32_t(t + 500));
+        if (rng() % 3 == 0) {
+            ASSERT_EQ(list.remove(at), ref.erase(at) == 1);
+        } else {
+            list.set(at, float(i));
+            ref[at] = float(i);
+        }
+    }
+    expectSame(list, ref, 0, t + 600, "after edits");
+}
+
 TEST(KeyList, EmptyListAnswersEveryQuery)
 {
     DzFloatKeyList list;
