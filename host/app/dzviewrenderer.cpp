@@ -77,6 +77,29 @@ void DzViewRenderer::sceneOverlays(const DzViewportMgr* mgr, DzTime t, std::vect
     }
 }
 
+namespace {
+
+// The image the painter draws on, when ground and overlays can go straight into it: an image of
+// the viewport's size in a format the line rasteriser takes, painted without transform, clip,
+// opacity or another composition, so what goes into its pixels is what a copy would give.
+QImage* directTarget(QPainter& painter, const QSize& size)
+{
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (image->size() != size || image->devicePixelRatio() != 1.0 || !image->isDetached() ||
+        (image->format() != QImage::Format_RGB32 &&
+         image->format() != QImage::Format_ARGB32_Premultiplied))
+        return nullptr;
+    if (!painter.worldTransform().isIdentity() || painter.hasClipping() ||
+        painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    return image;
+}
+
+} // namespace
+
 void DzViewRenderer::paint(QPainter& painter, const QSize& size, const DzViewCamera& camera,
                            const std::vector<DzFigurePose>& poses, const Selection& selection,
                            const std::vector<Overlay>& overlays)
@@ -86,37 +109,57 @@ void DzViewRenderer::paint(QPainter& painter, const QSize& size, const DzViewCam
     const QString key = camera.toText();
     const bool moving = key != m_lastKey;
     m_lastKey = key;
-    if (m_ground.size() != size || key != m_groundKey) {
-        if (m_ground.size() != size)
-            m_ground = QImage(size, QImage::Format_RGB32);
-        m_ground.fill(kBackground);
-        paintGround(&m_ground, projector);
-        m_groundKey = key;
-    }
-    // So are the overlays, which change with an edit, not with the time. While the camera
-    // moves the ground picture is drawn anew each frame anyway, and the overlays go straight
-    // into it: a kept picture would serve no other frame.
-    if (overlays.empty()) {
-        painter.drawImage(0, 0, m_ground);
-    } else if (moving) {
-        paintOverlays(&m_ground, projector, overlays);
-        painter.drawImage(0, 0, m_ground);
-        // The picture holds the overlays now: the ground is drawn again for the next frame.
-        m_groundKey.clear();
+    QImage* direct = moving ? directTarget(painter, size) : nullptr;
+    if (direct) {
+        // While the camera moves a kept picture would serve no other frame: ground and
+        // overlays go straight into the target, which saves filling and copying a whole
+        // picture more each frame.
+        painter.save();
+        painter.fillRect(QRect(QPoint(0, 0), size), kBackground);
+        paintGround(direct, painter, projector);
+        if (!overlays.empty())
+            paintOverlays(direct, painter, projector, overlays);
+        painter.restore();
     } else {
-        if (m_underlayKey != key || m_underlay.size() != size || m_underlayOverlays != overlays) {
-            m_underlay = m_ground.copy();
-            paintOverlays(&m_underlay, projector, overlays);
-            m_underlayKey = key;
-            m_underlayOverlays = overlays;
+        if (m_ground.size() != size || key != m_groundKey) {
+            if (m_ground.size() != size)
+                m_ground = QImage(size, QImage::Format_RGB32);
+            m_ground.fill(kBackground);
+            QPainter groundPainter(&m_ground);
+            paintGround(&m_ground, groundPainter, projector);
+            m_groundKey = key;
         }
-        painter.drawImage(0, 0, m_underlay);
+        // So are the overlays, which change with an edit, not with the time. While the camera
+        // moves the overlays go straight into the ground picture: a kept picture would serve
+        // no other frame.
+        if (overlays.empty()) {
+            painter.drawImage(0, 0, m_ground);
+        } else if (moving) {
+            {
+                QPainter groundPainter(&m_ground);
+                paintOverlays(&m_ground, groundPainter, projector, overlays);
+            }
+            painter.drawImage(0, 0, m_ground);
+            // The picture holds the overlays now: the ground is drawn again for the next frame.
+            m_groundKey.clear();
+        } else {
+            if (m_underlayKey != key || m_underlay.size() != size ||
+                m_underlayOverlays != overlays) {
+                m_underlay = m_ground.copy();
+                QPainter underlayPainter(&m_underlay);
+                paintOverlays(&m_underlay, underlayPainter, projector, overlays);
+                m_underlayKey = key;
+                m_underlayOverlays = overlays;
+            }
+            painter.drawImage(0, 0, m_underlay);
+        }
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
     paintFigures(painter, projector, poses, selection);
 }
 
-void DzViewRenderer::paintOverlays(QImage* target, const DzViewProjector& projector,
+void DzViewRenderer::paintOverlays(QImage* target, QPainter& painter,
+                                   const DzViewProjector& projector,
                                    const std::vector<Overlay>& overlays)
 {
     // The paths straight into the picture (see dzlineraster.h): the toolkit's stroker took
@@ -171,8 +214,9 @@ void DzViewRenderer::paintOverlays(QImage* target, const DzViewProjector& projec
             flush();
         }
     }
-    // Arrows go the same way; the rings are one picture each colour, drawn at every marker.
-    QPainter painter(target);
+    // Arrows go the same way; the rings are one picture each colour, drawn at every marker,
+    // each at a whole pixel.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (const Overlay& o : overlays) {
         const DzViewOverlay& ov = *o.overlay;
         auto scene = [&o](const DzVec3& p) { return o.origin + o.rotation.multVec(p); };
@@ -227,7 +271,8 @@ const QImage& DzViewRenderer::ringOf(const QColor& colour)
     return m_ring;
 }
 
-void DzViewRenderer::paintGround(QImage* ground, const DzViewProjector& projector)
+void DzViewRenderer::paintGround(QImage* ground, QPainter& painter,
+                                 const DzViewProjector& projector)
 {
     auto add = [&](const DzVec3& a, const DzVec3& b) {
         QPointF pa, pb;
@@ -257,7 +302,6 @@ void DzViewRenderer::paintGround(QImage* ground, const DzViewProjector& projecto
     add(DzVec3(0.0f, 0.0f, float(kAxisLength)), DzVec3(0.0f, 0.0f, float(extent)));
     draw(kGridCentre);
     // The axes, two pixels wide, with the toolkit.
-    QPainter painter(ground);
     painter.setRenderHint(QPainter::Antialiasing, true);
     QPen pen(kAxis[0], 2.0);
     pen.setCosmetic(true);

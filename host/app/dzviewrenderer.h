@@ -73,10 +73,11 @@ private:
         QPointF outline[4];
         int colour; // index into the palette
     };
-    // The grid and axes into the ground picture (already filled with the background).
-    void paintGround(QImage* ground, const DzViewProjector& projector);
-    // Onto the picture (the ground or the ground's copy).
-    void paintOverlays(QImage* target, const DzViewProjector& projector,
+    // The grid and axes into the ground picture (already filled with the background); painter
+    // is active on that picture, the toolkit's shapes go through it, the rest into its pixels.
+    void paintGround(QImage* ground, QPainter& painter, const DzViewProjector& projector);
+    // Onto the picture (the ground, the ground's copy or the target), the same way.
+    void paintOverlays(QImage* target, QPainter& painter, const DzViewProjector& projector,
                        const std::vector<Overlay>& overlays);
     // A marker's ring in a colour, centred in its picture (kept for the last colour asked).
     const QImage& ringOf(const QColor& colour);
