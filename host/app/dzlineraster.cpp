@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Cuts the segment to [lo, hi] in both coordinates (Liang-Barsky). False when nothing is left.
@@ -64,10 +68,36 @@ inline void blend(uint32_t* dst, uint32_t src, uint32_t a)
     *dst = rb | (ag << 8);
 }
 
+// The same blend for two pixels at once, a0 over p0 and a1 over p1 (a1 may be 0). In 16-bit
+// lanes each channel's s * a + d * (256 - a) stays within 255 * 256, so the result is
+// blend's to the bit.
+inline void blendPair(uint32_t* p0, uint32_t a0, uint32_t* p1, uint32_t a1, uint32_t src)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s = _mm_unpacklo_epi8(_mm_set1_epi32(int(src)), zero);
+    __m128i d = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(*p0)), _mm_cvtsi32_si128(int(*p1)));
+    d = _mm_unpacklo_epi8(d, zero);
+    const __m128i a =
+        _mm_unpacklo_epi64(_mm_set1_epi16(short(a0)), _mm_set1_epi16(short(a1)));
+    const __m128i na = _mm_sub_epi16(_mm_set1_epi16(256), a);
+    __m128i r = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, na));
+    r = _mm_srli_epi16(r, 8);
+    r = _mm_packus_epi16(r, r);
+    *p0 = uint32_t(_mm_cvtsi128_si32(r));
+    *p1 = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(r, 4)));
+#else
+    blend(p0, src, a0);
+    blend(p1, src, a1);
+#endif
+}
+
 // Walks the line along its major axis u (one step a pixel), the minor coordinate v at each
-// pixel centre, and covers the two pixels whose centres bracket v. plot(u, v, a) blends.
-template <typename Plot>
-void walk(double u0, double v0, double u1, double v1, int uSize, int vSize, Plot plot)
+// pixel centre, and covers the two pixels whose centres bracket v. pixel(u, v) is the pixel
+// there.
+template <typename Pixel>
+void walk(double u0, double v0, double u1, double v1, int uSize, int vSize, uint32_t src,
+          Pixel pixel)
 {
     if (u0 > u1) {
         std::swap(u0, u1);
@@ -83,10 +113,14 @@ void walk(double u0, double v0, double u1, double v1, int uSize, int vSize, Plot
         const double below = std::floor(v);
         const int i = static_cast<int>(below);
         const uint32_t far = static_cast<uint32_t>((v - below) * 256.0 + 0.5);
-        if (i >= 0 && i < vSize)
-            plot(u, i, 256 - far);
-        if (i + 1 >= 0 && i + 1 < vSize && far > 0)
-            plot(u, i + 1, far);
+        const bool near = i >= 0 && i < vSize;
+        const bool next = i + 1 >= 0 && i + 1 < vSize;
+        if (near && next)
+            blendPair(pixel(u, i), 256 - far, pixel(u, i + 1), far, src);
+        else if (near)
+            blend(pixel(u, i), src, 256 - far);
+        else if (next && far > 0)
+            blend(pixel(u, i + 1), src, far);
     }
 }
 
@@ -182,11 +216,9 @@ bool dzDrawLinesAA(QImage* image, const QLineF* lines, int count, QRgb colour)
         if (!clip(&x0, &y0, &x1, &y1, w + 1.0, h + 1.0))
             continue;
         if (std::abs(x1 - x0) >= std::abs(y1 - y0))
-            walk(x0, y0, x1, y1, w, h,
-                 [&](int x, int y, uint32_t a) { blend(pixel(x, y), src, a); });
+            walk(x0, y0, x1, y1, w, h, src, [&](int x, int y) { return pixel(x, y); });
         else
-            walk(y0, x0, y1, x1, h, w,
-                 [&](int y, int x, uint32_t a) { blend(pixel(x, y), src, a); });
+            walk(y0, x0, y1, x1, h, w, src, [&](int y, int x) { return pixel(x, y); });
     }
     return true;
 }
