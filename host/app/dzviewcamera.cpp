@@ -172,12 +172,6 @@ double DzViewProjector::depth(const DzVec3& p) const
     return (p - m_eye).dot(m_forward);
 }
 
-QPointF DzViewProjector::toPixel(double x, double y, double z) const
-{
-    const double scale = m_ortho ? m_focal : m_focal / z;
-    return QPointF(m_cx + x * scale, m_cy - y * scale);
-}
-
 bool DzViewProjector::project(const DzVec3& p, QPointF* pixel, double* depthOut) const
 {
     const DzVec3 v = p - m_eye;
@@ -188,12 +182,6 @@ bool DzViewProjector::project(const DzVec3& p, QPointF* pixel, double* depthOut)
         return false;
     *pixel = toPixel(v.dot(m_right), v.dot(m_up), z);
     return true;
-}
-
-DzViewProjector::CameraPoint DzViewProjector::cameraPoint(const DzVec3& p) const
-{
-    const DzVec3 v = p - m_eye;
-    return CameraPoint{v.dot(m_right), v.dot(m_up), v.dot(m_forward)};
 }
 
 bool DzViewProjector::projectSegment(const DzVec3& a, const DzVec3& b, QPointF* pa,

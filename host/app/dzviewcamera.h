@@ -90,7 +90,13 @@ public:
     {
         double x, y, z;
     };
-    CameraPoint cameraPoint(const DzVec3& p) const;
+    // Inline, with the vector's own dot product written out, as a path takes it for every
+    // point of every frame of a camera move.
+    CameraPoint cameraPoint(const DzVec3& p) const
+    {
+        const DzVec3 v = p - m_eye;
+        return CameraPoint{dot(v, m_right), dot(v, m_up), dot(v, m_forward)};
+    }
     bool cuts(const CameraPoint& a, const CameraPoint& b) const
     {
         return !m_ortho && (a.z < nearPlane || b.z < nearPlane);
@@ -100,7 +106,16 @@ public:
     static constexpr double nearPlane = 1.0;
 
 private:
-    QPointF toPixel(double x, double y, double z) const;
+    QPointF toPixel(double x, double y, double z) const
+    {
+        const double scale = m_ortho ? m_focal : m_focal / z;
+        return QPointF(m_cx + x * scale, m_cy - y * scale);
+    }
+    // DzVec3::dot, to the bit.
+    static double dot(const DzVec3& a, const DzVec3& b)
+    {
+        return double(a.x()) * b.x() + double(a.y()) * b.y() + double(a.z()) * b.z();
+    }
 
     DzVec3 m_right;
     DzVec3 m_up;
