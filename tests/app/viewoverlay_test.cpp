@@ -5,8 +5,10 @@
 #include "dzstandardfigure.h"
 #include "dzviewport.h"
 #include "dzviewportmgr.h"
+#include "dzviewrenderer.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -217,4 +219,49 @@ TEST_F(ViewOverlayPicture, AKindForEveryNodeDrawsThemAllButTheHiddenOnes)
     dzScene->removeNode(m_figure);
     EXPECT_EQ(inkedPixels(picture()), 0);
     dzScene->addNode(m_figure);
+}
+
+// While the camera moves, ground and overlays go straight into an image target; a still camera,
+// a widget or a target of another size get them from kept pictures. Every way gives the same
+// pixels.
+TEST_F(ViewOverlayPicture, StraightIntoTheTargetOrThroughAKeptPictureTheSamePixels)
+{
+    m_mgr.setOverlay(QStringLiteral("Path"), m_figure, lineAlongX(60));
+    DzViewCamera camera = m_view->camera();
+    camera.orbit(25.0, 20.0); // the ground seen at a slant, so lines cross pixels
+    const QSize size = m_view->size();
+    std::vector<DzFigurePose> poses;
+    dzComputeScenePoses(dzScene->getTime(), &poses);
+    std::vector<DzViewRenderer::Overlay> overlays;
+    DzViewRenderer::sceneOverlays(&m_mgr, dzScene->getTime(), &overlays);
+    ASSERT_EQ(overlays.size(), 1u);
+    const DzViewRenderer::Selection selection = DzViewRenderer::sceneSelection();
+    auto draw = [&](DzViewRenderer& renderer, QImage* image,
+                    const std::vector<DzViewRenderer::Overlay>& shown) {
+        QPainter painter(image);
+        renderer.paint(painter, size, camera, poses, selection, shown);
+    };
+    for (const bool withOverlays : {true, false}) {
+        SCOPED_TRACE(withOverlays);
+        const std::vector<DzViewRenderer::Overlay> shown =
+            withOverlays ? overlays : std::vector<DzViewRenderer::Overlay>{};
+        DzViewRenderer renderer;
+        QImage moving(size, QImage::Format_RGB32);
+        draw(renderer, &moving, shown); // a new camera: straight in
+        EXPECT_EQ(inkedPixels(moving) > 200, withOverlays);
+        QImage still(size, QImage::Format_RGB32);
+        draw(renderer, &still, shown); // the same camera: the kept pictures
+        EXPECT_TRUE(still == moving);
+
+        DzViewRenderer other;
+        QImage larger(size + QSize(16, 8), QImage::Format_RGB32);
+        larger.fill(Qt::black);
+        draw(other, &larger, shown); // not the viewport's size: through the ground picture
+        EXPECT_TRUE(larger.copy(QRect(QPoint(0, 0), size)) == moving);
+
+        DzViewRenderer premultiplied;
+        QImage alpha(size, QImage::Format_ARGB32_Premultiplied);
+        draw(premultiplied, &alpha, shown);
+        EXPECT_TRUE(alpha.convertToFormat(QImage::Format_RGB32) == moving);
+    }
 }
