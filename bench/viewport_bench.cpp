@@ -74,7 +74,9 @@ BENCHMARK(BM_DrawFigures)
 
 // One figure with an overlay as a two-minute trajectory gives it: a path of 3600 points
 // wandering over the ground, and a ring and an arrow at each of 50 block starts. range(0) 1 when
-// the camera moves every draw, so ground and overlay are drawn anew each time.
+// the camera moves every draw, so ground and overlay are drawn anew each time. range(1) 1 to
+// draw into a larger picture, as into a window's, where ground and overlay cannot go straight
+// into the target and are copied in from the renderer's own picture.
 void BM_DrawFigureWithTrajectory(benchmark::State& state)
 {
     buildScene(1);
@@ -97,7 +99,7 @@ void BM_DrawFigureWithTrajectory(benchmark::State& state)
     DzNode* figure = dzScene->getNode(0);
     const std::vector<DzViewRenderer::Overlay> overlays{
         {&overlay, figure->getWSPos(), figure->getWSRot()}};
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(state.range(1) != 0 ? size + QSize(200, 100) : size, QImage::Format_RGB32);
     DzViewRenderer renderer;
     std::vector<DzFigurePose> poses;
     const DzViewRenderer::Selection selection{figure, nullptr};
@@ -115,9 +117,10 @@ void BM_DrawFigureWithTrajectory(benchmark::State& state)
     dzScene->clear();
 }
 BENCHMARK(BM_DrawFigureWithTrajectory)
-    ->ArgNames({"orbit"})
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"orbit", "window"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The poses alone, without painting.
