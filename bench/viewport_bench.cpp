@@ -75,8 +75,7 @@ BENCHMARK(BM_DrawFigures)
 // One figure with an overlay as a two-minute trajectory gives it: a path of 3600 points
 // wandering over the ground, and a ring and an arrow at each of 50 block starts. range(0) 1 when
 // the camera moves every draw, so ground and overlay are drawn anew each time. range(1) 1 to
-// draw into a larger picture, as into a window's, where ground and overlay cannot go straight
-// into the target and are copied in from the renderer's own picture.
+// draw into a part of a larger picture, as a viewport widget does into its window's.
 void BM_DrawFigureWithTrajectory(benchmark::State& state)
 {
     buildScene(1);
@@ -99,7 +98,8 @@ void BM_DrawFigureWithTrajectory(benchmark::State& state)
     DzNode* figure = dzScene->getNode(0);
     const std::vector<DzViewRenderer::Overlay> overlays{
         {&overlay, figure->getWSPos(), figure->getWSRot()}};
-    QImage image(state.range(1) != 0 ? size + QSize(200, 100) : size, QImage::Format_RGB32);
+    const bool window = state.range(1) != 0;
+    QImage image(window ? size + QSize(200, 100) : size, QImage::Format_RGB32);
     DzViewRenderer renderer;
     std::vector<DzFigurePose> poses;
     const DzViewRenderer::Selection selection{figure, nullptr};
@@ -110,6 +110,8 @@ void BM_DrawFigureWithTrajectory(benchmark::State& state)
             camera.orbit(1.0, 0.0);
         dzComputeScenePoses(t, &poses);
         QPainter painter(&image);
+        if (window)
+            painter.translate(150, 60); // where the viewport sits in the window
         renderer.paint(painter, size, camera, poses, selection, overlays);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());

@@ -6,7 +6,10 @@
 #include "dzviewportmgr.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -79,23 +82,40 @@ void DzViewRenderer::sceneOverlays(const DzViewportMgr* mgr, DzTime t, std::vect
 
 namespace {
 
-// The image the painter draws on, when ground and overlays can go straight into it: an image of
-// the viewport's size in a format the line rasteriser takes, painted without transform, clip,
-// opacity or another composition, so what goes into its pixels is what a copy would give.
-QImage* directTarget(QPainter& painter, const QSize& size)
+// The pixels the viewport covers, when ground and overlays can go straight into them: an image
+// in a format the line rasteriser takes, that the painter (on it, or on a widget that paints
+// into its window's image) reaches through no more than a whole-pixel offset, with no clip of
+// its own and nothing left out by the paint, no opacity and no other composition, so what goes
+// into those pixels is what a copy of the kept picture would give. out then shares them.
+bool directTarget(QPainter& painter, const QSize& size, QImage* out)
 {
-    QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image)
-        return nullptr;
-    auto* image = static_cast<QImage*>(device);
-    if (image->size() != size || image->devicePixelRatio() != 1.0 || !image->isDetached() ||
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    auto* image = static_cast<QImage*>(engine->paintDevice());
+    if (image->devicePixelRatio() != 1.0 || !image->isDetached() ||
         (image->format() != QImage::Format_RGB32 &&
          image->format() != QImage::Format_ARGB32_Premultiplied))
-        return nullptr;
-    if (!painter.worldTransform().isIdentity() || painter.hasClipping() ||
-        painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return nullptr;
-    return image;
+        return false;
+    if (painter.hasClipping() || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    // The painter's own transform and a widget's place in its window, together.
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) ||
+        device.dy() != std::floor(device.dy()))
+        return false;
+    const QRect area(QPoint(int(device.dx()), int(device.dy())), size);
+    if (!image->rect().contains(area))
+        return false;
+    const QRegion shown = engine->systemClip();
+    if (!shown.isEmpty() && !(QRegion(area) - shown).isEmpty())
+        return false;
+    const qsizetype stride = image->bytesPerLine();
+    *out = QImage(image->bits() + area.y() * stride + area.x() * 4, size.width(), size.height(),
+                  stride, image->format());
+    return true;
 }
 
 } // namespace
@@ -109,8 +129,9 @@ void DzViewRenderer::paint(QPainter& painter, const QSize& size, const DzViewCam
     const QString key = camera.toText();
     const bool moving = key != m_lastKey;
     m_lastKey = key;
-    QImage* direct = moving ? directTarget(painter, size) : nullptr;
-    if (direct) {
+    QImage target;
+    if (moving && directTarget(painter, size, &target)) {
+        QImage* direct = &target;
         // While the camera moves a kept picture would serve no other frame: ground and
         // overlays go straight into the target, which saves filling and copying a whole
         // picture more each frame.

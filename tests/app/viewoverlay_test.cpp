@@ -221,9 +221,9 @@ TEST_F(ViewOverlayPicture, AKindForEveryNodeDrawsThemAllButTheHiddenOnes)
     dzScene->addNode(m_figure);
 }
 
-// While the camera moves, ground and overlays go straight into an image target; a still camera,
-// a widget or a target of another size get them from kept pictures. Every way gives the same
-// pixels.
+// While the camera moves, ground and overlays go straight into the target's pixels (an image,
+// or the picture a widget paints into); a still camera or a painter with a clip gets them from
+// kept pictures. Every way gives the same pixels.
 TEST_F(ViewOverlayPicture, StraightIntoTheTargetOrThroughAKeptPictureTheSamePixels)
 {
     m_mgr.setOverlay(QStringLiteral("Path"), m_figure, lineAlongX(60));
@@ -253,15 +253,50 @@ TEST_F(ViewOverlayPicture, StraightIntoTheTargetOrThroughAKeptPictureTheSamePixe
         draw(renderer, &still, shown); // the same camera: the kept pictures
         EXPECT_TRUE(still == moving);
 
+        // The viewport in a part of a larger picture, as a widget in its window. Without the
+        // figures: the toolkit shades a shape cut by the viewport's edge a little differently
+        // when the picture goes on past it.
+        const std::vector<DzFigurePose> noFigures;
+        DzViewRenderer alone;
+        QImage ground(size, QImage::Format_RGB32);
+        {
+            QPainter painter(&ground);
+            alone.paint(painter, size, camera, noFigures, selection, shown);
+        }
         DzViewRenderer other;
         QImage larger(size + QSize(16, 8), QImage::Format_RGB32);
         larger.fill(Qt::black);
-        draw(other, &larger, shown); // not the viewport's size: through the ground picture
-        EXPECT_TRUE(larger.copy(QRect(QPoint(0, 0), size)) == moving);
+        {
+            QPainter painter(&larger);
+            painter.translate(11, 5);
+            other.paint(painter, size, camera, noFigures, selection, shown);
+        }
+        EXPECT_TRUE(larger.copy(QRect(QPoint(11, 5), size)) == ground);
+        EXPECT_EQ(larger.pixel(5, 2), qRgb(0, 0, 0));
+        EXPECT_EQ(larger.pixel(size.width() + 12, size.height() + 6), qRgb(0, 0, 0));
+
+        DzViewRenderer clipped;
+        QImage throughCopy(size, QImage::Format_RGB32);
+        {
+            QPainter painter(&throughCopy);
+            painter.setClipRect(QRect(QPoint(0, 0), size)); // a clip: through the ground picture
+            clipped.paint(painter, size, camera, poses, selection, shown);
+        }
+        EXPECT_TRUE(throughCopy == moving);
 
         DzViewRenderer premultiplied;
         QImage alpha(size, QImage::Format_ARGB32_Premultiplied);
         draw(premultiplied, &alpha, shown);
         EXPECT_TRUE(alpha.convertToFormat(QImage::Format_RGB32) == moving);
     }
+
+    // The viewport widget moving to that camera draws the same, below its title.
+    m_view->setCamera(camera);
+    const QImage grabbed = picture().convertToFormat(QImage::Format_RGB32);
+    DzViewRenderer renderer;
+    QImage expected(size, QImage::Format_RGB32);
+    draw(renderer, &expected, overlays);
+    ASSERT_EQ(grabbed.size(), size);
+    const QRect belowTitle(0, 30, size.width(), size.height() - 30);
+    EXPECT_TRUE(grabbed.copy(belowTitle) == expected.copy(belowTitle));
 }
