@@ -115,6 +115,28 @@ void BM_RecordStroke(benchmark::State& state)
 }
 BENCHMARK(BM_RecordStroke)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Undoing a whole recorded stroke: its keys go and the keys it replaced come back.
+void BM_UndoRecordStroke(benchmark::State& state)
+{
+    Host& h = host();
+    const int frames = int(state.range(0));
+    QVariantList samples;
+    for (int i = 0; i <= frames; ++i)
+        samples.append(QVariant(QVariantList{100.0 * (i % 200) / 200.0, 0.0, 33.0 * i}));
+    for (auto _ : state) {
+        state.PauseTiming();
+        dzScene->setTime(0);
+        if (!h.script->stroke(samples).value(QStringLiteral("ok")).toBool())
+            state.SkipWithError("the stroke was refused");
+        state.ResumeTiming();
+        dzUndoStack->undo();
+        state.PauseTiming();
+        dzUndoStack->clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UndoRecordStroke)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 BENCHMARK_MAIN();
