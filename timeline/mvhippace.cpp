@@ -38,26 +38,17 @@ void hipAt(const MvBlock& b, int64_t blockTime, double out[2])
 
 } // namespace
 
-void MvPaceRamp::offsetAt(int64_t blockTime, double out[2]) const
+void MvPaceRamp::addOffset(int64_t blockTime, double out[2]) const
 {
-    if (!on || half < 1)
-        return;
+    // Inside the window (offsetAt tests it).
     const double u = double(blockTime - join);
     const double h = half;
-    if (u <= -h || u >= h)
-        return;
     // Integral from -h to u of (smoothstep over [-h, h] minus the step at the join).
     const double x = (u + h) / (2 * h);
     const double eased = 2 * h * (x * x * x - x * x * x * x / 2);
     const double f = eased - std::max(0.0, u);
     out[0] += dv[0] * f;
     out[1] += dv[1] * f;
-}
-
-void MvBlockPace::offsetAt(int64_t blockTime, double out[2]) const
-{
-    start.offsetAt(blockTime, out);
-    end.offsetAt(blockTime, out);
 }
 
 MvPaceRamp mvJoinPaceFrom(const MvBlock& out, const MvBlock& in, const MvPaceHipAt& hip)

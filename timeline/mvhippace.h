@@ -25,8 +25,16 @@ struct MvPaceRamp
     int32_t half = 0;    // ms on either side
     double dv[2] = {};   // incoming minus outgoing velocity (x, z), units a timeline ms
 
-    // The hip offset (x, z) at a block time.
-    void offsetAt(int64_t blockTime, double out[2]) const;
+    // The hip offset (x, z) at a block time. Most times of a block lie outside the window:
+    // that test goes first, inline.
+    void offsetAt(int64_t blockTime, double out[2]) const
+    {
+        if (on && half >= 1 && blockTime - join > -int64_t(half) && blockTime - join < half)
+            addOffset(blockTime, out);
+    }
+
+private:
+    void addOffset(int64_t blockTime, double out[2]) const;
 };
 
 // The ramps of block i: of the join at its start and of the join at its end.
@@ -36,7 +44,11 @@ struct MvBlockPace
 
     bool any() const { return start.on || end.on; }
     // The sum of both ramps' offsets at a block time.
-    void offsetAt(int64_t blockTime, double out[2]) const;
+    void offsetAt(int64_t blockTime, double out[2]) const
+    {
+        start.offsetAt(blockTime, out);
+        end.offsetAt(blockTime, out);
+    }
 };
 
 // The hip (x, z, clip units) the pace gives block i at a block time: through the incoming

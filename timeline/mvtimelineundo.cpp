@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 using namespace vivengine;
@@ -81,6 +82,7 @@ struct ChannelState
 };
 
 // The part of the timeline a step puts back as a whole.
+// (A field added here is also copied by setTrimmedParts.)
 struct TimelinePart
 {
     std::vector<MvBlock> blocks;
@@ -136,11 +138,12 @@ struct FigureDiff
     std::vector<ChannelDiff> channels;
 };
 
-// Cuts the blocks both parts share at their ends out of both, into d.head and d.tail.
-void trimBlocks(FigureDiff* d)
+// The two parts into d, without the blocks both share at their ends (their counts go into
+// d.head and d.tail): only the changed run is copied, not a long timeline twice over.
+void setTrimmedParts(const TimelinePart& before, const TimelinePart& after, FigureDiff* d)
 {
-    std::vector<MvBlock>& b = d->before.blocks;
-    std::vector<MvBlock>& a = d->after.blocks;
+    const std::vector<MvBlock>& b = before.blocks;
+    const std::vector<MvBlock>& a = after.blocks;
     size_t head = 0;
     while (head < b.size() && head < a.size() && sameBlock(b[head], a[head]))
         ++head;
@@ -148,8 +151,15 @@ void trimBlocks(FigureDiff* d)
     while (tail < b.size() - head && tail < a.size() - head &&
            sameBlock(b[b.size() - 1 - tail], a[a.size() - 1 - tail]))
         ++tail;
-    b = std::vector<MvBlock>(b.begin() + std::ptrdiff_t(head), b.end() - std::ptrdiff_t(tail));
-    a = std::vector<MvBlock>(a.begin() + std::ptrdiff_t(head), a.end() - std::ptrdiff_t(tail));
+    for (auto [from, to] : {std::pair{&before, &d->before}, std::pair{&after, &d->after}}) {
+        // Every field but the blocks, then the changed run of those.
+        to->selection = from->selection;
+        to->active = from->active;
+        to->rotOffsets = from->rotOffsets;
+        to->heelAngle = from->heelAngle;
+        to->blocks.assign(from->blocks.begin() + std::ptrdiff_t(head),
+                          from->blocks.end() - std::ptrdiff_t(tail));
+    }
     d->head = head;
     d->tail = tail;
 }
@@ -491,11 +501,8 @@ std::vector<FigureDiff> diffFrom(MvMaster& master, const MvTimelineState& state)
         FigureDiff d;
         d.figure = figure;
         d.timelineDiffers = !(before.timeline == after.timeline);
-        if (d.timelineDiffers) {
-            d.before = before.timeline;
-            d.after = after.timeline;
-            trimBlocks(&d);
-        }
+        if (d.timelineDiffers)
+            setTrimmedParts(before.timeline, after.timeline, &d);
         // Past a timeline's end, evaluation writes at the timeline's last frame instead.
         EvaluationSpan span = next;
         for (const TimelinePart* part : {&before.timeline, &after.timeline}) {

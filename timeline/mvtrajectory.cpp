@@ -243,9 +243,13 @@ public:
     }
 
     // The hip where evaluation at timeline time t leaves it. False where evaluation poses
-    // nothing.
-    bool hipAt(const MvTimelineHit& hit, HipPose* out, const double* carry = nullptr)
+    // nothing. With `own`, also what ownPosition gives there, when it comes out of the same
+    // sample (a clip with hip position keys; *ownKnown says so).
+    bool hipAt(const MvTimelineHit& hit, HipPose* out, const double* carry = nullptr,
+               HipPose* own = nullptr, bool* ownKnown = nullptr)
     {
+        if (ownKnown)
+            *ownKnown = false;
         if (hit.kind == MvTimelineHit::None)
             return false;
         const BlockPlay& p = play(hit.block);
@@ -276,6 +280,10 @@ public:
             }
         }
         *out = samplePosition(p, c.phase, c.k);
+        if (own && p.tracks->drives()) {
+            *own = *out;
+            *ownKnown = true;
+        }
         if (!fading)
             return true;
         if (w < 0)
@@ -602,8 +610,6 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
     // blocks' own poses.
     std::vector<MvBlockPace> paces;
     std::vector<bool> paced;
-    // Each block's index, for the pace's look-ups by block (made on the first).
-    std::unordered_map<const MvBlock*, int> indexOf;
     auto ownAt = [&](int index, int64_t blockTime, double xz[2]) {
         HipPose p;
         if (!sampler.ownPosition(index,
@@ -613,14 +619,23 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
         xz[1] = fxWideToFloat(p.pos[2]);
         return true;
     };
+    // The join being worked out (into block joinInto): its two blocks by index, not searched.
+    size_t joinInto = 0;
     const MvPaceHipAt own = [&](const MvBlock& b, int64_t blockTime, double xz[2]) {
-        if (indexOf.empty()) {
-            indexOf.reserve(blocks.size());
-            for (size_t k = 0; k < blocks.size(); ++k)
-                indexOf.emplace(blocks[k], static_cast<int>(k));
+        const size_t index = &b == blocks[joinInto] ? joinInto : joinInto - 1;
+        return ownAt(static_cast<int>(index), blockTime, xz);
+    };
+    // Each join's ramp once (as the end of one block and the start of the next), by incoming
+    // block.
+    std::vector<MvPaceRamp> joins;
+    std::vector<bool> joined;
+    auto joinOf = [&](size_t in) -> const MvPaceRamp& {
+        if (!joined[in]) {
+            joined[in] = true;
+            joinInto = in;
+            joins[in] = mvJoinPaceFrom(*blocks[in - 1], *blocks[in], own);
         }
-        const auto found = indexOf.find(&b);
-        return found != indexOf.end() && ownAt(found->second, blockTime, xz);
+        return joins[in];
     };
     // The outgoing block's last 33 ms, the same for every point of the fade after it: kept
     // while both blocks' clips have hip position keys (then no sample depends on the one before).
@@ -632,14 +647,16 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
         if (paces.empty()) {
             paces.resize(blocks.size());
             paced.resize(blocks.size(), false);
+            joins.resize(blocks.size());
+            joined.resize(blocks.size(), false);
         }
         if (!paced[size_t(b)]) {
             paced[size_t(b)] = true;
             MvBlockPace& p = paces[size_t(b)];
             if (b >= 1)
-                p.start = mvJoinPaceFrom(*blocks[size_t(b - 1)], *blocks[size_t(b)], own);
+                p.start = joinOf(size_t(b));
             if (size_t(b) + 1 < blocks.size()) {
-                p.end = mvJoinPaceFrom(*blocks[size_t(b)], *blocks[size_t(b + 1)], own);
+                p.end = joinOf(size_t(b) + 1);
                 p.end.join = int64_t(blocks[size_t(b)]->mLength) - blocks[size_t(b)]->mStart;
             }
         }
@@ -674,7 +691,9 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
             }
         }
         HipPose pose;
-        if (!sampler.hipAt(hit, &pose, carried ? carry : nullptr))
+        HipPose ownPose;
+        bool ownKnown = false;
+        if (!sampler.hipAt(hit, &pose, carried ? carry : nullptr, &ownPose, &ownKnown))
             continue;
         float x = fxWideToFloat(pose.pos[0]);
         float z = fxWideToFloat(pose.pos[2]);
@@ -684,8 +703,14 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
                 // As evaluation paces the hip: through the blend-in the clip's own hip plus the
                 // offset, elsewhere the offset on the pose.
                 double at[2] = {x, z};
-                if (pace.start.on && hit.blockTime < blocks[size_t(hit.block)]->mBlendIn)
-                    ownAt(hit.block, hit.blockTime, at);
+                if (pace.start.on && hit.blockTime < blocks[size_t(hit.block)]->mBlendIn) {
+                    if (ownKnown) {
+                        at[0] = fxWideToFloat(ownPose.pos[0]);
+                        at[1] = fxWideToFloat(ownPose.pos[2]);
+                    } else {
+                        ownAt(hit.block, hit.blockTime, at);
+                    }
+                }
                 pace.offsetAt(hit.blockTime, at);
                 x = static_cast<float>(at[0]);
                 z = static_cast<float>(at[1]);
