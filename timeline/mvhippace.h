@@ -29,8 +29,13 @@ struct MvPaceRamp
     // that test goes first, inline.
     void offsetAt(int64_t blockTime, double out[2]) const
     {
-        if (on && half >= 1 && blockTime - join > -int64_t(half) && blockTime - join < half)
+        if (reaches(blockTime))
             addOffset(blockTime, out);
+    }
+    // Whether the offset at a block time is anything (the time is inside the window).
+    bool reaches(int64_t blockTime) const
+    {
+        return on && half >= 1 && blockTime - join > -int64_t(half) && blockTime - join < half;
     }
 
 private:

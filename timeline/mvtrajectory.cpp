@@ -626,14 +626,16 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
         return ownAt(static_cast<int>(index), blockTime, xz);
     };
     // Each join's ramp once (as the end of one block and the start of the next), by incoming
-    // block.
+    // block, where both clips have hip position keys. Otherwise a sample keeps what the one
+    // before left in the node table, and the join is sampled again each time, as the points
+    // after it expect.
     std::vector<MvPaceRamp> joins;
     std::vector<bool> joined;
     auto joinOf = [&](size_t in) -> const MvPaceRamp& {
         if (!joined[in]) {
-            joined[in] = true;
             joinInto = in;
             joins[in] = mvJoinPaceFrom(*blocks[in - 1], *blocks[in], own);
+            joined[in] = sampler.drives(int(in) - 1) && sampler.drives(int(in));
         }
         return joins[in];
     };
@@ -699,11 +701,13 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
         float z = fxWideToFloat(pose.pos[2]);
         if (figure.plantFeet && hit.kind == MvTimelineHit::Inside) {
             const MvBlockPace& pace = paceOf(hit.block);
-            if (pace.any()) {
+            // Between the windows and past the blend-in the pace leaves the point as it is.
+            const bool ownHip = pace.start.on && hit.blockTime < blocks[size_t(hit.block)]->mBlendIn;
+            if (ownHip || pace.start.reaches(hit.blockTime) || pace.end.reaches(hit.blockTime)) {
                 // As evaluation paces the hip: through the blend-in the clip's own hip plus the
                 // offset, elsewhere the offset on the pose.
                 double at[2] = {x, z};
-                if (pace.start.on && hit.blockTime < blocks[size_t(hit.block)]->mBlendIn) {
+                if (ownHip) {
                     if (ownKnown) {
                         at[0] = fxWideToFloat(ownPose.pos[0]);
                         at[1] = fxWideToFloat(ownPose.pos[2]);
