@@ -90,12 +90,26 @@ void MvMasterBlock::updateSize()
     // The tooltip follows the length and speed.
     // A missing clip's tooltip says which file cannot be read.
     if (mvIsMissingClip(*m_block)) {
+        m_tipPending = false;
         m_tip.clear();
         const QString tip = mvBlockHelpTextOf(*m_block);
         if (toolTip() != tip)
             mvSetOnlineHelp(this, tip);
         return;
     }
+    if (m_tipPending)
+        return;
+    if (m_tip.isEmpty() && toolTip().isEmpty()) {
+        // A new block's tooltip is made when it is first asked for: a long timeline opens
+        // with a thousand blocks, and few are ever hovered.
+        m_tipPending = true;
+        return;
+    }
+    setTip();
+}
+
+void MvMasterBlock::setTip()
+{
     const TipSource source{m_block->mName, m_block->mLength, m_block->mStart, m_block->mSpeed};
     if (m_tip.isEmpty() || !(source == m_tipSource)) {
         m_tip = mvBlockToolTip(*m_block);
@@ -186,9 +200,15 @@ void MvMasterBlock::properties()
 
 bool MvMasterBlock::event(QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (m_tipPending &&
+        (type == QEvent::ToolTip || type == QEvent::WhatsThis || type == QEvent::QueryWhatsThis)) {
+        m_tipPending = false;
+        setTip();
+    }
     // Delete and Backspace belong to the block while it has the keys, not to the host's Edit >
     // Delete, which would take the whole figure.
-    if (event->type() == QEvent::ShortcutOverride) {
+    if (type == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
             event->accept();

@@ -120,4 +120,8 @@ private:
     };
     TipSource m_tipSource;
     QString m_tip; // empty: none made yet, or the block's clip is missing
+    // No tooltip made yet: made and set on the first tooltip or What's This request.
+    bool m_tipPending = false;
+    // Makes the tooltip again if its block changed, and sets it.
+    void setTip();
 };

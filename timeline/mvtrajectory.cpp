@@ -702,7 +702,8 @@ void computeFrom(const std::vector<MvBlock*>& blocks, const MvTrajectoryFigure& 
         if (figure.plantFeet && hit.kind == MvTimelineHit::Inside) {
             const MvBlockPace& pace = paceOf(hit.block);
             // Between the windows and past the blend-in the pace leaves the point as it is.
-            const bool ownHip = pace.start.on && hit.blockTime < blocks[size_t(hit.block)]->mBlendIn;
+            const bool ownHip =
+                pace.start.on && hit.blockTime < blocks[size_t(hit.block)]->mBlendIn;
             if (ownHip || pace.start.reaches(hit.blockTime) || pace.end.reaches(hit.blockTime)) {
                 // As evaluation paces the hip: through the blend-in the clip's own hip plus the
                 // offset, elsewhere the offset on the pose.

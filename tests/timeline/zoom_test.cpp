@@ -9,8 +9,10 @@
 #include "mvtrackgeometry.h"
 #include "panetestutil.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,6 +189,28 @@ TEST_F(Zoom, TheTrackIsDrawnAtTheZoomAndEditsWorkInItsPixels)
     EXPECT_EQ(master->script()->lastError(), QStringLiteral("\"fine\" is not a zoom."));
     EXPECT_EQ(master->script()->setZoom(0.5), 1);
     EXPECT_EQ(master->script()->setZoom(1e12), 2000);
+}
+
+// A block's tooltip is there when the pointer (or What's This) asks for it, and follows its
+// block's length from then on.
+TEST_F(Zoom, ABlocksTooltipIsThereWhenAskedForAndFollowsTheBlock)
+{
+    const QList<MvMasterBlock*>& blocks = current()->blocks();
+    MvMasterBlock* hovered = blocks[1];
+    QHelpEvent tip(QEvent::ToolTip, QPoint(5, 5), hovered->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(hovered, &tip);
+    EXPECT_EQ(hovered->toolTip(), mvBlockToolTip(*hovered->block()));
+    EXPECT_TRUE(hovered->toolTip().startsWith(QStringLiteral("Walk Forward\n")))
+        << qPrintable(hovered->toolTip());
+    ASSERT_TRUE(master->script()->setOutPoint(1, 1500));
+    EXPECT_EQ(hovered->toolTip(), mvBlockToolTip(*hovered->block()));
+    EXPECT_TRUE(hovered->toolTip().contains(QStringLiteral("1.500 s")))
+        << qPrintable(hovered->toolTip());
+
+    QWidget* other = blocks[2];
+    QHelpEvent query(QEvent::QueryWhatsThis, QPoint(5, 5), other->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(other, &query);
+    EXPECT_EQ(other->toolTip(), mvBlockToolTip(*blocks[2]->block())) << "asked by What's This";
 }
 
 TEST_F(Zoom, CtrlWheelZoomsAboutThePointerAndTheKeysStepAndFit)
