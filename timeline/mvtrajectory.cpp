@@ -346,6 +346,11 @@ private:
         const size_t k = static_cast<size_t>(i);
         if (m_slots[k])
             return *m_slots[k];
+        return makePlay(k);
+    }
+
+    __attribute__((noinline)) const BlockPlay& makePlay(size_t k)
+    {
         BlockPlay& p = m_plays.emplace_back();
         m_slots[k] = &p;
         const MvNodeEntry* hip = m_hip;
