@@ -208,6 +208,10 @@ bool MvMasterBlock::event(QEvent* event)
     }
     // Delete and Backspace belong to the block while it has the keys, not to the host's Edit >
     // Delete, which would take the whole figure.
+    // Qt asks every new widget to polish itself; a block not shown (its pane closed) is polished
+    // when it shows, so a long timeline opened in the background does not polish a thousand.
+    if (type == QEvent::PolishRequest && !isVisible())
+        return true;
     if (type == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {

@@ -497,7 +497,10 @@ MvMasterBlock* MvMasterLayout::insertBlock(int dropX, int dropY, const MvBlock& 
     m_blocks.insert(index, block);
     block->move(0, kBlockY);
     moveBlocksToTheirStarts(index, before);
-    block->show();
+    // A block made in a track not shown yet shows (and is polished) with the track: only one
+    // made in a shown track is shown here, as a scene opened with the pane closed makes many.
+    if (block->isHidden())
+        block->show();
 
     if (heldAppend) {
         m_heldEnd = before + model->mSlide + int64_t(model->mLength) - model->mStart;
@@ -611,7 +614,9 @@ void MvMasterLayout::restoreBlocks(const std::vector<MvBlock>& blocks, const QLi
         auto* b = new MvMasterBlock(this, std::make_unique<MvBlock>(blocks[i]), m_track);
         b->move(0, kBlockY);
         m_blocks.append(b);
-        b->show();
+        // As insertBlock: in a track not shown yet, the block shows with it.
+        if (b->isHidden())
+            b->show();
     }
     for (MvMasterBlock* b : std::as_const(m_blocks))
         b->updateSize();

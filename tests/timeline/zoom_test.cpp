@@ -213,6 +213,33 @@ TEST_F(Zoom, ABlocksTooltipIsThereWhenAskedForAndFollowsTheBlock)
     EXPECT_EQ(other->toolTip(), mvBlockToolTip(*blocks[2]->block())) << "asked by What's This";
 }
 
+// Blocks made while the pane is closed (a scene opened in the background) show, polished, with
+// the pane; one made in the shown pane shows at once.
+TEST_F(PaneTest, BlocksMadeWithThePaneClosedShowWithIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString walk = dir.filePath(QStringLiteral("Walk_Forward.mva"));
+    ASSERT_TRUE(writeClipFile(walkClip("w")->mHandle, QFile::encodeName(walk).toStdString()));
+    selectFigure();
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(master->script()->insertClip(walk));
+    QCoreApplication::sendPostedEvents();
+    for (const MvMasterBlock* b : current()->blocks()) {
+        EXPECT_FALSE(b->isHidden());
+        EXPECT_FALSE(b->isVisible());
+    }
+    pane->resize(700, 300);
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    ASSERT_TRUE(master->script()->insertClip(walk));
+    ASSERT_EQ(current()->blocks().size(), 3);
+    for (const MvMasterBlock* b : current()->blocks()) {
+        EXPECT_TRUE(b->isVisible()) << b->x();
+        EXPECT_TRUE(b->testAttribute(Qt::WA_WState_Polished)) << b->x();
+    }
+}
+
 TEST_F(Zoom, CtrlWheelZoomsAboutThePointerAndTheKeysStepAndFit)
 {
     master->script()->setZoom(2); // 3 s are 1500 pixels
