@@ -19,10 +19,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -79,8 +81,15 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 }
 
 // --screenshot: the window as it stands, saved to path; then the window closes.
+// The picture is taken once the window has settled: panes fill themselves a moment after they
+// are shown (the clip library shows its first folder half a second later), and a picture taken
+// before would show them empty or not, depending on how fast the machine is.
 int takePicture(DzHostWindow& window, const QString& path)
 {
+    constexpr int kSettleMs = 1000;
+    QEventLoop settle;
+    QTimer::singleShot(kSettleMs, &settle, &QEventLoop::quit);
+    settle.exec();
     QCoreApplication::processEvents();
     int status = 0;
     if (!window.grab().save(path)) {

@@ -1,9 +1,13 @@
 #include "hostrun.h"
 
 #include <QFileInfo>
+#include <QColor>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 // What a user sees of the command line: help and version on the standard output, one sentence
 // and a hint for what is wrong, and a clear word when there is no display.
@@ -57,4 +61,16 @@ TEST(HostOptions, APictureNeedsNoDisplay)
                  QStringLiteral("--add-figure"), QStringLiteral("--screenshot"), shot});
     EXPECT_EQ(r.status, 0) << qPrintable(r.err);
     EXPECT_TRUE(QFileInfo(shot).size() > 0);
+    // The picture shows the window settled: the library has put up its first folder's tiles
+    // (the only large patches of the tiles' blue while no block is on the timeline).
+    const QImage picture(shot);
+    ASSERT_FALSE(picture.isNull());
+    int tileBlue = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            tileBlue += std::abs(c.red() - 83) + std::abs(c.green() - 137) +
+                            std::abs(c.blue() - 231) <= 12;
+        }
+    EXPECT_GT(tileBlue, 2000);
 }
