@@ -41,6 +41,22 @@ inline QStringList figureKeys(DzNode* figure)
     return rows;
 }
 
+// Every key of every transform channel of the subtree, in order, as time, value, time, value...
+// (for comparing two evaluations bit for bit).
+inline std::vector<float> figureKeyValues(DzNode* figure)
+{
+    std::vector<float> keys;
+    forEachNode(figure, [&](DzNode* n) {
+        for (DzFloatProperty* ch : transformChannels(n)) {
+            for (int i = 0; i < ch->getNumKeys(); ++i) {
+                keys.push_back(float(ch->getKeyTime(i)));
+                keys.push_back(ch->getKeyValue(i));
+            }
+        }
+    });
+    return keys;
+}
+
 // The times at which a channel has keys.
 inline std::vector<DzTime> keyTimes(const DzFloatProperty* p)
 {

@@ -2,6 +2,7 @@
 #include "clipedit.h"
 #include "clipload.h"
 #include "dzfloatproperty.h"
+#include "keystestutil.h"
 #include "mvapplypose.h"
 #include "mvblockchain.h"
 #include "mvfootcontacts.h"
@@ -12,32 +13,11 @@
 #include <QImage>
 #include <QSignalSpy>
 
-#include <functional>
-
 namespace {
 
 class PlantFeet : public PaneTest
 {
 protected:
-    // Every key of every transform channel of the figure, in order.
-    static std::vector<float> allKeys(DzNode* node)
-    {
-        std::vector<float> keys;
-        std::function<void(DzNode*)> walk = [&](DzNode* n) {
-            for (DzFloatProperty* ch :
-                 {n->getXPosControl(), n->getYPosControl(), n->getZPosControl(),
-                  n->getXRotControl(), n->getYRotControl(), n->getZRotControl()}) {
-                for (int i = 0; i < ch->getNumKeys(); ++i) {
-                    keys.push_back(float(ch->getKeyTime(i)));
-                    keys.push_back(ch->getKeyValue(i));
-                }
-            }
-            for (int i = 0; i < n->getNumNodeChildren(); ++i)
-                walk(n->getNodeChild(i));
-        };
-        walk(node);
-        return keys;
-    }
     static QString sample(const QString& clip)
     {
         return QStringLiteral(VIVANTO_CONTENT_DIR "/vivBlocks/Vivanto/") + clip +
@@ -111,9 +91,9 @@ TEST_F(PlantFeet, SwitchedOffEvaluationIsThePlainCrossFadeBitForBit)
                                   : at;
             mvApplyPose(record, keyAt, 0, false);
         }
-        const std::vector<float> keyed = allKeys(figure->findNodeChild(QStringLiteral("hip")));
+        const std::vector<float> keyed = figureKeyValues(figure->findNodeChild(QStringLiteral("hip")));
         EXPECT_GT(keyed.size(), 1000u);
-        EXPECT_TRUE(keyed == allKeys(reference->findNodeChild(QStringLiteral("hip"))));
+        EXPECT_TRUE(keyed == figureKeyValues(reference->findNodeChild(QStringLiteral("hip"))));
     }
     master->setPlantFeet(true);
 }

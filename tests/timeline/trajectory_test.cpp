@@ -1,6 +1,7 @@
 #include "clipbytes.h"
 #include "clipload.h"
 #include "hostwindowtestutil.h"
+#include "keystestutil.h"
 #include "mvblockchain.h"
 #include "mvnode.h"
 #include "mvtrajectory.h"
@@ -462,25 +463,6 @@ protected:
     {
         return mgr->getOverlay(MvTrajectoryView::kKind, figure);
     }
-    // Every key of every channel of the figure's bones, in order.
-    std::vector<float> allKeys() const
-    {
-        std::vector<float> keys;
-        std::function<void(DzNode*)> walk = [&](DzNode* n) {
-            for (DzFloatProperty* ch :
-                 {n->getXPosControl(), n->getYPosControl(), n->getZPosControl(),
-                  n->getXRotControl(), n->getYRotControl(), n->getZRotControl()}) {
-                for (int i = 0; i < ch->getNumKeys(); ++i) {
-                    keys.push_back(float(ch->getKeyTime(i)));
-                    keys.push_back(ch->getKeyValue(i));
-                }
-            }
-            for (int i = 0; i < n->getNumNodeChildren(); ++i)
-                walk(n->getNodeChild(i));
-        };
-        walk(figure);
-        return keys;
-    }
 };
 
 } // namespace
@@ -573,7 +555,7 @@ TEST_F(TrajectoryInHost, TheKeysEvaluationWritesAreTheSameWithTheTrajectoryShown
             if (t == 160 * 40)
                 edited();
         }
-        keys[shown ? 0 : 1] = allKeys();
+        keys[shown ? 0 : 1] = figureKeyValues(figure);
     }
     EXPECT_GT(keys[0].size(), 1000u);
     EXPECT_TRUE(keys[0] == keys[1]);
