@@ -72,6 +72,24 @@ class PadPersistence : public ::testing::Test
 protected:
     void SetUp() override { dzScene->clear(); }
     void TearDown() override { dzScene->clear(); }
+
+    // Saves `scene` with one dot at (1, 2) for the clip `gone`, then takes the clip away from
+    // the engine's cache and the disk, so only the scene file is left to go by.
+    void saveADotThenLoseItsClip(const QString& gone, const QString& scene)
+    {
+        {
+            PadHost host;
+            DzSkeleton* figure = dzCreateStandardFigure(1.0, QStringLiteral("Figure"));
+            dzScene->addNode(figure);
+            host.pane()->getActiveLayer()->addPose(findOrLoadClip(gone.toStdString()), 1, 2);
+            QString error;
+            ASSERT_TRUE(dzSaveScene(scene, &error)) << qPrintable(error);
+            dzScene->clear();
+        }
+        resetEngineForTests();
+        ASSERT_TRUE(QFile::remove(gone));
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -201,18 +219,10 @@ TEST_F(PadPersistence, ADotWhoseClipVanishedComesBackWithoutIt)
 {
     const QString gone = writeTestClip(m_dir.path(), QStringLiteral("Gone"));
     const QString scene = m_dir.filePath(QStringLiteral("gone.dzs"));
-    {
-        PadHost host;
-        DzSkeleton* figure = dzCreateStandardFigure(1.0, QStringLiteral("Figure"));
-        dzScene->addNode(figure);
-        host.pane()->getActiveLayer()->addPose(findOrLoadClip(gone.toStdString()), 1, 2);
-        QString error;
-        ASSERT_TRUE(dzSaveScene(scene, &error)) << qPrintable(error);
-        dzScene->clear();
-    }
     // The cache would still hold the clip; a fresh engine only has the file to go by.
-    resetEngineForTests();
-    ASSERT_TRUE(QFile::remove(gone));
+    saveADotThenLoseItsClip(gone, scene);
+    if (HasFatalFailure())
+        return;
     PadHost host;
     QString error;
     ASSERT_TRUE(dzLoadScene(scene, &error)) << qPrintable(error);
@@ -233,17 +243,9 @@ TEST_F(PadPersistence, ADotWhoseClipVanishedKeepsItsPathAndTakesTheClipBackLater
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     file.close();
-    {
-        PadHost host;
-        DzSkeleton* figure = dzCreateStandardFigure(1.0, QStringLiteral("Figure"));
-        dzScene->addNode(figure);
-        host.pane()->getActiveLayer()->addPose(findOrLoadClip(gone.toStdString()), 1, 2);
-        QString error;
-        ASSERT_TRUE(dzSaveScene(scene, &error)) << qPrintable(error);
-        dzScene->clear();
-    }
-    resetEngineForTests();
-    ASSERT_TRUE(QFile::remove(gone));
+    saveADotThenLoseItsClip(gone, scene);
+    if (HasFatalFailure())
+        return;
     {
         PadHost host;
         QString error;
